@@ -1,0 +1,37 @@
+# A thin front over CMake presets. `make` builds build/liborvik_futures_trader_api_c.so.
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
+
+.PHONY: all deps test sanitize asan tsan lint format clean
+
+all:
+	cmake --preset release >/dev/null
+	cmake --build build -j $(JOBS)
+
+deps:
+	@scripts/install-deps.sh
+
+test: deps all
+	$(CTEST) build
+
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) build-asan
+
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST) build-tsan
+
+sanitize: asan tsan
+
+lint: deps
+	scripts/check-format.sh
+	scripts/check-layers.sh
+
+format:
+	scripts/check-format.sh --fix
+
+clean:
+	rm -rf build build-debug build-asan build-tsan

@@ -1,0 +1,23 @@
+// Every test process runs in a temporary directory of its own, so that log and trade files of
+// parallel tests never meet, and removes it when all its tests passed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "kvt-test-XXXXXX").string();
+  const char* dir = mkdtemp(pattern.data());
+  if (dir == nullptr) return 2;
+  fs::current_path(dir);
+  const int result = RUN_ALL_TESTS();
+  if (result == 0) {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(dir, ignored);
+  }
+  return result;
+}
