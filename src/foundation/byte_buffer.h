@@ -47,7 +47,6 @@ class ByteBuffer {
   /// The first unread byte, or null when there is none; valid until the next append,
   /// setCapacity or move.
   const uint8_t* data() const { return length_ == 0 ? nullptr : storage_.get() + readOffset_; }
-  uint8_t* data() { return length_ == 0 ? nullptr : storage_.get() + readOffset_; }
 
   uint64_t length() const { return length_; }
   uint64_t readOffset() const { return readOffset_; }
