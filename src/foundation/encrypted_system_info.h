@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/client_system_info.h"
+
+namespace kvt {
+
+/// The client-information block of the login, copied unchanged into its login field. The
+/// login writes the app ID and auth code; the rest is filled here.
+struct ClientInfoBlock {
+  char version;  // always '1'
+  char status;   // '0' all items collected, '3' items missing, '4' encryption failed
+  char appId[29];
+  char authCode[17];
+  uint8_t cipher[256];  // RSA cipher text of the client-information text; zero when it failed
+};
+static_assert(sizeof(ClientInfoBlock) == 304);
+static_assert(offsetof(ClientInfoBlock, appId) == 2 && offsetof(ClientInfoBlock, authCode) == 31 &&
+              offsetof(ClientInfoBlock, cipher) == 48);
+
+/// The client machine's description as the trading system receives it at login: eleven
+/// "@"-separated items of fixed maximum widths, encrypted with the trading system's RSA 2048
+/// public key (PKCS #1 v1.5), with a checksum of the cipher and the missing-item flags.
+class EncryptedSystemInfo {
+ public:
+  /// `publicKeyPem` is the trading system's public key, a PEM "PUBLIC KEY" block.
+  explicit EncryptedSystemInfo(std::string publicKeyPem = {});
+
+  /// Describes this machine and encrypts the description: 0, or -1 when the encryption failed
+  /// (the block then says '4', carries no cipher, and the checksum is 0).
+  int generateEncryptedSystemInfo();
+  /// The same for a description gathered elsewhere.
+  int generateEncryptedSystemInfo(const ClientSystemInfo& record);
+
+  const uint8_t* getData() const { return reinterpret_cast<const uint8_t*>(&block_); }
+  static constexpr uint32_t getDataSize() { return sizeof(ClientInfoBlock); }
+  /// 0 for an incomplete description; otherwise the value that makes the sum of the cipher's
+  /// 64 little-endian words and itself 0 modulo 2^32.
+  uint32_t getChecksum() const;
+  /// The low byte of the missing-item bits.
+  uint8_t getInvalidReason() const { return static_cast<uint8_t>(record_.missingItems()); }
+  void loadPublicKey(std::string publicKeyPem) { publicKey_ = std::move(publicKeyPem); }
+
+  const ClientSystemInfo& record() const { return record_; }
+
+ private:
+  static constexpr size_t kTextCapacity = 1024;
+
+  ClientSystemInfo record_;
+  ClientInfoBlock block_{};
+  std::array<char, kTextCapacity> text_{};
+  std::string publicKey_;
+};
+
+/// The client-information text of a description: the eleven items in order, each cut to its
+/// width, blank pairs dropped, "@" written as "&at", and trimmed.
+std::string renderClientInfoText(const ClientSystemInfo& record);
+
+/// Encrypts the bytes with the RSA 2048 public key of the PEM text, PKCS #1 v1.5 padding: the
+/// cipher length, or -1 (logged) when the key cannot be read or is not RSA 2048, the
+/// encryption fails or the cipher exceeds the capacity.
+int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity,
+            std::string_view publicKeyPem);
+
+/// Removes leading and trailing blanks, tabs, carriage returns and line feeds.
+void trimString(std::string& text);
+
+}  // namespace kvt
