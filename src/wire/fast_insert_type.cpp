@@ -12,13 +12,33 @@ using InsertCodeTable = uint8_t[kDirections][kOffsets][kOrderTypes];
 // direction the limit codes run 1 to 8, the fak/fok codes three in a row from 9 (fak, fak with
 // a minimum volume, fok), the fifth type 33 to 40; force-close and market have none.
 constexpr InsertCodeTable kAnyVolume = {
-    {{1, 9, 11, 0, 33}, {3, 15, 17, 0, 35}, {0, 0, 0, 0, 0}, {5, 21, 23, 0, 37}, {7, 27, 29, 0, 39}},
-    {{2, 12, 14, 0, 34}, {4, 18, 20, 0, 36}, {0, 0, 0, 0, 0}, {6, 24, 26, 0, 38}, {8, 30, 32, 0, 40}},
+    // buy: open, close, force-close, close-today, close-yesterday
+    {{1, 9, 11, 0, 33},
+     {3, 15, 17, 0, 35},
+     {0, 0, 0, 0, 0},
+     {5, 21, 23, 0, 37},
+     {7, 27, 29, 0, 39}},
+    // sell
+    {{2, 12, 14, 0, 34},
+     {4, 18, 20, 0, 36},
+     {0, 0, 0, 0, 0},
+     {6, 24, 26, 0, 38},
+     {8, 30, 32, 0, 40}},
 };
 // The same with a minimum volume above 1: only the fak column differs.
 constexpr InsertCodeTable kMinVolume = {
-    {{1, 10, 11, 0, 33}, {3, 16, 17, 0, 35}, {0, 0, 0, 0, 0}, {5, 22, 23, 0, 37}, {7, 28, 29, 0, 39}},
-    {{2, 13, 14, 0, 34}, {4, 19, 20, 0, 36}, {0, 0, 0, 0, 0}, {6, 25, 26, 0, 38}, {8, 31, 32, 0, 40}},
+    // buy: open, close, force-close, close-today, close-yesterday
+    {{1, 10, 11, 0, 33},
+     {3, 16, 17, 0, 35},
+     {0, 0, 0, 0, 0},
+     {5, 22, 23, 0, 37},
+     {7, 28, 29, 0, 39}},
+    // sell
+    {{2, 13, 14, 0, 34},
+     {4, 19, 20, 0, 36},
+     {0, 0, 0, 0, 0},
+     {6, 25, 26, 0, 38},
+     {8, 31, 32, 0, 40}},
 };
 
 // How a received order's conditions read as a request: limit, fak (either table) or fok.

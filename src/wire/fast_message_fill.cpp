@@ -11,7 +11,9 @@ void clearWithKind(Message& message) {
   message.head.messageId = static_cast<uint8_t>(Message::kKind);
 }
 
-uint16_t low16(uint32_t value) { return static_cast<uint16_t>(value); }
+uint16_t low16(uint32_t value) {
+  return static_cast<uint16_t>(value);
+}
 
 // Exercise orders by order type: the exec flag when the category follows the type, and the
 // close flag (0 where it follows the direction).
@@ -98,7 +100,9 @@ void resetTemplate(KvtQuoteActionMessage& message) {
   message.actionFlag = kActionFlagDelete;
 }
 
-void resetTemplate(KvtExecOrderInsertMessage& message) { clearWithKind(message); }
+void resetTemplate(KvtExecOrderInsertMessage& message) {
+  clearWithKind(message);
+}
 
 void resetTemplate(KvtExecOrderActionMessage& message) {
   clearWithKind(message);
@@ -117,16 +121,24 @@ void resetTemplate(KvtQuoteInsertExMessage& message) {
   message.askHedgeFlag = kQuoteHedgeFlag;
 }
 
-void resetTemplate(KvtQuoteDemandMessage& message) { clearWithKind(message); }
+void resetTemplate(KvtQuoteDemandMessage& message) {
+  clearWithKind(message);
+}
 
 void resetTemplate(KvtBatchOrderActionMessage& message) {
   clearWithKind(message);
   message.batchMark = kBatchActionMark;
 }
 
-void resetTemplate(KvtMassOrderActionMessage& message) { clearWithKind(message); }
-void resetTemplate(KvtMassQuoteActionMessage& message) { clearWithKind(message); }
-void resetTemplate(KvtCombPositionInsertMessage& message) { clearWithKind(message); }
+void resetTemplate(KvtMassOrderActionMessage& message) {
+  clearWithKind(message);
+}
+void resetTemplate(KvtMassQuoteActionMessage& message) {
+  clearWithKind(message);
+}
+void resetTemplate(KvtCombPositionInsertMessage& message) {
+  clearWithKind(message);
+}
 
 ChannelBytes channelBytes(uint8_t selectionType, uint8_t channelID) {
   const bool fixed = selectionType == kChannelFixed || selectionType == kChannelFixedThenAuto;
@@ -172,8 +184,7 @@ uint8_t execCloseFlagOf(uint8_t orderType, uint8_t direction) {
   return direction == kFastDirectionBuy ? kCloseFlagBuy : kCloseFlagSell;
 }
 
-void fillExecOrderInsert(KvtExecOrderInsertMessage& message,
-                         const ExecOrderInsertValues& values) {
+void fillExecOrderInsert(KvtExecOrderInsertMessage& message, const ExecOrderInsertValues& values) {
   message.localOrderNo = values.localOrderNo;
   message.volume = values.volume;
   message.minProfit = values.minProfit;
@@ -214,12 +225,10 @@ void fillQuoteDemand(KvtQuoteDemandMessage& message, const QuoteDemandValues& va
 void stampInstrument(KvtOrderInsertMessage& message, const char* instrumentID, uint32_t index) {
   stampInstrumentOf(message, instrumentID, index);
 }
-void stampInstrument(KvtExecOrderInsertMessage& message, const char* instrumentID,
-                     uint32_t index) {
+void stampInstrument(KvtExecOrderInsertMessage& message, const char* instrumentID, uint32_t index) {
   stampInstrumentOf(message, instrumentID, index);
 }
-void stampInstrument(KvtExecOrderActionMessage& message, const char* instrumentID,
-                     uint32_t index) {
+void stampInstrument(KvtExecOrderActionMessage& message, const char* instrumentID, uint32_t index) {
   stampInstrumentOf(message, instrumentID, index);
 }
 void stampInstrument(KvtQuoteDemandMessage& message, const char* instrumentID, uint32_t index) {

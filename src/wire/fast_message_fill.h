@@ -49,7 +49,9 @@ void copyFastText(char (&member)[N], const char* text) {
 }
 
 /// The character form of a small request value: '0' + value.
-inline char wireDigit(uint8_t value) { return static_cast<char>('0' + value); }
+inline char wireDigit(uint8_t value) {
+  return static_cast<char>('0' + value);
+}
 
 // Channel selection of a request.
 constexpr uint8_t kChannelAny = 0;
@@ -154,10 +156,8 @@ void fillQuoteDemand(KvtQuoteDemandMessage& message, const QuoteDemandValues& va
 
 /// Writes the instrument id (first 16 characters) and the trade server's instrument index.
 void stampInstrument(KvtOrderInsertMessage& message, const char* instrumentID, uint32_t index);
-void stampInstrument(KvtExecOrderInsertMessage& message, const char* instrumentID,
-                     uint32_t index);
-void stampInstrument(KvtExecOrderActionMessage& message, const char* instrumentID,
-                     uint32_t index);
+void stampInstrument(KvtExecOrderInsertMessage& message, const char* instrumentID, uint32_t index);
+void stampInstrument(KvtExecOrderActionMessage& message, const char* instrumentID, uint32_t index);
 void stampInstrument(KvtQuoteDemandMessage& message, const char* instrumentID, uint32_t index);
 
 /// True for the product filters a cancel by filter may name: 0 to 3 and 65535.
@@ -192,8 +192,7 @@ void fillCombPositionInsert(KvtCombPositionInsertMessage& message,
 KvtOrderInsertMessage makeWarmOrder(const KvtOrderInsertMessage& insertTemplate);
 /// The warm-up insert the warm runner sends on its `callCount`-th call (from 0): volume 0, the
 /// warm-up request id, seat 0, and the insert codes 1 to 32 in turn.
-KvtOrderInsertMessage makeWarmBeat(const KvtOrderInsertMessage& insertTemplate,
-                                   uint32_t callCount);
+KvtOrderInsertMessage makeWarmBeat(const KvtOrderInsertMessage& insertTemplate, uint32_t callCount);
 
 /// Copies a laid-out request into `message`, zeroed first (the token widened to 32 bits).
 void buildOrderInsert(const KvtOrderInsertImage& image, KvtOrderInsertMessage& message);

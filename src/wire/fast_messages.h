@@ -121,19 +121,17 @@ struct KvtQuoteActionMessage {
   uint8_t orderFeature;
   uint8_t reserved[31];
 };
-static_assert(sizeof(KvtQuoteActionMessage) == sizeof(KvtOrderActionMessage) &&
-              offsetof(KvtQuoteActionMessage, systemOrderNo) ==
-                  offsetof(KvtOrderActionMessage, systemOrderNo) &&
-              offsetof(KvtQuoteActionMessage, actionFlag) ==
-                  offsetof(KvtOrderActionMessage, actionFlag) &&
-              offsetof(KvtQuoteActionMessage, localOrderNo) ==
-                  offsetof(KvtOrderActionMessage, localOrderNo) &&
-              offsetof(KvtQuoteActionMessage, exchangeFront) ==
-                  offsetof(KvtOrderActionMessage, exchangeFront) &&
-              offsetof(KvtQuoteActionMessage, userRef) ==
-                  offsetof(KvtOrderActionMessage, userRef) &&
-              offsetof(KvtQuoteActionMessage, orderFeature) ==
-                  offsetof(KvtOrderActionMessage, orderFeature));
+static_assert(
+    sizeof(KvtQuoteActionMessage) == sizeof(KvtOrderActionMessage) &&
+    offsetof(KvtQuoteActionMessage, systemOrderNo) ==
+        offsetof(KvtOrderActionMessage, systemOrderNo) &&
+    offsetof(KvtQuoteActionMessage, actionFlag) == offsetof(KvtOrderActionMessage, actionFlag) &&
+    offsetof(KvtQuoteActionMessage, localOrderNo) ==
+        offsetof(KvtOrderActionMessage, localOrderNo) &&
+    offsetof(KvtQuoteActionMessage, exchangeFront) ==
+        offsetof(KvtOrderActionMessage, exchangeFront) &&
+    offsetof(KvtQuoteActionMessage, userRef) == offsetof(KvtOrderActionMessage, userRef) &&
+    offsetof(KvtQuoteActionMessage, orderFeature) == offsetof(KvtOrderActionMessage, orderFeature));
 
 /// Options exercise order.
 struct KvtExecOrderInsertMessage {
@@ -240,8 +238,8 @@ struct KvtQuoteInsertExMessage {
 };
 
 // The two quote forms share their first 61 bytes member by member.
-#define KVT_QUOTE_MEMBER_AT(member, offset)                 \
-  offsetof(KvtQuoteInsertMessage, member) == (offset) &&    \
+#define KVT_QUOTE_MEMBER_AT(member, offset)              \
+  offsetof(KvtQuoteInsertMessage, member) == (offset) && \
       offsetof(KvtQuoteInsertExMessage, member) == (offset)
 static_assert(sizeof(KvtQuoteInsertMessage) == 64 && sizeof(KvtQuoteInsertExMessage) == 96 &&
               KVT_QUOTE_MEMBER_AT(localOrderNo, 14) && KVT_QUOTE_MEMBER_AT(instrumentIndex, 18) &&
