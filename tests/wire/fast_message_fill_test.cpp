@@ -11,6 +11,13 @@ std::string textOf(const char* member, size_t size) {
   return std::string(member, size);
 }
 
+// Copies a packed member out: the test macros take references, which a packed member must not
+// bind.
+template <class T>
+T valueOf(T member) {
+  return member;
+}
+
 TEST(FastMessageFill, InstrumentIdsAreCutAndPaddedOverTheTemplatesLastOne) {
   KvtOrderInsertMessage message;
   resetTemplate(message);
@@ -67,8 +74,8 @@ TEST(FastMessageFill, MassCancelTakesAtMost300IdsAndLeavesOlderOnesBehind) {
   for (uint32_t i = 0; i < 301; ++i) ids[i] = i + 1;
 
   ASSERT_TRUE(fillMassAction(message, 7, kMassBySystemId, ids, 300));
-  EXPECT_EQ(message.count, 300);
-  EXPECT_EQ(message.ids[299], 300u);  // bytes 1260 to 1263
+  EXPECT_EQ(valueOf(message.count), 300);
+  EXPECT_EQ(valueOf(message.ids[299]), 300u);  // bytes 1260 to 1263
 
   const KvtMassOrderActionMessage before = message;
   EXPECT_FALSE(fillMassAction(message, 8, kMassByLocalId, ids, 301));
@@ -77,11 +84,11 @@ TEST(FastMessageFill, MassCancelTakesAtMost300IdsAndLeavesOlderOnesBehind) {
 
   const uint32_t one[] = {99};
   ASSERT_TRUE(fillMassAction(message, 9, kMassByLocalId, one, 1));
-  EXPECT_EQ(message.count, 1);
-  EXPECT_EQ(message.ids[0], 99u);
-  EXPECT_EQ(message.ids[1], 2u);  // sent whole, not cleared
+  EXPECT_EQ(valueOf(message.count), 1);
+  EXPECT_EQ(valueOf(message.ids[0]), 99u);
+  EXPECT_EQ(valueOf(message.ids[1]), 2u);  // sent whole, not cleared
   EXPECT_TRUE(fillMassAction(message, 10, kMassByLocalId, nullptr, 0));
-  EXPECT_EQ(message.count, 0);
+  EXPECT_EQ(valueOf(message.count), 0);
 }
 
 TEST(FastMessageFill, ProductFiltersAreZeroToThreeOrAll) {
@@ -95,9 +102,9 @@ TEST(FastMessageFill, WarmBeatsWalkTheCodesOneToThirtyTwo) {
   insert.volumeTotalOriginal = 5;
   for (uint32_t call = 0; call < 33; ++call) {
     const KvtOrderInsertMessage beat = makeWarmBeat(insert, call);
-    EXPECT_EQ(beat.insertType, call == 32 ? 1 : call + 1);
-    EXPECT_EQ(beat.head.requestID, kWarmUpRequestId);
-    EXPECT_EQ(beat.volumeTotalOriginal, 0);
+    EXPECT_EQ(valueOf(beat.insertType), call == 32 ? 1 : call + 1);
+    EXPECT_EQ(valueOf(beat.head.requestID), kWarmUpRequestId);
+    EXPECT_EQ(valueOf(beat.volumeTotalOriginal), 0);
   }
 }
 
@@ -115,7 +122,7 @@ TEST(FastMessageFill, ThreadBuildsMatchTheCallersAndKeepNothingOfTheLastImage) {
   KvtOrderInsertMessage callers;
   buildOrderInsert(second, callers);
   EXPECT_EQ(memcmp(&own, &callers, sizeof callers), 0);
-  EXPECT_EQ(own.localOrderNo, 0u);
+  EXPECT_EQ(valueOf(own.localOrderNo), 0u);
 
   const KvtOrderActionImage action{0, 3, 4, 5, 6, 7, 8, '0'};
   KvtOrderActionMessage callersAction;
