@@ -291,7 +291,7 @@ struct KVT_PACKED KVTInstrument {
   /* The declaration fee charged so far for this instrument's order messages. */
   KVT_EXPORT double getOrderCommission() const;
   /* The counts behind the fee: messages (inserts, cancels, quote demands) and orders that
-   * traded. Always 0. */
+   * traded. Returns 0. */
   KVT_EXPORT int getMessageAmount(uint32_t& amount, uint32_t& trades) const;
   /* The fee rate that one more message would be charged at; the largest finite double when
    * the table has no rate for it. */
@@ -466,7 +466,7 @@ struct KVT_PACKED KVTPosition {
                                  side carries it */
   double frozenMargin;        /* margin frozen by pending open orders */
   double frozenCommission;    /* commission frozen by pending orders */
-  double positionCost;        /* open cost: the sum of open price x volume x volumeMultiple */
+  double positionCost;        /* open cost; positionCost / position is the average open price */
   double positionProfit;      /* floating profit at the market data's reference price */
   double closeProfit;         /* realised profit of today's closing trades */
   double reserved[4];
