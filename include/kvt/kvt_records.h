@@ -12,6 +12,7 @@
  * offsets that the size and offset checks after it state, identically in C and C++. Integers
  * and floating-point numbers are little-endian; pointers are 8 bytes (64-bit systems only).
  * Members named reserved are zero; the library does not write them.
+ * Read a multi-byte member by value: a reference to it or its address may be misaligned.
  *
  * Units. Prices are per unit of the underlying, in the instrument's quoted currency; money
  * (margins, commissions, fees, profits, balances) is in the account's currency; volumes are
