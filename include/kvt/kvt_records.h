@@ -501,6 +501,11 @@ KVT_ASSERT_OFFSET(KVTPosition, positionProfit, 61);
 KVT_ASSERT_OFFSET(KVTPosition, closeProfit, 69);
 KVT_ASSERT_OFFSET(KVTPosition, reserved, 77);
 
+/* The name of a position's side, as getKVTPositionDirectionName gives it; "unknown" for null. */
+static inline const char* getKVTPositionDirectionNameOf(const KVTPosition* position) {
+  return position ? getKVTPositionDirectionName(position->direction) : "unknown";
+}
+
 /* One holding inside a position: a yesterday holding, or the volume of one opening trade. */
 struct KVT_PACKED KVTPositionDetail {
   const KVTTrade* trade;    /* the opening trade; null for a yesterday holding */

@@ -191,4 +191,215 @@ enum {
   KVT_MARGIN_PRICE_LIMIT = 7
 };
 
+/*
+ * Names of the codes, for messages and diagnostics: each function gives the name text of a
+ * value, or "unknown" for a value without one. The texts are static and never freed. The
+ * functions allocate nothing, take no lock and may be called on any thread.
+ */
+typedef struct KVTCodeName {
+  int code;
+  const char* name;
+} KVTCodeName;
+
+/* The name of code in rows, or otherwise when no row has it. */
+static inline const char* kvtCodeNameOf(const KVTCodeName* rows, size_t count, int code,
+                                        const char* otherwise) {
+  size_t i;
+  for (i = 0; i < count; ++i) {
+    if (rows[i].code == code) return rows[i].name;
+  }
+  return otherwise;
+}
+
+#define KVT_CODE_NAME_OF(rows, code, otherwise) \
+  kvtCodeNameOf(rows, sizeof(rows) / sizeof(rows[0]), code, otherwise)
+
+static inline const char* getKVTProductClassName(KVTProductClass productClass) {
+  static const KVTCodeName rows[] = {{KVT_PRODUCT_CLASS_FUTURES, "futures"},
+                                     {KVT_PRODUCT_CLASS_OPTIONS, "options"},
+                                     {KVT_PRODUCT_CLASS_COMBINATION, "combination"},
+                                     {KVT_PRODUCT_CLASS_SPOT_OPTIONS, "spot-options"}};
+  return KVT_CODE_NAME_OF(rows, productClass, "unknown");
+}
+
+/* Every value but call and put is "not-options". */
+static inline const char* getKVTOptionsTypeName(KVTOptionsType optionsType) {
+  static const KVTCodeName rows[] = {{KVT_OPTIONS_TYPE_CALL, "call"},
+                                     {KVT_OPTIONS_TYPE_PUT, "put"}};
+  return KVT_CODE_NAME_OF(rows, optionsType, "not-options");
+}
+
+static inline const char* getKVTActionTypeName(KVTActionType actionType) {
+  static const KVTCodeName rows[] = {
+      {KVT_ACTION_TYPE_UNKNOWN, "unknown"}, {KVT_ACTION_TYPE_INSERT, "insert"},
+      {KVT_ACTION_TYPE_CANCEL, "cancel"},   {KVT_ACTION_TYPE_SUSPEND, "suspend"},
+      {KVT_ACTION_TYPE_RESUME, "resume"},   {KVT_ACTION_TYPE_UPDATE, "update"},
+      {KVT_ACTION_TYPE_RETURN, "return"},   {KVT_ACTION_TYPE_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, actionType, "unknown");
+}
+
+/* The capitalised form; it has no name for KVT_ACTION_TYPE_RETURN ("Unknown"). */
+static inline const char* getKVTActionTypeCapitalName(KVTActionType actionType) {
+  static const KVTCodeName rows[] = {
+      {KVT_ACTION_TYPE_INSERT, "Insert"},   {KVT_ACTION_TYPE_CANCEL, "Cancel"},
+      {KVT_ACTION_TYPE_SUSPEND, "Suspend"}, {KVT_ACTION_TYPE_RESUME, "Resume"},
+      {KVT_ACTION_TYPE_UPDATE, "Update"},   {KVT_ACTION_TYPE_INVALID, "Invalid"}};
+  return KVT_CODE_NAME_OF(rows, actionType, "Unknown");
+}
+
+static inline const char* getKVTOrderIDTypeName(KVTOrderIDType idType) {
+  static const KVTCodeName rows[] = {{KVT_ORDER_ID_TYPE_LOCAL, "local-order-id"},
+                                     {KVT_ORDER_ID_TYPE_SYSTEM, "system-order-id"},
+                                     {KVT_ORDER_ID_TYPE_EXCHANGE, "exchange-order-id"}};
+  return KVT_CODE_NAME_OF(rows, idType, "unknown");
+}
+
+static inline const char* getKVTDirectionName(KVTDirection direction) {
+  static const KVTCodeName rows[] = {
+      {KVT_DIRECTION_BUY, "buy"}, {KVT_DIRECTION_SELL, "sell"}, {KVT_DIRECTION_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, direction, "unknown");
+}
+
+/* The trading system's one-character direction: '0' buy, '1' sell. */
+static inline const char* getKVTWireDirectionName(char direction) {
+  static const KVTCodeName rows[] = {{'0', "buy"}, {'1', "sell"}};
+  return KVT_CODE_NAME_OF(rows, direction, "unknown");
+}
+
+static inline const char* getKVTPositionDirectionName(KVTPositionDirection direction) {
+  static const KVTCodeName rows[] = {{KVT_POSITION_DIRECTION_LONG, "long"},
+                                     {KVT_POSITION_DIRECTION_SHORT, "short"}};
+  return KVT_CODE_NAME_OF(rows, direction, "unknown");
+}
+
+static inline const char* getKVTPositionDateTypeName(KVTPositionDateType dateType) {
+  static const KVTCodeName rows[] = {{KVT_POSITION_DATE_TODAY, "today"},
+                                     {KVT_POSITION_DATE_HISTORY, "history"}};
+  return KVT_CODE_NAME_OF(rows, dateType, "unknown");
+}
+
+static inline const char* getKVTHedgeFlagName(KVTHedgeFlag hedgeFlag) {
+  static const KVTCodeName rows[] = {{KVT_HEDGE_FLAG_INVALID, "invalid"},
+                                     {KVT_HEDGE_FLAG_SPECULATION, "speculation"},
+                                     {KVT_HEDGE_FLAG_ARBITRAGE, "arbitrage"},
+                                     {KVT_HEDGE_FLAG_HEDGE, "hedge"}};
+  return KVT_CODE_NAME_OF(rows, hedgeFlag, "unknown");
+}
+
+static inline const char* getKVTCashDirectionName(KVTCashDirection direction) {
+  static const KVTCodeName rows[] = {{KVT_CASH_DIRECTION_IN, "cash-in"},
+                                     {KVT_CASH_DIRECTION_OUT, "cash-out"}};
+  return KVT_CODE_NAME_OF(rows, direction, "unknown");
+}
+
+static inline const char* getKVTOffsetFlagName(KVTOffsetFlag offsetFlag) {
+  static const KVTCodeName rows[] = {{KVT_OFFSET_FLAG_OPEN, "open"},
+                                     {KVT_OFFSET_FLAG_CLOSE, "close"},
+                                     {KVT_OFFSET_FLAG_FORCE_CLOSE, "force-close"},
+                                     {KVT_OFFSET_FLAG_CLOSE_TODAY, "close-today"},
+                                     {KVT_OFFSET_FLAG_CLOSE_YESTERDAY, "close-yesterday"},
+                                     {KVT_OFFSET_FLAG_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, offsetFlag, "unknown");
+}
+
+/* The trading system's one-character offset flag, '0' to '4' in the order of the codes. */
+static inline const char* getKVTWireOffsetFlagName(char offsetFlag) {
+  static const KVTCodeName rows[] = {{'0', "open"},
+                                     {'1', "close"},
+                                     {'2', "force-close"},
+                                     {'3', "close-today"},
+                                     {'4', "close-yesterday"}};
+  return KVT_CODE_NAME_OF(rows, offsetFlag, "unknown");
+}
+
+static inline const char* getKVTOrderTypeName(KVTOrderType orderType) {
+  static const KVTCodeName rows[] = {{KVT_ORDER_TYPE_LIMIT, "limit"},
+                                     {KVT_ORDER_TYPE_FAK, "fak"},
+                                     {KVT_ORDER_TYPE_FOK, "fok"},
+                                     {KVT_ORDER_TYPE_MARKET, "market"},
+                                     {KVT_ORDER_TYPE_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, orderType, "unknown");
+}
+
+static inline const char* getKVTOrderStatusName(KVTOrderStatus status) {
+  static const KVTCodeName rows[] = {
+      {KVT_ORDER_STATUS_CREATED, "created"},         {KVT_ORDER_STATUS_ACCEPTED, "accepted"},
+      {KVT_ORDER_STATUS_QUEUING, "queuing"},         {KVT_ORDER_STATUS_CANCELED, "canceled"},
+      {KVT_ORDER_STATUS_PART_TRADED, "part-traded"}, {KVT_ORDER_STATUS_ALL_TRADED, "all-traded"},
+      {KVT_ORDER_STATUS_REJECTED, "rejected"},       {KVT_ORDER_STATUS_RECEIVED, "received"},
+      {KVT_ORDER_STATUS_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, status, "unknown");
+}
+
+/* The trading system's one-character order status. */
+static inline const char* getKVTWireOrderStatusName(char status) {
+  static const KVTCodeName rows[] = {
+      {'0', "all-traded"},        {'1', "part-traded-queuing"},   {'2', "part-traded-not-queuing"},
+      {'3', "no-traded-queuing"}, {'4', "no-traded-not-queuing"}, {'5', "canceled"}};
+  return KVT_CODE_NAME_OF(rows, status, "unknown");
+}
+
+static inline const char* getKVTOrderFlagName(KVTOrderFlag orderFlag) {
+  static const KVTCodeName rows[] = {{KVT_ORDER_FLAG_NORMAL, "normal"},
+                                     {KVT_ORDER_FLAG_COMBINE_POSITION, "combine-position"},
+                                     {KVT_ORDER_FLAG_INVALID, "invalid"},
+                                     {KVT_ORDER_FLAG_WARM, "warm"}};
+  return KVT_CODE_NAME_OF(rows, orderFlag, "unknown");
+}
+
+static inline const char* getKVTChannelSelectionTypeName(KVTChannelSelectionType selection) {
+  static const KVTCodeName rows[] = {{KVT_CHANNEL_SELECTION_AUTO, "auto"},
+                                     {KVT_CHANNEL_SELECTION_FIXED, "fixed"},
+                                     {KVT_CHANNEL_SELECTION_FIXED_THEN_AUTO, "fixed-then-auto"}};
+  return KVT_CODE_NAME_OF(rows, selection, "unknown");
+}
+
+static inline const char* getKVTInstrumentStatusName(KVTInstrumentStatus status) {
+  static const KVTCodeName rows[] = {
+      {KVT_INSTRUMENT_STATUS_BEFORE_TRADING, "before-trading"},
+      {KVT_INSTRUMENT_STATUS_NO_TRADING, "no-trading"},
+      {KVT_INSTRUMENT_STATUS_CONTINUOUS, "continuous"},
+      {KVT_INSTRUMENT_STATUS_AUCTION_ORDERING, "auction-ordering"},
+      {KVT_INSTRUMENT_STATUS_AUCTION_BALANCE, "auction-balance"},
+      {KVT_INSTRUMENT_STATUS_AUCTION_MATCH, "auction-match"},
+      {KVT_INSTRUMENT_STATUS_CLOSE, "close"},
+      {KVT_INSTRUMENT_STATUS_TRANSACTION_PROCESSING, "transaction-processing"},
+      {KVT_INSTRUMENT_STATUS_TRANSACTION_MATCH_PAUSE, "transaction-match-pause"},
+      {KVT_INSTRUMENT_STATUS_TRANSACTION_TRADE_PAUSE, "transaction-trade-pause"},
+      {KVT_INSTRUMENT_STATUS_ALARM, "alarm"},
+      {KVT_INSTRUMENT_STATUS_INVALID, "invalid"}};
+  return KVT_CODE_NAME_OF(rows, status, "unknown");
+}
+
+static inline const char* getKVTMarginPriceTypeName(KVTMarginPriceType priceType) {
+  static const KVTCodeName rows[] = {
+      {KVT_MARGIN_PRICE_MAX_PRE_SETTLEMENT_OR_LAST, "max-pre-settlement-or-last-price"},
+      {KVT_MARGIN_PRICE_PRE_SETTLEMENT, "pre-settlement-price"},
+      {KVT_MARGIN_PRICE_ORDER, "order-price"},
+      {KVT_MARGIN_PRICE_OPEN, "open-price"},
+      {KVT_MARGIN_PRICE_LAST, "last-price"},
+      {KVT_MARGIN_PRICE_AVERAGE_OPEN, "average-open-price"},
+      {KVT_MARGIN_PRICE_AVERAGE, "average-price"},
+      {KVT_MARGIN_PRICE_LIMIT, "limit-price"}};
+  return KVT_CODE_NAME_OF(rows, priceType, "unknown");
+}
+
+/* The trading system's one-character result of an options exercise order
+ * (KVTOrder::getOptionsExecResult). */
+static inline const char* getKVTExecResultName(char execResult) {
+  static const KVTCodeName rows[] = {{'0', "exec-ok"},
+                                     {'1', "exec-no-position"},
+                                     {'2', "exec-no-deposit"},
+                                     {'3', "exec-no-participant"},
+                                     {'4', "exec-no-client"},
+                                     {'6', "exec-no-instrument"},
+                                     {'7', "exec-no-right"},
+                                     {'8', "exec-invalid-volume"},
+                                     {'9', "exec-no-enough-history-trade"},
+                                     {'c', "exec-canceled"},
+                                     {'e', "exec-error"},
+                                     {'n', "no-exec"}};
+  return KVT_CODE_NAME_OF(rows, execResult, "unknown");
+}
+
 #endif /* KVT_KVT_TYPES_H */
