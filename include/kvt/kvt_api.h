@@ -40,20 +40,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
 #include <kvt/kvt_types.h>
-
-struct KVTAccount;
-struct KVTExchange;
-struct KVTInstrument;
-struct KVTProduct;
-struct KVTCombInstrument;
-struct KVTMarketData;
-struct KVTOrder;
-struct KVTTrade;
-struct KVTQuote;
-struct KVTQuoteDemandNotify;
-struct KVTCombOrder;
 
 /*
  * The callback interface. Derive from it, override the callbacks the program wants and hand

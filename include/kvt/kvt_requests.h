@@ -36,17 +36,10 @@
 #include <kvt/kvt_types.h>
 
 /* Records of the library's mirror that requests and filters point to. */
-#ifdef __cplusplus
-struct KVTInstrument;
-struct KVTCombInstrument;
-struct KVTProduct;
-struct KVTExchange;
-#else
 typedef struct KVTInstrument KVTInstrument;
 typedef struct KVTCombInstrument KVTCombInstrument;
 typedef struct KVTProduct KVTProduct;
 typedef struct KVTExchange KVTExchange;
-#endif
 
 /// One order to insert: the input of KVTApi::insertOrder and, as an array of 1 to 16, of
 /// KVTApi::insertOrders.
