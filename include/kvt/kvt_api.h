@@ -187,9 +187,11 @@ class KVT_EXPORT KVTApi {
   // order channel: 0 means the whole message was handed over, not that the order was accepted;
   // the outcome arrives in the callbacks. A result that is neither 0 nor a code listed is the
   // channel's: -1 no channel, -13001 its socket is closed, -13800 minus the system's error
-  // number for a failed send. A refused request sends nothing and moves no counter; a failed
-  // send is not retried. Message fields that an operation does not write keep what an earlier
-  // operation left in them.
+  // number for a failed send. A refused request sends nothing; a failed send is not retried.
+  // Message fields that an operation does not write keep what an earlier operation left in
+  // them. An idType is KVT_ORDER_ID_TYPE_LOCAL (0, the program's local order ID),
+  // KVT_ORDER_ID_TYPE_SYSTEM (1, the trading system's order ID) or KVT_ORDER_ID_TYPE_EXCHANGE
+  // (2, the exchange's order ID, widened from the signed 32-bit argument).
 
   /// Sends one order. -10001 channelSelectionType above 2 or a volume above 65535; -23001 no
   /// instrument. The insert code is formed from direction, offset flag and order type; the codes
@@ -198,8 +200,8 @@ class KVT_EXPORT KVTApi {
   virtual int insertOrder(const KVTOrderRequest& order) = 0;
   /// Sends 1 to 16 orders as one datagram. -21005 more than 16; -10001 orders null, count 0, or
   /// an order with channelSelectionType above 2 or a volume above 65535; -23001 an order without
-  /// instrument; in each case nothing is sent. orderFlag is not read: a 254 here sends a live
-  /// order.
+  /// instrument; in each case nothing is sent, though the message counters may have moved for
+  /// the orders before the refused one. orderFlag is not read: a 254 here sends a live order.
   virtual int insertOrders(const KVTOrderRequest* orders, size_t count) = 0;
   /// Cancels an order the library handed out. -10001 order null or without instrument; -21005
   /// its status cannot be canceled (only accepted, queuing, part-traded and received can).

@@ -152,7 +152,7 @@ KVT_EXPORT void CKVTSetLogEnabled(bool enabled);
 
 /* --- Session --- */
 
-/// KVTApi::start with the handle's callback table.
+/// KVTApi::start with the handle's callback table; its version check always passes.
 KVT_EXPORT int CKVTStart(int handle);
 /// KVTApi::stop.
 KVT_EXPORT int CKVTStop(int handle);
