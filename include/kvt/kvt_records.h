@@ -12,6 +12,7 @@
  * offsets that the size and offset checks after it state, identically in C and C++. Integers
  * and floating-point numbers are little-endian; pointers are 8 bytes (64-bit systems only).
  * Members named reserved are zero; the library does not write them.
+ * Read a multi-byte member by value: a reference to it or its address may be misaligned.
  *
  * Units. Prices are per unit of the underlying, in the instrument's quoted currency; money
  * (margins, commissions, fees, profits, balances) is in the account's currency; volumes are
@@ -291,7 +292,7 @@ struct KVT_PACKED KVTInstrument {
   /* The declaration fee charged so far for this instrument's order messages. */
   KVT_EXPORT double getOrderCommission() const;
   /* The counts behind the fee: messages (inserts, cancels, quote demands) and orders that
-   * traded. Always 0. */
+   * traded. Returns 0. */
   KVT_EXPORT int getMessageAmount(uint32_t& amount, uint32_t& trades) const;
   /* The fee rate that one more message would be charged at; the largest finite double when
    * the table has no rate for it. */
@@ -466,7 +467,7 @@ struct KVT_PACKED KVTPosition {
                                  side carries it */
   double frozenMargin;        /* margin frozen by pending open orders */
   double frozenCommission;    /* commission frozen by pending orders */
-  double positionCost;        /* open cost: the sum of open price x volume x volumeMultiple */
+  double positionCost;        /* open cost; positionCost / position is the average open price */
   double positionProfit;      /* floating profit at the market data's reference price */
   double closeProfit;         /* realised profit of today's closing trades */
   double reserved[4];

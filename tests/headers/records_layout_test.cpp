@@ -8,6 +8,12 @@
 
 namespace {
 
+// Packed members are read by value: a reference to one may be misaligned.
+template <typename T>
+T value(T member) {
+  return member;
+}
+
 template <typename T>
 void put(uint8_t* bytes, size_t offset, T value) {
   std::memcpy(bytes + offset, &value, sizeof value);
@@ -35,7 +41,7 @@ TEST(PublicRecords, HaveTheSizesTheLocalQueriesAndCallbacksReport) {
       {"KVTQuoteDemandNotify", sizeof(KVTQuoteDemandNotify), 34},
       {"KVTCombOrder", sizeof(KVTCombOrder), 49},
   };
-  for (const Size& size : sizes) EXPECT_EQ(size.actual, size.expected) << size.record;
+  for (const Size& size : sizes) EXPECT_EQ(value(size.actual), size.expected) << size.record;
 }
 
 // An order laid out byte by byte at the offsets of its published table.
@@ -62,22 +68,22 @@ TEST(PublicRecords, AnOrderReadsItsMembersFromThePublishedOffsets) {
 
   KVTOrder order;
   std::memcpy(&order, bytes, sizeof order);
-  EXPECT_EQ(order.sysOrderID, 700001);
-  EXPECT_EQ(order.localOrderID, 42);
-  EXPECT_EQ(order.exchangeOrderID, 0x0102030405060708);
-  EXPECT_EQ(order.direction, KVT_DIRECTION_SELL);
-  EXPECT_EQ(order.offsetFlag, KVT_OFFSET_FLAG_CLOSE_TODAY);
-  EXPECT_EQ(order.price, 70010.5);
-  EXPECT_EQ(order.volume, 3u);
-  EXPECT_EQ(order.volumeTraded, 2);
-  EXPECT_EQ(order.orderType, KVT_ORDER_TYPE_FAK);
-  EXPECT_EQ(order.channelID, 255);
-  EXPECT_EQ(order.orderStatus, KVT_ORDER_STATUS_PART_TRADED);
+  EXPECT_EQ(value(order.sysOrderID), 700001);
+  EXPECT_EQ(value(order.localOrderID), 42);
+  EXPECT_EQ(value(order.exchangeOrderID), 0x0102030405060708);
+  EXPECT_EQ(value(order.direction), KVT_DIRECTION_SELL);
+  EXPECT_EQ(value(order.offsetFlag), KVT_OFFSET_FLAG_CLOSE_TODAY);
+  EXPECT_EQ(value(order.price), 70010.5);
+  EXPECT_EQ(value(order.volume), 3u);
+  EXPECT_EQ(value(order.volumeTraded), 2);
+  EXPECT_EQ(value(order.orderType), KVT_ORDER_TYPE_FAK);
+  EXPECT_EQ(value(order.channelID), 255);
+  EXPECT_EQ(value(order.orderStatus), KVT_ORDER_STATUS_PART_TRADED);
   EXPECT_STREQ(order.insertTime, "09:30:05");
-  EXPECT_EQ(order.historyFlag, 1);
-  EXPECT_EQ(order.instrument, &instrument);
-  EXPECT_EQ(order.eventKind, 9);
-  EXPECT_EQ(order.userRef, -7);
+  EXPECT_EQ(value(order.historyFlag), 1);
+  EXPECT_EQ(value(order.instrument), &instrument);
+  EXPECT_EQ(value(order.eventKind), 9);
+  EXPECT_EQ(value(order.userRef), -7);
 }
 
 // A trade and a quote, which carry their links and their event kind at odd offsets.
@@ -97,13 +103,13 @@ TEST(PublicRecords, TradeLinksAndQuoteEventKindSitAtThePublishedOffsets) {
 
   KVTTrade trade;
   std::memcpy(&trade, tradeBytes, sizeof trade);
-  EXPECT_EQ(trade.tradeID, 123456789);
-  EXPECT_EQ(trade.volume, 5u);
-  EXPECT_EQ(trade.margin, -1500.25);
-  EXPECT_EQ(trade.offsetFlag, KVT_OFFSET_FLAG_OPEN);
-  EXPECT_EQ(trade.order, &order);
-  EXPECT_EQ(trade.matchedTrade, &other);
-  EXPECT_EQ(trade.userRef, 11);
+  EXPECT_EQ(value(trade.tradeID), 123456789);
+  EXPECT_EQ(value(trade.volume), 5u);
+  EXPECT_EQ(value(trade.margin), -1500.25);
+  EXPECT_EQ(value(trade.offsetFlag), KVT_OFFSET_FLAG_OPEN);
+  EXPECT_EQ(value(trade.order), &order);
+  EXPECT_EQ(value(trade.matchedTrade), &other);
+  EXPECT_EQ(value(trade.userRef), 11);
 
   uint8_t quoteBytes[sizeof(KVTQuote)] = {};
   put<double>(quoteBytes, 27, 101.5);
@@ -113,11 +119,11 @@ TEST(PublicRecords, TradeLinksAndQuoteEventKindSitAtThePublishedOffsets) {
   put<int32_t>(quoteBytes, 86, 99);
   KVTQuote quote;
   std::memcpy(&quote, quoteBytes, sizeof quote);
-  EXPECT_EQ(quote.bidPrice, 101.5);
-  EXPECT_EQ(quote.askPrice, 102.5);
-  EXPECT_EQ(quote.quoteStatus, KVT_ORDER_STATUS_QUEUING);
-  EXPECT_EQ(quote.eventKind, 1);
-  EXPECT_EQ(quote.replaceOrderId, 99);
+  EXPECT_EQ(value(quote.bidPrice), 101.5);
+  EXPECT_EQ(value(quote.askPrice), 102.5);
+  EXPECT_EQ(value(quote.quoteStatus), KVT_ORDER_STATUS_QUEUING);
+  EXPECT_EQ(value(quote.eventKind), 1);
+  EXPECT_EQ(value(quote.replaceOrderId), 99);
 }
 
 // The account's funds and the exchange's identity, read by programs that copy them out.
@@ -130,9 +136,9 @@ TEST(PublicRecords, AccountFundsAndExchangeIdentitySitAtThePublishedOffsets) {
   KVTAccount account;
   std::memcpy(&account, accountBytes, sizeof account);
   EXPECT_STREQ(account.accountID, "8001234567");
-  EXPECT_EQ(account.preBalance, 1e6);
-  EXPECT_EQ(account.available, 8e5);
-  EXPECT_EQ(account.closeProfit, -20.0);
+  EXPECT_EQ(value(account.preBalance), 1e6);
+  EXPECT_EQ(value(account.available), 8e5);
+  EXPECT_EQ(value(account.closeProfit), -20.0);
 
   uint8_t exchangeBytes[sizeof(KVTExchange)] = {};
   std::memcpy(exchangeBytes, "CFFEX", 6);
@@ -142,8 +148,8 @@ TEST(PublicRecords, AccountFundsAndExchangeIdentitySitAtThePublishedOffsets) {
   KVTExchange exchange;
   std::memcpy(&exchange, exchangeBytes, sizeof exchange);
   EXPECT_STREQ(exchange.exchangeID, "CFFEX");
-  EXPECT_EQ(exchange.clientIndex, 3);
-  EXPECT_EQ(exchange.token, 0xA1B2C3D4u);
+  EXPECT_EQ(value(exchange.clientIndex), 3);
+  EXPECT_EQ(value(exchange.token), 0xA1B2C3D4u);
   EXPECT_STREQ(exchange.tradingDay, "20250314");
 }
 
