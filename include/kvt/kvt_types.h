@@ -71,8 +71,8 @@ enum {
 };
 
 /*
- * Which identifier a cancel or lookup names. As an argument of the cancel operations,
- * KVT_ORDER_ID_TYPE_EXCHANGE selects the order by its index in the library's local mirror.
+ * Which identifier a cancel or lookup names: the local order ID the user chose, the trading
+ * system's order number, or the exchange's order ID.
  */
 typedef int8_t KVTOrderIDType;
 enum { KVT_ORDER_ID_TYPE_LOCAL = 0, KVT_ORDER_ID_TYPE_SYSTEM = 1, KVT_ORDER_ID_TYPE_EXCHANGE = 2 };
