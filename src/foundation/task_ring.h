@@ -15,9 +15,9 @@ namespace kvt {
 /// lock, yields and tries again until the consumer has freed a slot, so nothing is dropped.
 ///
 /// Where that wait could never end (the producer is the consumer itself, the consumer is waiting
-/// for the producer's thread to end, or no consumer is taking), the task goes to an overflow
-/// list instead; the consumer takes it after the ring, so every task still runs in posting
-/// order.
+/// for the producer's thread to end, or no consumer is attached), the task goes to an overflow
+/// list instead; while that list holds tasks, later posts join it without waiting. The consumer
+/// takes the ring before the list, so every task still runs once, in posting order.
 class TaskRing {
  public:
   static constexpr uint32_t kSlots = 65536;
@@ -34,7 +34,8 @@ class TaskRing {
   /// calls it.
   Task* take();
 
-  /// The calling thread is the consumer from now on, until it detaches.
+  /// The calling thread is the consumer from now on, until it detaches. The consumer's loop
+  /// attaches when it starts and detaches when it ends.
   void attachConsumer();
   void detachConsumer();
 

@@ -14,17 +14,27 @@ namespace {
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr uint32_t kShortestSleepMicros = 1;
 
+template <typename Source>
+uint64_t nanosOf() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Source::now().time_since_epoch())
+          .count());
+}
+
+// Reads the clocks itself rather than through Clock::system(), whose static object ends when
+// the process exits while this thread may still run.
 class MachineClock final : public ServiceClock {
  public:
-  int64_t monotonicNanos() override {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  void sleepMicros(uint32_t micros) override {
+  uint64_t monotonicNs() const override { return nanosOf<std::chrono::steady_clock>(); }
+  uint64_t realtimeNs() const override { return nanosOf<std::chrono::system_clock>(); }
+  void sleepMicros(uint32_t micros) const override {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
   }
 };
+
+int64_t monotonicOf(const ServiceClock& clock) {
+  return static_cast<int64_t>(clock.monotonicNs());
+}
 
 }  // namespace
 
@@ -34,7 +44,7 @@ TaskService* TaskService::getInstance() {
   return instance;
 }
 
-TaskService::TaskService(ServiceClock& clock) : clock_(clock) {}
+TaskService::TaskService(const ServiceClock& clock) : clock_(clock) {}
 
 TaskService::~TaskService() {
   runner_.exit();
@@ -68,7 +78,7 @@ void TaskService::postTask(Task* task) {
 }
 
 bool TaskService::isCheckDue() {
-  const uint64_t now = static_cast<uint64_t>(clock_.monotonicNanos());
+  const uint64_t now = clock_.monotonicNs();
   if (now < lastPeriodicCheck_.load() + kPeriodicCheckIntervalNanos) return false;
   lastPeriodicCheck_.store(now);
   return true;
@@ -92,9 +102,9 @@ void TaskService::runTasks(ThreadRunner& runner) {
   const char* name = runner.getName().c_str();
   KVT_LOG_INFO("%s: task service start.", name);
   ring_.attachConsumer();
-  int64_t lastEmpty = clock_.monotonicNanos();
+  int64_t lastEmpty = monotonicOf(clock_);
   while (!runner.isExitRequested()) {
-    const int64_t now = clock_.monotonicNanos();
+    const int64_t now = monotonicOf(clock_);
     // A ring that never empties still gets its check, with a warning, every few seconds.
     if (now / kNanosPerSecond - lastEmpty / kNanosPerSecond > kBusyThresholdSeconds) {
       KVT_LOG_WARN("task service is too busy, maybe affect common tasks.");
@@ -120,7 +130,7 @@ void TaskService::runTasks(ThreadRunner& runner) {
 }
 
 int TaskService::acquireFlag() {
-  const int64_t now = clock_.monotonicNanos();
+  const int64_t now = monotonicOf(clock_);
   const uint64_t thread = reinterpret_cast<uintptr_t>(platform::currentThreadId());
   SpinGuard guard(flagLock_);
   for (HeartbeatFlag& flag : flags_) {
@@ -135,7 +145,7 @@ int TaskService::acquireFlag() {
 }
 
 void TaskService::touchFlag(int index) {
-  const int64_t now = clock_.monotonicNanos();
+  const int64_t now = monotonicOf(clock_);
   SpinGuard guard(flagLock_);
   if (index < 0 || static_cast<size_t>(index) >= flags_.size()) return;
   flags_[index].lastTouch = now;
@@ -155,7 +165,7 @@ void TaskService::checkFlags() {
     int64_t lastTouch;
   };
   std::vector<Late> late;
-  const int64_t now = clock_.monotonicNanos();
+  const int64_t now = monotonicOf(clock_);
   {
     SpinGuard guard(flagLock_);
     for (HeartbeatFlag& flag : flags_) {

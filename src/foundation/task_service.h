@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "foundation/clock.h"
 #include "foundation/spin_lock.h"
 #include "foundation/task.h"
 #include "foundation/task_handler_registry.h"
@@ -20,12 +21,11 @@ class PeriodicCheck {
   virtual void runPeriodicCheck() = 0;
 };
 
-/// The monotonic clock and the sleep of the service thread; tests hand in a clock of their own.
-class ServiceClock {
+/// The clock of the service thread and its sleep between looks at an idle ring; tests hand in
+/// one whose time moves only when they say so.
+class ServiceClock : public Clock {
  public:
-  virtual ~ServiceClock() = default;
-  virtual int64_t monotonicNanos() = 0;
-  virtual void sleepMicros(uint32_t micros) = 0;
+  virtual void sleepMicros(uint32_t micros) const = 0;
 };
 
 /// The process's thread for work that must not run where it arises (closing and deleting
@@ -45,7 +45,7 @@ class TaskService {
 
   /// A service of its own on the given clock (which must outlive it); the library uses only
   /// `getInstance`.
-  explicit TaskService(ServiceClock& clock);
+  explicit TaskService(const ServiceClock& clock);
   ~TaskService();
   TaskService(const TaskService&) = delete;
   TaskService& operator=(const TaskService&) = delete;
@@ -102,7 +102,7 @@ class TaskService {
   ThreadRunner runner_;
   TaskHandlerRegistry handlers_;
   TaskRing ring_;
-  ServiceClock& clock_;
+  const ServiceClock& clock_;
   std::atomic<uint64_t> lastPeriodicCheck_{0};
   std::atomic<uint32_t> idleSleepMicros_{kDefaultIdleSleepMicros};
   std::atomic<PeriodicCheck*> periodicCheck_{nullptr};

@@ -1,34 +1,20 @@
 #pragma once
 
-// The process log as tests of threads and tasks see it: the lines written since a watch began.
+// The process log as tests of threads and tasks see it: the lines written since a watch began,
+// so that they hold also when many tests share one process.
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
-namespace kvt::testing_support {
+#include "foundation/process_log_text.h"
 
-inline std::string wholeProcessLog() {
-  namespace fs = std::filesystem;
-  std::string text;
-  std::error_code ignored;
-  if (!fs::is_directory("kvt-api-log", ignored)) return text;
-  for (const auto& entry : fs::directory_iterator("kvt-api-log")) {
-    std::ifstream in(entry.path());
-    std::stringstream content;
-    content << in.rdbuf();
-    text += content.str();
-  }
-  return text;
-}
+namespace kvt::testing_support {
 
 class LogWatch {
  public:
-  LogWatch() : start_(wholeProcessLog().size()) {}
-  std::string text() const { return wholeProcessLog().substr(start_); }
+  LogWatch() : start_(processLogText().size()) {}
+  std::string text() const { return processLogText().substr(start_); }
   size_t count(const std::string& needle) const {
     const std::string all = text();
     size_t found = 0;

@@ -29,8 +29,9 @@ constexpr int64_t kSecond = 1'000'000'000;
 class FakeClock final : public ServiceClock {
  public:
   explicit FakeClock(int64_t start) : now_(start) {}
-  int64_t monotonicNanos() override { return now_.load(); }
-  void sleepMicros(uint32_t micros) override {
+  uint64_t monotonicNs() const override { return static_cast<uint64_t>(now_.load()); }
+  uint64_t realtimeNs() const override { return 0; }
+  void sleepMicros(uint32_t micros) const override {
     now_ += int64_t{micros} * 1000;
     std::this_thread::yield();
   }
@@ -38,16 +39,16 @@ class FakeClock final : public ServiceClock {
   void set(int64_t nanos) { now_ = nanos; }
 
  private:
-  std::atomic<int64_t> now_;
+  mutable std::atomic<int64_t> now_;
 };
 
 /// Notes the clock at every periodic check.
 class RecordingCheck final : public PeriodicCheck {
  public:
-  explicit RecordingCheck(ServiceClock& clock) : clock_(clock) {}
+  explicit RecordingCheck(const ServiceClock& clock) : clock_(clock) {}
   void runPeriodicCheck() override {
     std::lock_guard<std::mutex> guard(lock_);
-    times_.push_back(clock_.monotonicNanos());
+    times_.push_back(static_cast<int64_t>(clock_.monotonicNs()));
   }
   std::vector<int64_t> firstTimes(size_t count) {
     EXPECT_TRUE(eventually([&] { return size() >= count; }));
@@ -60,7 +61,7 @@ class RecordingCheck final : public PeriodicCheck {
   }
 
  private:
-  ServiceClock& clock_;
+  const ServiceClock& clock_;
   std::mutex lock_;
   std::vector<int64_t> times_;
 };
