@@ -1,0 +1,79 @@
+#include "foundation/task_ring.h"
+
+#include "foundation/thread_runner.h"
+
+namespace kvt {
+
+TaskRing::TaskRing() : slots_(std::make_unique<Slot[]>(kSlots)) {}
+
+TaskRing::~TaskRing() {
+  for (uint32_t index = consumer_.readIndex; slots_[index].ready;
+       index = (index + 1) & kIndexMask) {
+    slots_[index].ready = false;
+    delete slots_[index].task;
+  }
+  for (Task* task : overflow_) delete task;
+}
+
+void TaskRing::post(Task* task) {
+  if (task == nullptr) return;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      // Once tasks wait in the overflow list, later ones queue behind them to keep the order.
+      if (!overflow_.empty()) {
+        overflow_.push_back(task);
+        return;
+      }
+      if (producer_.credit == 1) {
+        producer_.credit =
+            ((consumer_.readIndex + kSlots - 1 - producer_.writeIndex) & kIndexMask) + 1;
+      }
+      if (producer_.credit > 1) {
+        Slot& slot = slots_[producer_.writeIndex];
+        slot.task = task;
+        slot.ready = true;
+        producer_.writeIndex = (producer_.writeIndex + 1) & kIndexMask;
+        --producer_.credit;
+        return;
+      }
+      if (!waitCanEnd()) {
+        overflow_.push_back(task);
+        return;
+      }
+    }
+    std::this_thread::yield();
+  }
+}
+
+Task* TaskRing::take() {
+  std::lock_guard<std::mutex> guard(lock_);
+  Slot& slot = slots_[consumer_.readIndex];
+  if (slot.ready) {
+    slot.ready = false;
+    consumer_.readIndex = (consumer_.readIndex + 1) & kIndexMask;
+    return slot.task;
+  }
+  if (overflow_.empty()) return nullptr;
+  Task* task = overflow_.front();
+  overflow_.pop_front();
+  return task;
+}
+
+void TaskRing::attachConsumer() {
+  std::lock_guard<std::mutex> guard(lock_);
+  consumerThread_ = std::this_thread::get_id();
+}
+
+void TaskRing::detachConsumer() {
+  std::lock_guard<std::mutex> guard(lock_);
+  consumerThread_ = std::thread::id();
+}
+
+bool TaskRing::waitCanEnd() const {
+  const std::thread::id self = std::this_thread::get_id();
+  return consumerThread_ != std::thread::id() && consumerThread_ != self &&
+         !ThreadRunner::isCurrentThreadAwaitedBy(consumerThread_);
+}
+
+}  // namespace kvt
