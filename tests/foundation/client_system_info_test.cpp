@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "foundation/log.h"
-#include "foundation/process_log_text.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "foundation/log_watch.h"
 #include "foundation/platform/cpu.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "foundation/process_log_text.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/log_watch.h"
 #include "foundation/thread_runner.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

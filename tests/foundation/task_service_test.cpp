@@ -12,8 +12,8 @@
 
 #include "foundation/child_process.h"
 #include "foundation/log.h"
-#include "foundation/log_watch.h"
 #include "foundation/platform/current_thread.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

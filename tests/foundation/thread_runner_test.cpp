@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/core_binding.h"
-#include "foundation/log_watch.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {
