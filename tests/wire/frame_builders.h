@@ -29,7 +29,7 @@ struct Field {
 inline Bytes frame(uint16_t series, uint32_t tid, uint32_t seqNo, const std::vector<Field>& fields,
                    uint8_t chain = kChainLast) {
   FtdPacket packet;
-  packet.init(4096);
+  packet.init(8192);  // room for frames longer than a peer may send
   packet.beginPacket(series, tid, seqNo, 0, chain);
   for (const Field& field : fields) {
     packet.addField(
