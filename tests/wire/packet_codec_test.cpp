@@ -49,12 +49,12 @@ TEST(FtdPacket, DecodesTheGoldenFrameWithFieldsPointingIntoTheBytes) {
   const FtdcHeader* header = packet.getFtdcHeader();
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(packet.getExtHeader(), nullptr);
-  EXPECT_EQ(packet.getFtdHeader()->messageLength, 29);
-  EXPECT_EQ(header->chain, kChainLast);
-  EXPECT_EQ(header->seqSerials, kSeriesDialog);
-  EXPECT_EQ(header->tid, 0x1001u);
-  EXPECT_EQ(header->seqNo, 7u);
-  EXPECT_EQ(header->requestID, 0x01020304u);
+  EXPECT_EQ(+packet.getFtdHeader()->messageLength, 29);
+  EXPECT_EQ(+header->chain, kChainLast);
+  EXPECT_EQ(+header->seqSerials, kSeriesDialog);
+  EXPECT_EQ(+header->tid, 0x1001u);
+  EXPECT_EQ(+header->seqNo, 7u);
+  EXPECT_EQ(+header->requestID, 0x01020304u);
   ASSERT_EQ(packet.fieldCount(), 1);
   const FtdField* field = packet.getField(0);
   ASSERT_NE(field, nullptr);
@@ -73,7 +73,7 @@ TEST(FtdPacket, DecodesTheKeepAliveAsAnExtensionFrame) {
   EXPECT_EQ(packet.parseLength(kKeepAlive.data(), 5), 0);
   ASSERT_EQ(packet.decode(kKeepAlive.data(), 6), kFtdDecodedExtension);
   ASSERT_NE(packet.getExtHeader(), nullptr);
-  EXPECT_EQ(packet.getExtHeader()->tag, 5);
+  EXPECT_EQ(+packet.getExtHeader()->tag, 5);
   EXPECT_EQ(packet.getFtdcHeader(), nullptr);
   EXPECT_EQ(packet.fieldCount(), 0);
 }
@@ -221,9 +221,9 @@ TEST(FtdPacket, FinishFillsLengthsAndCount) {
   const FtdOutput* out = packet.finishPacket();
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->length, 278);
-  EXPECT_EQ(packet.getFtdHeader()->messageLength, 274);
-  EXPECT_EQ(packet.getFtdcHeader()->fieldLength, 252);
-  EXPECT_EQ(packet.getFtdcHeader()->fieldCount, 2);
+  EXPECT_EQ(+packet.getFtdHeader()->messageLength, 274);
+  EXPECT_EQ(+packet.getFtdcHeader()->fieldLength, 252);
+  EXPECT_EQ(+packet.getFtdcHeader()->fieldCount, 2);
   // The frame it built decodes to the same fields.
   FtdPacket decoder;
   ASSERT_EQ(decoder.decode(out->data, out->length), kFtdDecodedFtdc);
@@ -271,8 +271,8 @@ TEST(FtdPacket, NetworkOrderTurnsEveryHeaderIntegerBigEndian) {
   ASSERT_EQ(decoder.init(16, kFtdNetworkOrder), 0);
   EXPECT_EQ(decoder.parseLength(expected.data(), expected.size()), 33);
   ASSERT_EQ(decoder.decode(expected.data(), expected.size()), kFtdDecodedFtdc);
-  EXPECT_EQ(decoder.getFtdcHeader()->tid, 0x1001u);
-  EXPECT_EQ(decoder.getFtdcHeader()->requestID, 0x01020304u);
+  EXPECT_EQ(+decoder.getFtdcHeader()->tid, 0x1001u);
+  EXPECT_EQ(+decoder.getFtdcHeader()->requestID, 0x01020304u);
   EXPECT_EQ(decoder.getField(0)->fieldID, 0x000c);
   EXPECT_EQ(decoder.getField(0)->fieldLen, 3);
 }

@@ -40,7 +40,7 @@ TEST(ReadField, NeverReadsPastTheFieldAndPadsAShortOneWithZeros) {
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
   const std::optional<RspInfo> info = readField<RspInfo>(decoder);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->ErrorID, 0x01020304);
+  EXPECT_EQ(+info->ErrorID, 0x01020304);
   EXPECT_EQ(text(info->ErrorMsg), "no");
 
   // A field longer than its record: the tail is ignored.
@@ -52,13 +52,13 @@ TEST(ReadField, NeverReadsPastTheFieldAndPadsAShortOneWithZeros) {
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
   const std::optional<Pair> pair = readField<Pair>(decoder);
   ASSERT_TRUE(pair.has_value());
-  EXPECT_EQ(pair->first, 1u);
-  EXPECT_EQ(pair->second, 2u);
+  EXPECT_EQ(+pair->first, 1u);
+  EXPECT_EQ(+pair->second, 2u);
 
   // An empty field of a record without a minimum reads as all zeros.
   keep = frame(kSeriesDialog, 0x1002, 1, {{0x0777, {}}, {kFieldRspInfo, Bytes(85, 0)}});
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
-  EXPECT_EQ(readField<Pair>(decoder)->second, 0u);
+  EXPECT_EQ(+readField<Pair>(decoder)->second, 0u);
 }
 
 TEST(ReadField, AResponseInfoWithoutItsWholeErrorIdIsMissing) {
@@ -68,7 +68,7 @@ TEST(ReadField, AResponseInfoWithoutItsWholeErrorIdIsMissing) {
   EXPECT_FALSE(rspInfoOf({}, decoder, keep).has_value());
   const std::optional<RspInfo> four = rspInfoOf({0x01, 0x00, 0x00, 0x00}, decoder, keep);
   ASSERT_TRUE(four.has_value());
-  EXPECT_EQ(four->ErrorID, 1);
+  EXPECT_EQ(+four->ErrorID, 1);
   EXPECT_EQ(text(four->ErrorMsg), "");
   keep = frame(kSeriesDialog, 0x1002, 1, {{0x0777, Bytes(8, 0)}});
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
