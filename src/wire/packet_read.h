@@ -12,14 +12,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
 
 namespace kvt {
 
-/// Field ids that the frame layer itself reads.
-constexpr uint16_t kFieldRspInfo = 0x0003;
-constexpr uint16_t kFieldZipStreamHeader = 0xa012;
-constexpr uint16_t kFieldZipStreamBody = 0xa013;
+/// Field ids that the frame layer itself reads, as they travel.
+constexpr uint16_t kFieldRspInfo = static_cast<uint16_t>(FieldId::RspInfo);
+constexpr uint16_t kFieldZipStreamHeader = static_cast<uint16_t>(FieldId::ZipStreamHeader);
+constexpr uint16_t kFieldZipStreamBody = static_cast<uint16_t>(FieldId::ZipStreamBody);
 
 /// The message id of a compressed-stream packet.
 constexpr uint32_t kTidZipStream = 0x10012;
@@ -33,8 +34,8 @@ constexpr uint16_t minimumFieldLength(uint16_t fieldID) {
     uint16_t minimum;
   };
   constexpr Row kMinimumLengths[] = {
-      {kFieldRspInfo, 4},
-      {kFieldZipStreamHeader, 68},
+      {kFieldRspInfo, offsetof(FtdRspInfo, ErrorMsg)},
+      {kFieldZipStreamHeader, sizeof(FtdZipStreamHeader)},
   };
   for (const Row& row : kMinimumLengths) {
     if (row.fieldID == fieldID) return row.minimum;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/byte_buffer.h"
+#include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
 #include "wire/packet_read.h"
 
@@ -15,19 +16,6 @@ inline constexpr int32_t kErrZipHeaderTooShort = -10006;
 inline constexpr int32_t kErrZipStreamBusy = -15007;
 /// A stream piece with no stream open.
 inline constexpr int32_t kErrZipBodyWithoutHeader = -15008;
-
-/// The header of a compressed stream: how many bytes it inflates to and how many compressed
-/// bytes its pieces carry.
-struct __attribute__((packed)) FtdZipStreamHeader {
-  static constexpr uint16_t kId = kFieldZipStreamHeader;
-  uint8_t notRead1[12];
-  uint64_t rawSize;
-  uint8_t notRead2[40];
-  uint64_t zipSize;
-};
-static_assert(sizeof(FtdZipStreamHeader) == 68 && offsetof(FtdZipStreamHeader, rawSize) == 12 &&
-              offsetof(FtdZipStreamHeader, zipSize) == 60);
-static_assert(minimumFieldLength(kFieldZipStreamHeader) == sizeof(FtdZipStreamHeader));
 
 /// Collects the compressed pieces of one stream, which a peer sends as packets of message
 /// 0x10012, and inflates them when the last piece (chain 'L') arrives. The inflated bytes are

@@ -9,14 +9,6 @@ namespace {
 
 using namespace testing_frames;
 
-/// A response info as the trading system sends it: error id, then its message.
-struct __attribute__((packed)) RspInfo {
-  static constexpr uint16_t kId = kFieldRspInfo;
-  int32_t ErrorID;
-  char ErrorMsg[81];
-};
-static_assert(sizeof(RspInfo) == 85);
-
 /// A record with no minimum length of its own.
 struct __attribute__((packed)) Pair {
   static constexpr uint16_t kId = 0x0777;
@@ -24,10 +16,10 @@ struct __attribute__((packed)) Pair {
   uint32_t second;
 };
 
-std::optional<RspInfo> rspInfoOf(const Bytes& field, FtdPacket& decoder, Bytes& keep) {
+std::optional<FtdRspInfo> rspInfoOf(const Bytes& field, FtdPacket& decoder, Bytes& keep) {
   keep = frame(kSeriesDialog, 0x1002, 1, {{kFieldRspInfo, field}});
   EXPECT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
-  return readField<RspInfo>(decoder);
+  return readField<FtdRspInfo>(decoder);
 }
 
 TEST(ReadField, NeverReadsPastTheFieldAndPadsAShortOneWithZeros) {
@@ -38,7 +30,7 @@ TEST(ReadField, NeverReadsPastTheFieldAndPadsAShortOneWithZeros) {
   keep = frame(kSeriesDialog, 0x1002, 1,
                {{kFieldRspInfo, {0x04, 0x03, 0x02, 0x01, 'n', 'o'}}, {0x0777, Bytes(8, 0xff)}});
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
-  const std::optional<RspInfo> info = readField<RspInfo>(decoder);
+  const std::optional<FtdRspInfo> info = readField<FtdRspInfo>(decoder);
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(+info->ErrorID, 0x01020304);
   EXPECT_EQ(text(info->ErrorMsg), "no");
@@ -66,13 +58,13 @@ TEST(ReadField, AResponseInfoWithoutItsWholeErrorIdIsMissing) {
   Bytes keep;
   EXPECT_FALSE(rspInfoOf({0x01, 0x00, 0x00}, decoder, keep).has_value());
   EXPECT_FALSE(rspInfoOf({}, decoder, keep).has_value());
-  const std::optional<RspInfo> four = rspInfoOf({0x01, 0x00, 0x00, 0x00}, decoder, keep);
+  const std::optional<FtdRspInfo> four = rspInfoOf({0x01, 0x00, 0x00, 0x00}, decoder, keep);
   ASSERT_TRUE(four.has_value());
   EXPECT_EQ(+four->ErrorID, 1);
   EXPECT_EQ(text(four->ErrorMsg), "");
   keep = frame(kSeriesDialog, 0x1002, 1, {{0x0777, Bytes(8, 0)}});
   ASSERT_EQ(decoder.decode(keep.data(), keep.size()), kFtdDecodedFtdc);
-  EXPECT_FALSE(readField<RspInfo>(decoder).has_value());
+  EXPECT_FALSE(readField<FtdRspInfo>(decoder).has_value());
 }
 
 TEST(Text, EndsAtTheFirstNulOrAfterTheMember) {
