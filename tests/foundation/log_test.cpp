@@ -1,5 +1,7 @@
 #include "foundation/log.h"
 
+#include "support/process_log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,18 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::MatchesRegex;
 
-/// Every test runs in a fresh process and directory, so the process log is unopened here.
-std::string processLogText() {
-  std::string text;
-  for (const auto& entry : fs::directory_iterator("kvt-api-log")) {
-    std::ifstream in(entry.path());
-    std::stringstream content;
-    content << in.rdbuf();
-    text += content.str();
-  }
-  return text;
-}
-
 class ProcessLog : public testing::Test {
  protected:
   void SetUp() override { setLogLevel("info"); }
@@ -34,12 +24,19 @@ class ProcessLog : public testing::Test {
     setLogLevel("info");
     setLogLongForm(false);
   }
+  /// What the process log received since the test began.
+  std::string processLogText() const { return watch_.text(); }
+
+ private:
+  testing_support::LogWatch watch_;
 };
 
 TEST_F(ProcessLog, NoneWritesNothingAndCreatesNoDirectory) {
+  const bool existed = fs::exists("kvt-api-log");
   setLogLevel("none");
   KVT_LOG_ERROR("open ini file failed: %s.", "x.ini");
-  EXPECT_FALSE(fs::exists("kvt-api-log"));
+  EXPECT_EQ(fs::exists("kvt-api-log"), existed);
+  EXPECT_EQ(processLogText(), "");
 }
 
 TEST_F(ProcessLog, LinesCarryLevelWordTimeAndThreadAndPassTheThreshold) {

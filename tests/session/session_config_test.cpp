@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/log.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {
@@ -128,6 +129,7 @@ TEST(SessionConfig, CombinationTypeLists) {
 
 TEST(SessionConfig, TheDumpPrintsNoSecretsAndOnlyTheKeysInUse) {
   setLogLevel("info");
+  const testing_support::LogWatch watch;
   SessionConfig config;
   SessionConfigLoader::loadDefaultConfig(config);
   config.setValue("ACCOUNT_PWD", "pw-123");
@@ -135,11 +137,7 @@ TEST(SessionConfig, TheDumpPrintsNoSecretsAndOnlyTheKeysInUse) {
   config.setValue("AUTH_CODE", "auth-789");
   config.setValue("VELNIX_ENABLED", "false");
   config.printConfig();
-  std::stringstream text;
-  for (const auto& entry : std::filesystem::directory_iterator("kvt-api-log")) {
-    text << std::ifstream(entry.path()).rdbuf();
-  }
-  const std::string dump = text.str();
+  const std::string dump = watch.text();
   for (const char* absent : {"pw-123", "app-456", "auth-789", "ACCOUNT_PWD", "VELNIX_NAME",
                              "MD_SERVER_IP", "HEARTBEAT_INTERVAL"}) {
     EXPECT_EQ(dump.find(absent), std::string::npos) << absent;
