@@ -1,5 +1,7 @@
 #include "wire/packet_codec.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -57,16 +59,52 @@ uint32_t FtdPacket::ordered32(uint32_t value) const {
   return order_ == kFtdNetworkOrder ? __builtin_bswap32(value) : value;
 }
 
-int32_t FtdPacket::init(uint16_t capacity, FtdByteOrder order) {
+int32_t FtdPacket::init(const FtdPacketHooks* hooks, uint16_t capacity, FtdByteOrder order) {
+  freeBuffer();
   order_ = order;
-  buffer_.reset(new (std::nothrow) uint8_t[capacity]);
+  const FtdPacketHooks given = hooks != nullptr ? *hooks : FtdPacketHooks{};
+  hooks_ = FtdPacketHooks{given.print != nullptr ? given.print : &std::printf,
+                          given.allocate != nullptr ? given.allocate : &std::malloc,
+                          given.release != nullptr ? given.release : &std::free,
+                          given.allocateZeroed != nullptr ? given.allocateZeroed : &std::calloc,
+                          given.copy != nullptr ? given.copy : &std::memcpy};
+  buffer_ = static_cast<uint8_t*>(hooks_.allocate(capacity));
   if (buffer_ == nullptr) {
     capacity_ = 0;
     return -1;
   }
   capacity_ = capacity;
-  output_.data = buffer_.get();
+  output_.data = buffer_;
   return 0;
+}
+
+void FtdPacket::freeBuffer() {
+  if (buffer_ != nullptr) hooks_.release(buffer_);
+  buffer_ = nullptr;
+  capacity_ = 0;
+}
+
+int32_t FtdPacket::writeFtdHeader(const FtdHeader& header) {
+  if (buffer_ == nullptr || capacity_ < sizeof(FtdHeader)) return 0;
+  ftdHeaderCopy_ = header;
+  FtdHeader ordered = header;
+  ordered.messageLength = ordered16(ordered.messageLength);
+  std::memcpy(buffer_, &ordered, sizeof(ordered));
+  writeOffset_ = sizeof(FtdHeader);
+  fieldCount_ = 0;
+  ftdHeader_ = &ftdHeaderCopy_;
+  ftdcHeader_ = nullptr;
+  extHeader_ = nullptr;
+  return 1;
+}
+
+int32_t FtdPacket::writeExtHeader(uint8_t tag, uint8_t length) {
+  if (buffer_ == nullptr || writeOffset_ + sizeof(FtdExtHeader) > capacity_) return 0;
+  extHeaderCopy_ = FtdExtHeader{tag, length};
+  std::memcpy(buffer_ + writeOffset_, &extHeaderCopy_, sizeof(FtdExtHeader));
+  writeOffset_ = static_cast<uint16_t>(writeOffset_ + sizeof(FtdExtHeader));
+  extHeader_ = &extHeaderCopy_;
+  return 1;
 }
 
 int32_t FtdPacket::beginPacket(uint16_t seqSerials, uint32_t tid, uint32_t seqNo,
@@ -76,8 +114,8 @@ int32_t FtdPacket::beginPacket(uint16_t seqSerials, uint32_t tid, uint32_t seqNo
   ftdcHeaderCopy_ = FtdcHeader{
       kCompressType, kCompressMethod, kCompressVersion, chain, seqSerials, tid, seqNo, 0, 0,
       requestID};
-  std::memcpy(buffer_.get(), &ftdHeaderCopy_, sizeof(FtdHeader));
-  std::memcpy(buffer_.get() + sizeof(FtdHeader), &ftdcHeaderCopy_, sizeof(FtdcHeader));
+  std::memcpy(buffer_, &ftdHeaderCopy_, sizeof(FtdHeader));
+  std::memcpy(buffer_ + sizeof(FtdHeader), &ftdcHeaderCopy_, sizeof(FtdcHeader));
   writeOffset_ = kFtdcFrameHeaderSize;
   fieldCount_ = 0;
   ftdHeader_ = &ftdHeaderCopy_;
@@ -91,7 +129,7 @@ int32_t FtdPacket::addField(const FtdField& field) {
   const uint32_t needed = sizeof(FtdFieldHeader) + uint32_t{field.fieldLen};
   if (needed > uint32_t{capacity_} - writeOffset_) return 0;
   const FtdFieldHeader header{ordered16(field.fieldID), ordered16(field.fieldLen)};
-  uint8_t* at = buffer_.get() + writeOffset_;
+  uint8_t* at = buffer_ + writeOffset_;
   std::memcpy(at, &header, sizeof(header));
   if (field.fieldLen > 0) std::memcpy(at + sizeof(header), field.data, field.fieldLen);
   fields_[fieldCount_] = FtdField{field.fieldID, field.fieldLen, at + sizeof(header)};
@@ -102,7 +140,14 @@ int32_t FtdPacket::addField(const FtdField& field) {
 }
 
 const FtdOutput* FtdPacket::finishPacket() {
-  if (buffer_ == nullptr || writeOffset_ < kFtdcFrameHeaderSize) return nullptr;
+  if (buffer_ == nullptr || ftdHeader_ == nullptr) return nullptr;
+  if (ftdHeaderCopy_.protocolID == kFtdProtocolExtension) {
+    output_ = FtdOutput{buffer_, writeOffset_};
+    return &output_;
+  }
+  if (ftdHeaderCopy_.protocolID != kFtdProtocolFtdc || writeOffset_ < kFtdcFrameHeaderSize) {
+    return nullptr;
+  }
   ftdHeaderCopy_.messageLength = static_cast<uint16_t>(writeOffset_ - sizeof(FtdHeader));
   ftdcHeaderCopy_.fieldLength = static_cast<uint16_t>(writeOffset_ - kFtdcFrameHeaderSize);
   ftdcHeaderCopy_.fieldCount = static_cast<uint16_t>(fieldCount_);
@@ -115,9 +160,9 @@ const FtdOutput* FtdPacket::finishPacket() {
   ftdc.fieldCount = ordered16(ftdc.fieldCount);
   ftdc.fieldLength = ordered16(ftdc.fieldLength);
   ftdc.requestID = ordered32(ftdc.requestID);
-  std::memcpy(buffer_.get(), &header, sizeof(header));
-  std::memcpy(buffer_.get() + sizeof(header), &ftdc, sizeof(ftdc));
-  output_ = FtdOutput{buffer_.get(), writeOffset_};
+  std::memcpy(buffer_, &header, sizeof(header));
+  std::memcpy(buffer_ + sizeof(header), &ftdc, sizeof(ftdc));
+  output_ = FtdOutput{buffer_, writeOffset_};
   return &output_;
 }
 
@@ -186,6 +231,16 @@ int32_t FtdPacket::decodeExtension(const uint8_t* frame, uint16_t length) {
   return kFtdDecodedExtension;
 }
 
+int32_t FtdPacket::checkFtdcHeader(uint16_t length) const {
+  const FtdcHeader& ftdc = ftdcHeaderCopy_;
+  if (ftdc.compressType != kCompressType) return kFtdDecodeTypeInvalid;
+  if (ftdc.compressMethod != kCompressMethod) return kFtdDecodeMethodInvalid;
+  if (ftdc.compressVersion != kCompressVersion) return kFtdDecodeVersionInvalid;
+  if (ftdc.fieldCount > kMaxFtdFields) return kFtdDecodeFieldCountOverLimit;
+  if (ftdc.fieldLength + kFtdcFrameHeaderSize != length) return kFtdDecodeFieldLengthIncorrect;
+  return 0;
+}
+
 int32_t FtdPacket::decodeFtdc(const uint8_t* frame, uint16_t length) {
   if (length < kFtdcFrameHeaderSize) return kFtdDecodeDataNotEnough;
   std::memcpy(&ftdHeaderCopy_, frame, sizeof(FtdHeader));
@@ -205,11 +260,7 @@ int32_t FtdPacket::decodeFtdc(const uint8_t* frame, uint16_t length) {
   if (ftdHeaderCopy_.messageLength + sizeof(FtdHeader) != length) {
     return kFtdDecodeMessageLengthIncorrect;
   }
-  if (ftdc.compressType != kCompressType) return kFtdDecodeTypeInvalid;
-  if (ftdc.compressMethod != kCompressMethod) return kFtdDecodeMethodInvalid;
-  if (ftdc.compressVersion != kCompressVersion) return kFtdDecodeVersionInvalid;
-  if (ftdc.fieldCount > kMaxFtdFields) return kFtdDecodeFieldCountOverLimit;
-  if (ftdc.fieldLength + kFtdcFrameHeaderSize != length) return kFtdDecodeFieldLengthIncorrect;
+  if (const int32_t checked = checkFtdcHeader(length); checked != 0) return checked;
 
   int32_t found = 0;
   uint32_t offset = kFtdcFrameHeaderSize;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "wire/packet_headers.h"
 
@@ -61,6 +61,17 @@ struct FtdFrameLengths {
   uint16_t lengths[kMaxFtdFields] = {};
 };
 
+/// Where a packet gets and returns its buffer. Null members, or no hooks at all, mean the C
+/// library's functions. The print, calloc and memcpy hooks are carried for callers that
+/// share one hook table; the codec itself uses only allocate and release.
+struct FtdPacketHooks {
+  int (*print)(const char* format, ...);
+  void* (*allocate)(size_t size);
+  void (*release)(void* block);
+  void* (*allocateZeroed)(size_t count, size_t size);
+  void* (*copy)(void* target, const void* source, size_t size);
+};
+
 /// The text of a codec result, "unknown" for any other value. Static texts; any thread.
 const char* getFtdErrorMessage(int32_t code);
 
@@ -76,10 +87,15 @@ class FtdPacket {
   FtdPacket();
   FtdPacket(const FtdPacket&) = delete;
   FtdPacket& operator=(const FtdPacket&) = delete;
+  ~FtdPacket() { freeBuffer(); }
 
   /// Takes a buffer of `capacity` bytes for building frames: 0, or -1 when it cannot be had.
   /// Decoding needs no buffer.
-  int32_t init(uint16_t capacity, FtdByteOrder order = kFtdHostOrder);
+  int32_t init(uint16_t capacity, FtdByteOrder order = kFtdHostOrder) {
+    return init(nullptr, capacity, order);
+  }
+  /// The same, getting the buffer through the hooks (null: the C library's).
+  int32_t init(const FtdPacketHooks* hooks, uint16_t capacity, FtdByteOrder order);
   FtdByteOrder getByteOrder() const { return order_; }
 
   /// Starts a frame with no fields: 1, or 0 when the buffer cannot hold the 26 header bytes.
@@ -87,6 +103,11 @@ class FtdPacket {
                       uint8_t chain = kChainLast);
   /// Appends a field: 1, or 0 with nothing changed when 16 fields are in or it does not fit.
   int32_t addField(const FtdField& field);
+  /// Writes a frame header of its own at the buffer start, for an extension-only frame: 1, or
+  /// 0 without a buffer.
+  int32_t writeFtdHeader(const FtdHeader& header);
+  /// Appends the two extension bytes after it: 1, or 0 when they do not fit.
+  int32_t writeExtHeader(uint8_t tag, uint8_t length);
   /// Completes the lengths and the field count of the frame begun: the frame to send, valid
   /// until the next `beginPacket`; null when no frame was begun.
   const FtdOutput* finishPacket();
@@ -115,6 +136,9 @@ class FtdPacket {
   uint16_t ordered16(uint16_t value) const;
   uint32_t ordered32(uint32_t value) const;
   void clearFrame();
+  void freeBuffer();
+  /// The compression marks, the field count and the field length of a decoded header.
+  int32_t checkFtdcHeader(uint16_t length) const;
   int32_t decodeExtension(const uint8_t* frame, uint16_t length);
   int32_t decodeFtdc(const uint8_t* frame, uint16_t length);
 
@@ -124,7 +148,8 @@ class FtdPacket {
   const FtdcHeader* ftdcHeader_ = nullptr;
   FtdField fields_[kMaxFtdFields];
   int32_t fieldCount_ = 0;
-  std::unique_ptr<uint8_t[]> buffer_;
+  FtdPacketHooks hooks_{};
+  uint8_t* buffer_ = nullptr;
   uint16_t capacity_ = 0;
   uint16_t writeOffset_ = 0;
   FtdOutput output_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -283,6 +284,54 @@ TEST(FtdPacket, ErrorTexts) {
   EXPECT_STREQ(getFtdErrorMessage(-16), "decode compress last field invalid");
   EXPECT_STREQ(getFtdErrorMessage(0), "unknown");
   EXPECT_STREQ(getFtdErrorMessage(-17), "unknown");
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+size_t gAllocated = 0;
+size_t gReleased = 0;
+void* countingAllocate(size_t size) {
+  ++gAllocated;
+  return std::malloc(size);
+}
+void countingRelease(void* block) {
+  ++gReleased;
+  std::free(block);
+}
+
+TEST(FtdPacketHooks, TheBufferComesFromAndReturnsToTheHooks) {
+  gAllocated = gReleased = 0;
+  const FtdPacketHooks hooks{nullptr, &countingAllocate, &countingRelease, nullptr, nullptr};
+  {
+    FtdPacket packet;
+    ASSERT_EQ(packet.init(&hooks, 64, kFtdHostOrder), 0);
+    EXPECT_EQ(gAllocated, 1u);
+    ASSERT_EQ(packet.init(&hooks, 128, kFtdHostOrder), 0);
+    EXPECT_EQ(gReleased, 1u);
+  }
+  EXPECT_EQ(gAllocated, 2u);
+  EXPECT_EQ(gReleased, 2u);
+  const FtdPacketHooks failing{nullptr, [](size_t) -> void* { return nullptr; }, nullptr, nullptr,
+                               nullptr};
+  FtdPacket packet;
+  EXPECT_EQ(packet.init(&failing, 64, kFtdHostOrder), -1);
+  EXPECT_EQ(packet.beginPacket(1, 0x1001, 1, 1), 0);
+}
+
+TEST(FtdPacketExtension, TheHeaderWritersBuildTheKeepAlive) {
+  FtdPacket packet;
+  ASSERT_EQ(packet.init(16), 0);
+  EXPECT_EQ(packet.finishPacket(), nullptr);  // nothing begun
+  ASSERT_EQ(packet.writeFtdHeader(FtdHeader{0, 2, 0}), 1);
+  ASSERT_EQ(packet.writeExtHeader(5, 0), 1);
+  const FtdOutput* out = packet.finishPacket();
+  ASSERT_NE(out, nullptr);
+  const std::vector<uint8_t> bytes(out->data, out->data + out->length);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x02, 0x00, 0x00, 0x05, 0x00}));
 }
 
 }  // namespace
