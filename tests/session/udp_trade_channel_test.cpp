@@ -102,6 +102,31 @@ struct WarmRecorder {
   std::vector<steady_clock::time_point> times;
 };
 
+/// A callback that stays inside its call for a while, so that a replacement meets it there.
+struct SlowWarm {
+  static void warm(UdpTradeChannel*, void* user) {
+    auto* self = static_cast<SlowWarm*>(user);
+    self->inside.store(true);
+    const auto until = steady_clock::now() + milliseconds{5};
+    while (steady_clock::now() < until) std::this_thread::yield();
+    self->calls.fetch_add(1);
+    self->inside.store(false);
+  }
+  std::atomic<bool> inside{false};
+  std::atomic<int> calls{0};
+};
+
+/// Runs once: replaces itself from inside its own call.
+struct HandOver {
+  static void warm(UdpTradeChannel* channel, void* user) {
+    auto* self = static_cast<HandOver*>(user);
+    self->calls.fetch_add(1);
+    channel->setWarmCallback(&WarmRecorder::warm, &self->next);
+  }
+  std::atomic<int> calls{0};
+  WarmRecorder next;
+};
+
 class WarmRunner : public testing::Test {
  protected:
   void SetUp() override {
@@ -109,12 +134,15 @@ class WarmRunner : public testing::Test {
     channel->setRunnerName("udp-channel-kvt-runner-remote-");
   }
 
+  // The callbacks' objects outlive the channel, whose runner may be calling them.
+  WarmRecorder recorder;
+  SlowWarm slow;
+  HandOver handOver;
   UdpTestPeer peer;
   std::unique_ptr<UdpTradeChannel> channel = std::make_unique<UdpTradeChannel>();
 };
 
 TEST_F(WarmRunner, SendsWarmUpsAtTheIntervalWhileOpen) {
-  WarmRecorder recorder;
   ASSERT_EQ(channel->open(), 0);
   EXPECT_TRUE(channel->isWarmRunning());
   channel->setWarmCallback(&WarmRecorder::warm, &recorder);
@@ -152,23 +180,8 @@ TEST_F(WarmRunner, DoesNotRunWhenWarmUpsAreDisabled) {
   EXPECT_EQ(cold.close(), 0);
 }
 
-/// A callback that stays inside its call for a while, so that a replacement meets it there.
-struct SlowWarm {
-  static void warm(UdpTradeChannel*, void* user) {
-    auto* self = static_cast<SlowWarm*>(user);
-    self->inside.store(true);
-    const auto until = steady_clock::now() + milliseconds{5};
-    while (steady_clock::now() < until) std::this_thread::yield();
-    self->calls.fetch_add(1);
-    self->inside.store(false);
-  }
-  std::atomic<bool> inside{false};
-  std::atomic<int> calls{0};
-};
-
 TEST_F(WarmRunner, ReplacingTheCallbackWaitsForACallInFlight) {
-  SlowWarm slow;
-  WarmRecorder next;
+  WarmRecorder& next = recorder;
   ASSERT_EQ(channel->open(), 0);
   for (int round = 0; round < 5; ++round) {
     channel->setWarmCallback(&SlowWarm::warm, &slow);
@@ -182,19 +195,7 @@ TEST_F(WarmRunner, ReplacingTheCallbackWaitsForACallInFlight) {
   EXPECT_EQ(slow.calls.load(), slowCalls);
 }
 
-/// Runs once: replaces itself from inside its own call.
-struct HandOver {
-  static void warm(UdpTradeChannel* channel, void* user) {
-    auto* self = static_cast<HandOver*>(user);
-    self->calls.fetch_add(1);
-    channel->setWarmCallback(&WarmRecorder::warm, &self->next);
-  }
-  std::atomic<int> calls{0};
-  WarmRecorder next;
-};
-
 TEST_F(WarmRunner, TheCallbackMayReplaceItselfFromInside) {
-  HandOver handOver;
   ASSERT_EQ(channel->open(), 0);
   channel->setWarmCallback(&HandOver::warm, &handOver);
   ASSERT_TRUE(eventuallyTrue([&] { return handOver.next.sent.load() >= 1; }));
@@ -203,7 +204,6 @@ TEST_F(WarmRunner, TheCallbackMayReplaceItselfFromInside) {
 }
 
 TEST_F(WarmRunner, OrdersAndWarmUpsShareTheSocketWhileItClosesAndReopens) {
-  WarmRecorder recorder;
   ASSERT_EQ(channel->open(), 0);
   channel->setWarmCallback(&WarmRecorder::warm, &recorder);
   std::atomic<bool> stop{false};
