@@ -136,7 +136,8 @@ TEST(CrashHandler, ACrashLeavesItsDumpAndTheProcessDiesByTheSignal) {
     SCOPED_TRACE(c.what);
     if (!hasDefaultDisposition(c.signal)) {
       // A sanitizer's runtime holds this signal, so the dump rightly leaves it alone.
-      std::cout << "skipped, the process handles signal " << c.signal << ": " << c.what << "\n";
+      std::cout << "skipped, the process handles signal " << c.signal << ": " << c.what
+                << std::endl;  // flushed before the next fork
       continue;
     }
     const fs::path dir = fs::current_path() / c.what;
