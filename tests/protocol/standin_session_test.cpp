@@ -2,13 +2,14 @@
 // byte by byte, the replay of topics from the numbers asked for, plain and compressed, the
 // queries, and the scripted link.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 
+#include "foundation/byte_buffer.h"
 #include "foundation/password.h"
 #include "protocol/standin_raw_client.h"
 #include "support/trading_system_standin.h"
+#include "wire/zip_stream.h"
 
 namespace kvt::standin {
 namespace {
@@ -210,28 +211,24 @@ TEST_F(StandInSession, CompressedReplayInflatesToThePlainFrames) {
   ASSERT_TRUE(client.nextOf(tid::kLoginAnswer));
   client.send(topics);
   ASSERT_TRUE(client.nextOf(tid::kSubscribeAnswer));
-  Bytes zipped;
-  uint64_t announced = 0;
+  // The library's own stream reader takes the pieces.
+  KvtZipStream stream;
+  FtdPacket decoder;
   std::vector<uint32_t> seqNos;
   std::optional<ClientPacket> p;
-  while ((p = client.next()) && p->header.tid == 0x10012) {
+  while ((p = client.next()) && p->header.tid == kTidZipStream) {
     EXPECT_EQ(p->header.seqSerials, kSeriesPrivate);
     seqNos.push_back(p->header.seqNo);
-    if (const auto header = p->find(FieldId::ZipStreamHeader)) {
-      announced = header->as<FtdZipStreamHeader>().rawSize;
-    }
-    const WireField* body = p->find(FieldId::ZipStreamBody);
-    ASSERT_NE(body, nullptr);
-    zipped.insert(zipped.end(), body->data.begin(), body->data.end());
+    ASSERT_EQ(decoder.decode(p->raw.data(), static_cast<uint16_t>(p->raw.size())), kFtdDecodedFtdc);
+    ASSERT_EQ(stream.handleFtdPacket(decoder), 0);
     if (p->header.chain == kChainLast) break;
   }
   ASSERT_GT(seqNos.size(), 2u);
   for (size_t i = 0; i < seqNos.size(); ++i) EXPECT_EQ(seqNos[i], seqNos[0] + i);
-  ASSERT_EQ(announced, plain.size());
-  Bytes inflated(announced);
-  uLongf size = announced;
-  ASSERT_EQ(uncompress(inflated.data(), &size, zipped.data(), zipped.size()), Z_OK);
-  EXPECT_EQ(inflated, plain);
+  EXPECT_FALSE(stream.handling());
+  ByteBuffer inflated;
+  ASSERT_TRUE(stream.takeInflated(inflated));
+  EXPECT_EQ(Bytes(inflated.data(), inflated.data() + inflated.length()), plain);
   EXPECT_TRUE(client.nextOf(tid::kPrivateEvent));  // the push follows, plain
 }
 
