@@ -15,6 +15,7 @@ namespace kvt::standin {
 namespace {
 
 using testing::RawClient;
+using testing::valueOf;
 
 constexpr uint8_t kShfeIndex = 1;
 constexpr uint32_t kShfeToken = 0x51000001;
@@ -92,7 +93,7 @@ class StandInFastPath : public ::testing::Test {
     auto packet = client->next();
     EXPECT_TRUE(packet.has_value());
     if (!packet) return {};
-    EXPECT_EQ(packet->header.tid, frameTid);
+    EXPECT_EQ(valueOf(packet->header.tid), frameTid);
     return *packet;
   }
 
@@ -143,7 +144,7 @@ TEST(StandInDatagram, CutsIntoMessagesOfEachKindAndStopsAtABadOne) {
   ASSERT_TRUE(decodeFastDatagram(datagram.data(), datagram.size(), messages));
   ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(kindOf(messages[0]), FastKind::OrderInsert);
-  EXPECT_EQ(std::get<KvtOrderInsertMessage>(messages[0]).localOrderNo, 7u);
+  EXPECT_EQ(valueOf(std::get<KvtOrderInsertMessage>(messages[0]).localOrderNo), 7u);
   EXPECT_EQ(kindOf(messages[1]), FastKind::QuoteInsertEx);
   EXPECT_EQ(kindOf(messages[2]), FastKind::MassOrderAction);
   EXPECT_EQ(kindOf(messages[3]), FastKind::CombPositionInsert);
@@ -163,33 +164,33 @@ TEST_F(StandInFastPath, CrossingBuyIsAnsweredFilledAtTheStandInPriceAndReported)
   client->sendDatagram(insertMessage({5, 70010, 2}));
 
   const ClientPacket sys = expect(tid::kInsertSysRsp);
-  EXPECT_EQ(sys.header.requestID, 0x10005u);
-  EXPECT_EQ(sys.read<FtdRspInfo>()->ErrorID, 0);
+  EXPECT_EQ(valueOf(sys.header.requestID), 0x10005u);
+  EXPECT_EQ(valueOf(sys.read<FtdRspInfo>()->ErrorID), 0);
   const auto answered = sys.read<FtdSysRspInputOrder>();
   ASSERT_TRUE(answered.has_value());
-  EXPECT_EQ(answered->OrderSystemNo.value, 1u);
-  EXPECT_EQ(answered->OrderLocalNo.value, 5u);
+  EXPECT_EQ(valueOf(answered->OrderSystemNo.value), 1u);
+  EXPECT_EQ(valueOf(answered->OrderLocalNo.value), 5u);
   EXPECT_EQ(textOf(answered->InstrumentID), "cu2606");
   EXPECT_TRUE(expect(tid::kInsertRsp).find(FieldId::InputOrder));
 
   const ClientPacket accepted = expect(tid::kOrder);
-  EXPECT_EQ(accepted.header.seqSerials, kSeriesPrivate);
-  EXPECT_EQ(accepted.header.seqNo, 1u);
+  EXPECT_EQ(valueOf(accepted.header.seqSerials), kSeriesPrivate);
+  EXPECT_EQ(valueOf(accepted.header.seqNo), 1u);
   const auto queued = accepted.read<FtdOrder>();
-  EXPECT_EQ(queued->OrderStatus, '3');
+  EXPECT_EQ(valueOf(queued->OrderStatus), '3');
   EXPECT_EQ(receivedInsertType(queued->TimeCondition, queued->CombOffsetFlag[0], queued->Direction,
                                queued->VolumeCondition),
             1);  // buy, open, limit
 
   const ClientPacket traded = expect(tid::kTrade);
-  EXPECT_EQ(traded.header.seqNo, 2u);
+  EXPECT_EQ(valueOf(traded.header.seqNo), 2u);
   const auto trade = traded.read<FtdTrade>();
-  EXPECT_EQ(trade->Price, 70000.0);
-  EXPECT_EQ(trade->Volume, 2);
-  EXPECT_EQ(trade->OrderSystemNo.value, 1u);
+  EXPECT_EQ(valueOf(trade->Price), 70000.0);
+  EXPECT_EQ(valueOf(trade->Volume), 2);
+  EXPECT_EQ(valueOf(trade->OrderSystemNo.value), 1u);
   const auto filled = expect(tid::kOrder).read<FtdOrder>();
-  EXPECT_EQ(filled->OrderStatus, '0');
-  EXPECT_EQ(filled->VolumeTraded, 2);
+  EXPECT_EQ(valueOf(filled->OrderStatus), '0');
+  EXPECT_EQ(valueOf(filled->VolumeTraded), 2);
   EXPECT_EQ(standIn.privateFlow().size(), 3u);
 }
 
@@ -199,20 +200,20 @@ TEST_F(StandInFastPath, RestingOrderIsCanceledOnceAndASecondCancelRefused) {
   const uint32_t systemNo =
       expect(tid::kInsertSysRsp).read<FtdSysRspInputOrder>()->OrderSystemNo.value;
   expect(tid::kInsertRsp);
-  EXPECT_EQ(expect(tid::kOrder).read<FtdOrder>()->OrderStatus, '3');
+  EXPECT_EQ(valueOf(expect(tid::kOrder).read<FtdOrder>()->OrderStatus), '3');
 
   client->sendDatagram(cancelMessage(systemNo, 0x20001));
   const ClientPacket sys = expect(tid::kActionSysRsp);
-  EXPECT_EQ(sys.read<FtdRspInfo>()->ErrorID, 0);
-  EXPECT_EQ(sys.read<FtdSysRspOrderAction>()->ActionLocalNo, 0xF0000001u);
+  EXPECT_EQ(valueOf(sys.read<FtdRspInfo>()->ErrorID), 0);
+  EXPECT_EQ(valueOf(sys.read<FtdSysRspOrderAction>()->ActionLocalNo), 0xF0000001u);
   expect(tid::kActionRsp);
-  EXPECT_EQ(expect(tid::kOrder).read<FtdOrder>()->OrderStatus, '5');
+  EXPECT_EQ(valueOf(expect(tid::kOrder).read<FtdOrder>()->OrderStatus), '5');
 
   client->sendDatagram(cancelMessage(systemNo, 0x20002));
-  EXPECT_EQ(expect(tid::kActionSysRsp).read<FtdRspInfo>()->ErrorID, kErrOrderNotFound);
+  EXPECT_EQ(valueOf(expect(tid::kActionSysRsp).read<FtdRspInfo>()->ErrorID), kErrOrderNotFound);
   const ClientPacket refused = expect(tid::kActionError);
-  EXPECT_EQ(refused.read<FtdRspInfo>()->ErrorID, kErrOrderNotFound);
-  EXPECT_EQ(refused.read<FtdOrderAction>()->OrderSystemNo.value, systemNo);
+  EXPECT_EQ(valueOf(refused.read<FtdRspInfo>()->ErrorID), kErrOrderNotFound);
+  EXPECT_EQ(valueOf(refused.read<FtdOrderAction>()->OrderSystemNo.value), systemNo);
 }
 
 TEST_F(StandInFastPath, UnsoundInsertsAreRefusedWithTheirCode) {
@@ -230,10 +231,10 @@ TEST_F(StandInFastPath, UnsoundInsertsAreRefusedWithTheirCode) {
   };
   for (const Case& c : cases) {
     client->sendDatagram(insertMessage(c.order));
-    EXPECT_EQ(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID, c.code);
+    EXPECT_EQ(valueOf(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID), c.code);
     const ClientPacket error = expect(tid::kInsertError);
-    EXPECT_EQ(error.read<FtdRspInfo>()->ErrorID, c.code);
-    EXPECT_EQ(error.read<FtdInputOrder>()->OrderLocalNo.value, c.order.localNo);
+    EXPECT_EQ(valueOf(error.read<FtdRspInfo>()->ErrorID), c.code);
+    EXPECT_EQ(valueOf(error.read<FtdInputOrder>()->OrderLocalNo.value), c.order.localNo);
   }
   EXPECT_TRUE(standIn.orders().empty());
 }
@@ -259,24 +260,24 @@ TEST_F(StandInFastPath, FlowIsKeptForReplayAndANewTokenHoldsAfterReconnecting) {
   client = std::make_unique<RawClient>(standIn.tcpPort(), standIn.udpPort());
   client->send(login());
   const auto answer = client->nextOf(tid::kLoginAnswer)->read<FtdRspUserLogin>();
-  EXPECT_EQ(answer->Token[0], 0x51000002u);
-  EXPECT_EQ(answer->UserFlowSize, 4);
+  EXPECT_EQ(valueOf(answer->Token[0]), 0x51000002u);
+  EXPECT_EQ(valueOf(answer->UserFlowSize), 4);
 
   // Resuming after number 1 replays the other three.
   client->send(followTradeFlow(1));
   const auto highest = client->nextOf(tid::kSubscribeAnswer)->read<FtdTopic>();
-  EXPECT_EQ(highest->startSeqNo, 4u);
-  EXPECT_EQ(expect(tid::kOrder).header.seqNo, 2u);
-  EXPECT_EQ(expect(tid::kTrade).header.seqNo, 3u);
-  EXPECT_EQ(expect(tid::kOrder).header.seqNo, 4u);
+  EXPECT_EQ(valueOf(highest->startSeqNo), 4u);
+  EXPECT_EQ(valueOf(expect(tid::kOrder).header.seqNo), 2u);
+  EXPECT_EQ(valueOf(expect(tid::kTrade).header.seqNo), 3u);
+  EXPECT_EQ(valueOf(expect(tid::kOrder).header.seqNo), 4u);
   expect(tid::kPrivateEvent);
 
   client->sendDatagram(insertMessage({3, 69000, 1}));  // the old token
-  EXPECT_EQ(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID, kErrIncorrectDialogue);
+  EXPECT_EQ(valueOf(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID), kErrIncorrectDialogue);
   expect(tid::kInsertError);
   client->sendDatagram(
       insertMessage({.localNo = 4, .price = 69000, .volume = 1, .token = 0x51000002}));
-  EXPECT_EQ(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID, 0);
+  EXPECT_EQ(valueOf(expect(tid::kInsertSysRsp).read<FtdRspInfo>()->ErrorID), 0);
 }
 
 TEST_F(StandInFastPath, EveryOtherKindGetsItsSystemAnswerAndReport) {
@@ -311,11 +312,11 @@ TEST_F(StandInFastPath, EveryOtherKindGetsItsSystemAnswerAndReport) {
   for (const Case& c : cases) {
     std::visit([&](const auto& m) { client->sendDatagram(m); }, c.message);
     const ClientPacket answer = expect(c.answer);
-    EXPECT_EQ(answer.header.requestID, 0x300u);
-    EXPECT_EQ(answer.read<FtdRspInfo>()->ErrorID, 0);
+    EXPECT_EQ(valueOf(answer.header.requestID), 0x300u);
+    EXPECT_EQ(valueOf(answer.read<FtdRspInfo>()->ErrorID), 0);
     EXPECT_NE(answer.find(c.answerField), nullptr);
     if (c.report != 0) {
-      EXPECT_EQ(expect(c.report).header.seqSerials, kSeriesPrivate);
+      EXPECT_EQ(valueOf(expect(c.report).header.seqSerials), kSeriesPrivate);
     }
   }
 }
@@ -332,8 +333,8 @@ TEST_F(StandInFastPath, BatchCancelTakesEveryRestingOrderOfTheFilter) {
   fillBatchOrderAction(batch, 0xF0000001, 0xFFFF, "cu");
   client->sendDatagram(batch);
   expect(tid::kBatchActionSysRsp);
-  EXPECT_EQ(expect(tid::kOrder).read<FtdOrder>()->OrderStatus, '5');
-  EXPECT_EQ(expect(tid::kOrder).read<FtdOrder>()->OrderStatus, '5');
+  EXPECT_EQ(valueOf(expect(tid::kOrder).read<FtdOrder>()->OrderStatus), '5');
+  EXPECT_EQ(valueOf(expect(tid::kOrder).read<FtdOrder>()->OrderStatus), '5');
 }
 
 TEST_F(StandInFastPath, ScriptedKindOverridesTheDefault) {

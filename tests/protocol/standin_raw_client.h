@@ -20,6 +20,13 @@
 
 namespace kvt::standin::testing {
 
+/// A member of a packed record, by value: the test macros take references, which a packed
+/// member cannot give.
+template <class T>
+T valueOf(T member) {
+  return member;
+}
+
 class RawClient {
  public:
   static constexpr int kWaitMs = 5000;

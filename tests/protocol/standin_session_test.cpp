@@ -15,6 +15,7 @@ namespace kvt::standin {
 namespace {
 
 using testing::RawClient;
+using testing::valueOf;
 
 uint32_t u32At(const Bytes& bytes, size_t at) {
   uint32_t value;
@@ -176,7 +177,7 @@ TEST_F(StandInSession, SubscriptionReplaysEachTopicAfterItsNumberAndEndsWithTheP
 
   // The push: nine entries in two records, eight and one.
   ASSERT_TRUE(packet.has_value());
-  EXPECT_EQ(packet->header.seqSerials, kSeriesPrivate);
+  EXPECT_EQ(valueOf(packet->header.seqSerials), kSeriesPrivate);
   ASSERT_EQ(packet->fields.size(), 2u);
   const Bytes& first = packet->fields[0].data;
   EXPECT_EQ(first.size(), 30u + 4 + 8 * 32);
@@ -217,8 +218,8 @@ TEST_F(StandInSession, CompressedReplayInflatesToThePlainFrames) {
   std::vector<uint32_t> seqNos;
   std::optional<ClientPacket> p;
   while ((p = client.next()) && p->header.tid == kTidZipStream) {
-    EXPECT_EQ(p->header.seqSerials, kSeriesPrivate);
-    seqNos.push_back(p->header.seqNo);
+    EXPECT_EQ(valueOf(p->header.seqSerials), kSeriesPrivate);
+    seqNos.push_back(valueOf(p->header.seqNo));
     ASSERT_EQ(decoder.decode(p->raw.data(), static_cast<uint16_t>(p->raw.size())), kFtdDecodedFtdc);
     ASSERT_EQ(stream.handleFtdPacket(decoder), 0);
     if (p->header.chain == kChainLast) break;
@@ -239,15 +240,15 @@ TEST_F(StandInSession, QueriesLogoutPasswordChangeAndKeepAliveAreAnswered) {
       OutFrame{kSeriesDialog, tid::kAccountQuery, 3, 77, kChainLast, {WireField::of(query)}});
   const auto funds = client->nextOf(tid::kAccountAnswer);
   ASSERT_TRUE(funds.has_value());
-  EXPECT_EQ(funds->header.requestID, 77u);
-  EXPECT_EQ(funds->read<FtdTradingAccount>()->Balance, 1'050'000.0);
+  EXPECT_EQ(valueOf(funds->header.requestID), 77u);
+  EXPECT_EQ(valueOf(funds->read<FtdTradingAccount>()->Balance), 1'050'000.0);
 
   client->send(
       OutFrame{kSeriesDialog, tid::kInvoke, 4, 78, kChainLast, {WireField::of(FtdInvokeSync{})}});
   const auto invoked = client->nextOf(tid::kInvokeAnswer);
   ASSERT_TRUE(invoked.has_value());
-  EXPECT_EQ(invoked->header.requestID, 78u);
-  EXPECT_EQ(invoked->read<FtdRspInfo>()->ErrorID, 0);
+  EXPECT_EQ(valueOf(invoked->header.requestID), 78u);
+  EXPECT_EQ(valueOf(invoked->read<FtdRspInfo>()->ErrorID), 0);
 
   client->send(Bytes(std::begin(kKeepAliveFrame), std::end(kKeepAliveFrame)));
   const auto echo = client->next();
@@ -262,7 +263,7 @@ TEST_F(StandInSession, QueriesLogoutPasswordChangeAndKeepAliveAreAnswered) {
       OutFrame{kSeriesDialog, tid::kPasswordChange, 5, 79, kChainLast, {WireField::of(change)}});
   const auto changed = client->nextOf(tid::kPasswordAnswer);
   ASSERT_TRUE(changed && changed->find(FieldId::UserPasswordUpdate));
-  EXPECT_EQ(changed->read<FtdRspInfo>()->ErrorID, 0);
+  EXPECT_EQ(valueOf(changed->read<FtdRspInfo>()->ErrorID), 0);
   client->send(
       OutFrame{kSeriesDialog, tid::kPasswordChange, 6, 80, kChainLast, {WireField::of(change)}});
   EXPECT_EQ(client->nextOf(tid::kPasswordAnswer)->read<FtdRspInfo>()->ErrorID, 2012);
@@ -314,15 +315,15 @@ TEST_F(StandInSession, RestartBringsANewRuntimeIdAndANewDayEmptiesTheFlow) {
   const auto answer = again.nextOf(tid::kLoginAnswer);
   ASSERT_TRUE(answer.has_value());
   const auto login = answer->read<FtdRspUserLogin>();
-  EXPECT_EQ(login->runtimeID, 2u);
-  EXPECT_EQ(login->UserFlowSize, 1);  // the flow survives a restart within the day
+  EXPECT_EQ(valueOf(login->runtimeID), 2u);
+  EXPECT_EQ(valueOf(login->UserFlowSize), 1);  // the flow survives a restart within the day
 
   standIn.restart({.runtimeID = std::nullopt, .tradingDay = "20260313"});
   RawClient nextDay(standIn.tcpPort(), standIn.udpPort());
   nextDay.send(loginRequest("880001", "Trade1234", 1));
   const auto dayAnswer = nextDay.nextOf(tid::kLoginAnswer)->read<FtdRspUserLogin>();
   EXPECT_EQ(textOf(dayAnswer->TradingDay), "20260313");
-  EXPECT_EQ(dayAnswer->UserFlowSize, 0);
+  EXPECT_EQ(valueOf(dayAnswer->UserFlowSize), 0);
   EXPECT_EQ(standIn.connections(), 3u);
 }
 

@@ -204,13 +204,14 @@ TradingDay TradingDay::sample() {
       preInstrument({kExchangeShfe, 101, "cu2606", "cu", 10, 5, 70'000});
   const FtdPreInstrument copperCall =
       preInstrument({kExchangeShfe, 102, "cu2606C72000", "cu_o", 1, 5, 850, "cu2606", 72'000, '1'});
-  const FtdPreInstrument index =
+  const FtdPreInstrument indexFuture =
       preInstrument({kExchangeCffex, 501, "IF2606", "IF", 0.2, 300, 3'900});
-  for (const FtdPreInstrument& instrument : {copper, copperCall, index}) {
+  for (const FtdPreInstrument& instrument : {copper, copperCall, indexFuture}) {
     day.add(instrument);
     day.add(instrumentRatio(day.accountID, instrument, 0.1, 3.0));
     day.add(instrumentStatus(textOf(instrument.instrumentID), kStatusContinuous));
-    day.prices[instrument.instrumentIndex] = instrument.preSettlementPrice;
+    const uint32_t index = instrument.instrumentIndex;  // a packed member, by value
+    day.prices[index] = instrument.preSettlementPrice;
   }
   day.add(prePosition(day.accountID, "cu2606", 2, 0));
   day.add(preSinglePosition(day.tradingDay, day.accountID, copper, '0', 2, 1001));

@@ -445,7 +445,8 @@ void TradingSystemStandIn::handleRequest(const ClientPacket& packet) {
     return;
   }
   Reply reply;
-  const auto script = requestScripts_.find(packet.header.tid);
+  const uint32_t requestTid = packet.header.tid;  // a packed member, by value
+  const auto script = requestScripts_.find(requestTid);
   if (script != requestScripts_.end()) {
     script->second(*this, packet, reply);
   } else {
