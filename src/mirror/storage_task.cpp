@@ -8,8 +8,10 @@
 
 namespace kvt {
 
-KvtStorageTask::KvtStorageTask() : Task(TaskType::Storage) {
-  buffer_.setCapacity(kReservedRecordBytes);
+KvtStorageTask::KvtStorageTask() : KvtStorageTask(kReservedRecordBytes) {}
+
+KvtStorageTask::KvtStorageTask(uint64_t reservedBytes) : Task(TaskType::Storage) {
+  if (reservedBytes > 0) buffer_.setCapacity(reservedBytes);
 }
 
 void KvtStorageTask::fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage) {

@@ -31,6 +31,9 @@ class KvtStorageTask : public Task {
   KvtStorageTask(const KvtStorageTask&) = delete;
   KvtStorageTask& operator=(const KvtStorageTask&) = delete;
 
+  /// A task made for one record only reserves nothing: its copy takes just the room it needs.
+  explicit KvtStorageTask(uint64_t reservedBytes);
+
   /// Fills the task from an event: its ids, a copy of its record and of its error record, its
   /// sequence numbers and replay count, and the mirror it applies to. The event's pointers are
   /// not kept.

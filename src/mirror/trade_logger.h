@@ -101,7 +101,8 @@ class KvtTradeLogger {
 /// even when its logger is gone by the time the line is written.
 class KvtTradeLogTask : public KvtStorageTask {
  public:
-  explicit KvtTradeLogTask(std::shared_ptr<LogFile> file) : file_(std::move(file)) {}
+  explicit KvtTradeLogTask(std::shared_ptr<LogFile> file)
+      : KvtStorageTask(0), file_(std::move(file)) {}
 
   /// Writes the line of the event (task-service thread); an event without a line writes
   /// nothing. 0, or -1 with an error in the process log when the task has no file.

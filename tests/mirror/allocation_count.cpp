@@ -5,11 +5,22 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__)
+#define KVT_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KVT_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef KVT_COUNT_ALLOCATIONS
+#define KVT_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 
 thread_local uint64_t* gCounter = nullptr;
 
-void* allocate(size_t size) {
+[[maybe_unused]] void* allocate(size_t size) {
   if (gCounter != nullptr) ++*gCounter;
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -17,6 +28,10 @@ void* allocate(size_t size) {
 }  // namespace
 
 namespace kvt::testing_support {
+
+bool AllocationCount::available() {
+  return KVT_COUNT_ALLOCATIONS != 0;
+}
 
 AllocationCount::AllocationCount() : previous_(gCounter) {
   gCounter = &count_;
@@ -27,6 +42,7 @@ AllocationCount::~AllocationCount() {
 
 }  // namespace kvt::testing_support
 
+#if KVT_COUNT_ALLOCATIONS
 void* operator new(size_t size) {
   void* p = allocate(size);
   if (p == nullptr) throw std::bad_alloc();
@@ -61,3 +77,4 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
+#endif

@@ -5,9 +5,12 @@
 namespace kvt::testing_support {
 
 /// Counts the heap allocations (operator new) the calling thread makes while it is alive.
-/// Other threads' allocations are not counted.
+/// Other threads' allocations are not counted. Under ThreadSanitizer, whose runtime owns
+/// operator new, nothing is counted and `available` is false.
 class AllocationCount {
  public:
+  static bool available();
+
   AllocationCount();
   ~AllocationCount();
   AllocationCount(const AllocationCount&) = delete;

@@ -93,7 +93,9 @@ TEST(TradeLogger, WithTheLogOffNothingIsAllocatedPostedOrCreated) {
     EXPECT_EQ(logger.logQuoteDemand(KvtQuoteDemandMessage{}), 0);
     allocations = count.count();
   }
-  EXPECT_EQ(allocations, 0u);
+  if (AllocationCount::available()) {
+    EXPECT_EQ(allocations, 0u);
+  }
   EXPECT_EQ(queue.size(), 0u);
   EXPECT_FALSE(fs::exists("off"));
 
@@ -102,7 +104,9 @@ TEST(TradeLogger, WithTheLogOffNothingIsAllocatedPostedOrCreated) {
   {
     const AllocationCount count;
     logger.logEvent(event);
-    EXPECT_GT(count.count(), 0u);
+    if (AllocationCount::available()) {
+      EXPECT_GT(count.count(), 0u);
+    }
   }
   EXPECT_EQ(queue.size(), 1u);
 }
