@@ -1,0 +1,226 @@
+#include "mirror/trade_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+#include <kvt/kvt_records.h>
+
+#include "allocation_count.h"
+#include "foundation/task_service.h"
+#include "support/process_log.h"
+#include "trade_log_support.h"
+
+namespace kvt {
+namespace {
+
+using testing_support::AllocationCount;
+using testing_support::fileLines;
+using testing_support::HeldQueue;
+using testing_support::put;
+namespace fs = std::filesystem;
+namespace ev = storage_event;
+
+KvtOrderInsertMessage insertMessage(uint32_t requestID) {
+  KvtOrderInsertMessage m{};
+  m.head.messageId = 'e';
+  m.head.requestID = requestID;
+  m.localOrderNo = requestID;
+  put(m.instrumentID, "cu2603");
+  return m;
+}
+
+/// The requestID each line of a file starts with.
+std::vector<std::string> requestIDs(const std::string& path) {
+  static const std::regex prefix(R"(^\[requestID=(\d+)[\],])");
+  std::vector<std::string> ids;
+  for (const std::string& line : fileLines(path)) {
+    std::smatch match;
+    ids.push_back(std::regex_search(line, match, prefix) ? match[1].str() : line);
+  }
+  return ids;
+}
+
+TEST(TradeLogger, DefaultsAreTheLogDirectoryAndANameOfTheConstructionTime) {
+  const KvtTradeLogger logger;
+  EXPECT_EQ(logger.directory(), "kvt-api-log/");
+  EXPECT_TRUE(std::regex_match(logger.fileName(), std::regex(R"(kvt-trade-\d{14}\.log)")))
+      << logger.fileName();
+  EXPECT_FALSE(logger.isEnabled());
+}
+
+TEST(TradeLogger, WithTheLogOffNothingIsAllocatedPostedOrCreated) {
+  HeldQueue queue;
+  KvtTradeLogger logger("off/", "off.log", &queue);
+  const KVTInstrument instrument{};
+  KVTOrderRequest order{};
+  order.instrument = &instrument;
+  KVTExecOrderRequest exec{};
+  exec.instrument = &instrument;
+  KVTQuoteRequest quote{};
+  quote.instrument = &instrument;
+  KVTQuoteDemand demand{};
+  demand.instrument = &instrument;
+  const KVTCombInstrument comb{};
+  KVTCombPositionRequest combine{};
+  combine.combInstrument = &comb;
+  const FtdOrder report{};
+  const FtdRspInfo info{};
+  const KvtStorageEvent event{
+      ev::kInputOrderRsp, 1,    1, 1, 0, reinterpret_cast<const uint8_t*>(&report),
+      sizeof report,      &info};
+
+  uint64_t allocations = 0;
+  {
+    const AllocationCount count;
+    EXPECT_EQ(logger.logEvent(event), 0);
+    EXPECT_EQ(logger.logInputOrder(1, order), 0);
+    EXPECT_EQ(logger.logInputCombPosition(1, combine), 0);
+    EXPECT_EQ(logger.logExecOrder(1, exec), 0);
+    EXPECT_EQ(logger.logInputQuote(1, quote), 0);
+    EXPECT_EQ(logger.logInputQuoteDemand(1, demand), 0);
+    EXPECT_EQ(logger.logOrderInsert(KvtOrderInsertMessage{}), 0);
+    EXPECT_EQ(logger.logOrderAction(KvtOrderActionMessage{}), 0);
+    EXPECT_EQ(logger.logCombPositionInsert(KvtCombPositionInsertMessage{}), 0);
+    EXPECT_EQ(logger.logExecOrderInsert(KvtExecOrderInsertMessage{}), 0);
+    EXPECT_EQ(logger.logExecOrderAction(KvtExecOrderActionMessage{}), 0);
+    EXPECT_EQ(logger.logQuoteInsert(KvtQuoteInsertMessage{}), 0);
+    EXPECT_EQ(logger.logQuoteInsertEx(KvtQuoteInsertExMessage{}), 0);
+    EXPECT_EQ(logger.logQuoteAction(KvtQuoteActionMessage{}), 0);
+    EXPECT_EQ(logger.logQuoteDemand(KvtQuoteDemandMessage{}), 0);
+    allocations = count.count();
+  }
+  if (AllocationCount::available()) {
+    EXPECT_EQ(allocations, 0u);
+  }
+  EXPECT_EQ(queue.size(), 0u);
+  EXPECT_FALSE(fs::exists("off"));
+
+  // The same calls with the log on do queue (and so the count above can see them).
+  logger.setEnabled(true);
+  {
+    const AllocationCount count;
+    logger.logEvent(event);
+    if (AllocationCount::available()) {
+      EXPECT_GT(count.count(), 0u);
+    }
+  }
+  EXPECT_EQ(queue.size(), 1u);
+}
+
+// Two sessions made in one second get one file name: neither empties the other's file.
+TEST(TradeLogger, TwoLoggersOfOneNameWriteOneFileAndLoseNoLine) {
+  HeldQueue first;
+  HeldQueue second;
+  KvtTradeLogger a("shared/", "same.log", &first);
+  KvtTradeLogger b("shared/", "same.log", &second);
+  a.setEnabled(true);
+  b.setEnabled(true);
+
+  a.logOrderInsert(insertMessage(1));
+  first.runAll();
+  b.logOrderInsert(insertMessage(2));
+  second.runAll();
+  a.logOrderInsert(insertMessage(3));
+  first.runAll();
+  b.logOrderInsert(insertMessage(4));
+  second.runAll();
+
+  EXPECT_EQ(requestIDs("shared/same.log"), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST(TradeLogger, TheFileGoesToTheWorkingDirectoryUnlessTheDirectoryIsOne) {
+  std::ofstream("taken") << "a file, not a directory\n";
+  fs::create_directory("existing");
+  struct Case {
+    const char* directory;
+    const char* fileName;
+    const char* writtenTo;
+  };
+  const Case cases[] = {
+      {"taken/", "into-taken.log", "into-taken.log"},
+      {"missing/parent/", "into-missing.log", "into-missing.log"},
+      {"existing/", "into-existing.log", "existing/into-existing.log"},
+      {"fresh/", "into-fresh.log", "fresh/into-fresh.log"},
+  };
+  for (const Case& c : cases) {
+    HeldQueue queue;
+    KvtTradeLogger logger(c.directory, c.fileName, &queue);
+    logger.setEnabled(true);
+    logger.logOrderInsert(insertMessage(5));
+    queue.runAll();
+    EXPECT_EQ(requestIDs(c.writtenTo), std::vector<std::string>{"5"}) << c.directory;
+  }
+  std::ifstream taken("taken");
+  std::string content;
+  std::getline(taken, content);
+  EXPECT_EQ(content, "a file, not a directory");
+}
+
+// A queued line is written after its logger and the instrument it names are gone, as when a
+// session is released or the mirror reset right after an order.
+TEST(TradeLogger, AQueuedLineOutlivesItsLoggerAndItsInstrument) {
+  HeldQueue queue;
+  {
+    auto instrument = std::make_unique<KVTInstrument>();
+    put(instrument->instrumentID, "rb2605");
+    KVTOrderRequest order{};
+    order.localOrderID = 9;
+    order.instrument = instrument.get();
+    KvtTradeLogger logger("gone/", "gone.log", &queue);
+    logger.setEnabled(true);
+    logger.logInputOrder(77, order);
+    put(instrument->instrumentID, "zz9999");
+  }
+  queue.runAll();
+
+  const std::vector<std::string> lines = fileLines("gone/gone.log");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" INPUT-ORDER: instrumentID=rb2605, localOrderID=9,"), std::string::npos)
+      << lines[0];
+}
+
+TEST(TradeLogger, AnEventWithoutALineIsQueuedAndWritesNothing) {
+  HeldQueue queue;
+  KvtTradeLogger logger("none/", "none.log", &queue);
+  logger.setEnabled(true);
+  const uint8_t record[128] = {};
+  for (const uint32_t eventID : {ev::kBatchOrderActionSysRsp, ev::kInputCombOrder}) {
+    logger.logEvent({eventID, 1, 1, 1, 0, record, sizeof record, nullptr});
+  }
+  logger.logOrderInsert(insertMessage(6));
+  EXPECT_EQ(queue.size(), 3u);
+  queue.runAll();
+  EXPECT_EQ(requestIDs("none/none.log"), std::vector<std::string>{"6"});
+}
+
+TEST(TradeLogger, LinesReachTheFileThroughTheTaskServiceInOrder) {
+  TaskService* service = TaskService::getInstance();
+  service->init();
+  service->start();
+  KvtTradeLogger logger("service/", "service.log");
+  logger.setEnabled(true);
+  for (uint32_t id = 1; id <= 50; ++id) logger.logOrderInsert(insertMessage(id));
+
+  std::vector<std::string> expected;
+  for (uint32_t id = 1; id <= 50; ++id) expected.push_back(std::to_string(id));
+  EXPECT_TRUE(testing_support::eventually(
+      [&] { return requestIDs("service/service.log").size() == expected.size(); }));
+  EXPECT_EQ(requestIDs("service/service.log"), expected);
+  service->stop();
+}
+
+TEST(TradeLogTask, WithoutAFileItLogsAnErrorAndWritesNothing) {
+  const testing_support::LogWatch watch;
+  KvtTradeLogTask task(nullptr);
+  task.setEventID(ev::kOrderInsertMessage);
+  EXPECT_EQ(task.doTask(), -1);
+  EXPECT_EQ(watch.count("trade logger is nullptr."), 1u);
+  EXPECT_EQ(task.type(), TaskType::Storage);
+}
+
+}  // namespace
+}  // namespace kvt
