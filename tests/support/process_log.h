@@ -18,6 +18,8 @@ inline std::string processLogText() {
   std::string text;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("kvt-api-log", error)) {
+    // The trade log shares the directory; only the process log's files count here.
+    if (entry.path().filename().string().rfind("kvt-api-", 0) != 0) continue;
     std::ifstream in(entry.path());
     std::stringstream content;
     content << in.rdbuf();
