@@ -277,8 +277,10 @@ void TcpChannel::doClose() {
 }
 
 void TcpChannel::releaseSocket() {
-  // Runs on the worker or on a sender: the other side is woken and kept out by the send lock.
+  // Wakes the worker and every sender. The descriptor is closed only where no receive can be
+  // under way on it: here on the worker, else by the worker as it ends.
   socket_.shutdown();
+  if (!isOnWorkerThread()) return;
   const std::lock_guard lock(sendMutex_);
   socket_.close();
 }
@@ -441,6 +443,10 @@ void TcpChannel::serve(ThreadRunner& runner) {
     service->touchFlag(flag);
   }
   service->releaseFlag(flag);
+  if (state() != TcpState::Openned) {
+    const std::lock_guard lock(sendMutex_);
+    socket_.close();
+  }
   ring_.detachConsumer();
   workerThread_.store(std::thread::id());
 }
