@@ -52,9 +52,9 @@ int SessionManager::releaseSession(TradeSession* session) {
     if (listed == sessions_.end()) {
       // Never dereferenced: it may be gone already.
       const auto released = releasedIds_.find(session);
-      KVT_LOG_WARN("trade session has been removed, id=%d.",
-                   released == releasedIds_.end() ? kUnknownSessionId
-                                                  : static_cast<int>(released->second));
+      KVT_LOG_WARN(
+          "trade session has been removed, id=%d.",
+          released == releasedIds_.end() ? kUnknownSessionId : static_cast<int>(released->second));
       return kErrSessionNotListed;
     }
     sessions_.erase(listed);
@@ -100,8 +100,7 @@ TradeSessionImp* SessionManager::createSessionImp(const std::string& type) {
     return nullptr;
   }
   if (found->second == nullptr) {
-    KVT_LOG_ERROR("create session implementation error, builder invalid, type: %s",
-                  type.c_str());
+    KVT_LOG_ERROR("create session implementation error, builder invalid, type: %s", type.c_str());
     return nullptr;
   }
   return found->second->build();
@@ -126,8 +125,7 @@ int SessionManager::unregisterSessionBuilder(const std::string& type, TradeSessi
   return 0;
 }
 
-SessionBuilderRegistrar::SessionBuilderRegistrar(std::string type,
-                                                 TradeSessionImpBuilder* builder)
+SessionBuilderRegistrar::SessionBuilderRegistrar(std::string type, TradeSessionImpBuilder* builder)
     : type_(std::move(type)), builder_(builder) {
   if (builder_ != nullptr) SessionManager::getInstance()->registerSessionBuilder(type_, builder_);
 }

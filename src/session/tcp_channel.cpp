@@ -82,8 +82,8 @@ uint16_t TcpChannel::localPort() const {
 }
 
 int TcpChannel::refuse(const char* action, TcpState state) {
-  KVT_LOG_INFO("state(%s): %s action is NOT supported.",
-               tcpStateName(static_cast<uint32_t>(state)), action);
+  KVT_LOG_INFO("state(%s): %s action is NOT supported.", tcpStateName(static_cast<uint32_t>(state)),
+               action);
   return kErrNotSupported;
 }
 
@@ -168,10 +168,9 @@ int TcpChannel::recvData() {
   if (phase_.load() != seen) return kErrNotSupported;
   pause(kReceiveFailurePauseMicros);
   // 1004 for the channel's own peer-closed codes (-12999 to -12000), 1005 for any other.
-  const int peerReason =
-      static_cast<uint64_t>(-12000 - static_cast<int64_t>(outcome.result)) > 999
-          ? kClosePeerClosedOther
-          : kClosePeerClosed;
+  const int peerReason = static_cast<uint64_t>(-12000 - static_cast<int64_t>(outcome.result)) > 999
+                             ? kClosePeerClosedOther
+                             : kClosePeerClosed;
   if (!failConnection(seen, outcome, peerReason, outcome.result)) return kErrNotSupported;
   return outcome.result;
 }
@@ -324,13 +323,12 @@ TcpChannel::Outcome TcpChannel::receiveChunks() {
       return {};
     }
     if (result.value == 0) {
-      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(),
-                    0);
+      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
       return {kErrTcpPeerClosed, FailureKind::PeerClosed};
     }
-    const int handled = spi_ == nullptr ? 0
-                                        : spi_->onTcpRecvData(this, buffer_.get(),
-                                                              static_cast<int>(result.value));
+    const int handled =
+        spi_ == nullptr ? 0
+                        : spi_->onTcpRecvData(this, buffer_.get(), static_cast<int>(result.value));
     if (handled < 0) {
       KVT_LOG_ERROR("sockfd=%d handle tcp data failed, error code: %d", socket_.descriptor(),
                     handled);
@@ -351,12 +349,10 @@ TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
       }
       KVT_LOG_ERROR("sockfd=%d tcp channel recv error, errno=%d.", socket_.descriptor(),
                     result.error);
-      return {platform::failureCode(kErrTcpReceive, result.error), FailureKind::None,
-              result.error};
+      return {platform::failureCode(kErrTcpReceive, result.error), FailureKind::None, result.error};
     }
     if (result.value == 0) {
-      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(),
-                    0);
+      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
       return {kErrTcpPeerClosed, FailureKind::PeerClosed};
     }
     received += static_cast<size_t>(result.value);

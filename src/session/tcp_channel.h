@@ -152,8 +152,7 @@ class TcpChannel {
   /// Ends the connection of `seen` after a failed receive or send, as CLOSED with the first
   /// reason when the peer closed it, else as ERROR with the second; false when another action
   /// had already ended it.
-  bool failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason,
-                      int otherReason);
+  bool failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason, int otherReason);
   void releaseSocket();
   void startWorker();
   void stopWorker();

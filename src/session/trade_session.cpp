@@ -30,8 +30,7 @@ int TradeSession::activeCloseAsync(int reason) {
   return implementation_ ? implementation_->activeCloseAsync(reason) : kErrSessionImpMissing;
 }
 
-int TradeSession::login(const std::string& accountId, const std::string& password,
-                        int requestId) {
+int TradeSession::login(const std::string& accountId, const std::string& password, int requestId) {
   return implementation_ ? implementation_->login(accountId, password, requestId)
                          : kErrSessionImpMissing;
 }

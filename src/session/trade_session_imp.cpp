@@ -184,7 +184,8 @@ int TradeSessionImp::keepAlive() {
     return 0;
   }
   if (!backoff_.isRetryDue()) return 0;
-  KVT_LOG_INFO("try to reopen session: %d, interval: %d ms", static_cast<int>(backoff_.retryCount()),
+  KVT_LOG_INFO("try to reopen session: %d, interval: %d ms",
+               static_cast<int>(backoff_.retryCount()),
                static_cast<int>(backoff_.currentInterval() / kNanosPerMilli));
   open();
   backoff_.backoff();
@@ -432,8 +433,7 @@ int TradeSessionImp::act(SessionAction action, const Arguments& arguments) {
         if (!sessionOperationAllowed(from, arguments.operation)) {
           return refuse(SessionAction::Operate, from, arguments);
         }
-        return doOperation(arguments.operation, arguments.data, arguments.length,
-                           arguments.flags);
+        return doOperation(arguments.operation, arguments.data, arguments.length, arguments.flags);
     }
     if (result != kStateMoved) return result;
   }

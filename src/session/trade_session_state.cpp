@@ -8,14 +8,24 @@ namespace {
 
 using B = SessionBehaviour;
 
-const char* const kStateNames[] = {"INIT",        "OPENNING",  "OPENNED",    "LOGGINGIN",
-                                   "ESTABLISHED", "DATAREADY", "LOGGINGOUT", "CLOSING",
-                                   "CLOSED",      "ERROR"};
+const char* const kStateNames[] = {"INIT",      "OPENNING",   "OPENNED", "LOGGINGIN", "ESTABLISHED",
+                                   "DATAREADY", "LOGGINGOUT", "CLOSING", "CLOSED",    "ERROR"};
 
-const char* const kActionNames[] = {
-    "open",        "close",          "login",          "logout",         "catchup",
-    "onTcpConnected", "onTcpDisconnected", "onTcpError", "onRequestOk", "onRequestTimeout",
-    "onRequestError", "onDataLoading", "onCatchupFinished", "onCatchupFailure", "operate"};
+const char* const kActionNames[] = {"open",
+                                    "close",
+                                    "login",
+                                    "logout",
+                                    "catchup",
+                                    "onTcpConnected",
+                                    "onTcpDisconnected",
+                                    "onTcpError",
+                                    "onRequestOk",
+                                    "onRequestTimeout",
+                                    "onRequestError",
+                                    "onDataLoading",
+                                    "onCatchupFinished",
+                                    "onCatchupFailure",
+                                    "operate"};
 
 constexpr B R = B::Refuse;
 

@@ -135,8 +135,8 @@ TEST_F(Manager, ASessionIsReleasedCleanlyInEveryState) {
       ASSERT_EQ(session->login("8001", "secret", 1), 0);
       session->getImplementation()->transferState(static_cast<SessionState>(state));
     }
-    EXPECT_EQ(session->isConnected(),
-              state == 2 || state == 4 || state == 5) << sessionStateName(state);
+    EXPECT_EQ(session->isConnected(), state == 2 || state == 4 || state == 5)
+        << sessionStateName(state);
     EXPECT_EQ(session->isClosed(), state == 8 || state == 9) << sessionStateName(state);
     release(session, spy);
     ASSERT_TRUE(eventually([&] { return destroyed == static_cast<int>(state) + 1; }));

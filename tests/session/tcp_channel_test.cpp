@@ -123,8 +123,8 @@ TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
 
 TEST_F(Channel, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
   openAndAccept();
-  EXPECT_EQ(channel.workerName(), "tcp-channel-runner-remote-127.0.0.1-" +
-                                      std::to_string(front.port()));
+  EXPECT_EQ(channel.workerName(),
+            "tcp-channel-runner-remote-127.0.0.1-" + std::to_string(front.port()));
 
   struct Step final : Task {
     Step(EventLog& log, TcpChannel& channel, int number)
@@ -151,8 +151,7 @@ TEST_F(Channel, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
   ASSERT_TRUE(spy.log.await("disconnected 1004"));
   EXPECT_TRUE(eventually([&] { return channel.state() == TcpState::Closed; }));
   EXPECT_EQ(spy.chunks(), std::vector<std::string>{"last words"});
-  EXPECT_EQ(spy.log.events(),
-            (std::vector<std::string>{"connected", "data", "disconnected 1004"}));
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1004"}));
   // Nothing is left to close; the channel reopens.
   EXPECT_EQ(channel.close(1001), kErrNotSupported);
   openAndAccept();
@@ -162,7 +161,8 @@ TEST_F(Channel, AResetReportsTheDisconnectionFirstThenTheError) {
   openAndAccept();
   front.reset();
   ASSERT_TRUE(spy.log.await("error 0"));
-  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "disconnected -1", "error 0"}));
+  EXPECT_EQ(spy.log.events(),
+            (std::vector<std::string>{"connected", "disconnected -1", "error 0"}));
   EXPECT_EQ(channel.state(), TcpState::Error);
 }
 
@@ -182,8 +182,7 @@ TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
   // The worker comes back to a finished connection and reports nothing more.
   EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
   channel.stop();
-  EXPECT_EQ(spy.log.events(),
-            (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
 }
 
 TEST_F(Channel, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {

@@ -100,8 +100,8 @@ const std::vector<std::vector<std::string>> kExpected = {
     {"-", "CLOSING", "LOGGINGIN", "-", "-", "-", "CLOSED/close 7", "ERROR/error -12207", "-", "-",
      "-", "-", "-", "-", "OPENNED"},
     // LOGGINGIN
-    {"-", "CLOSING", "-", "-", "-", "-", "CLOSED/close 7", "ERROR/error -12207", "ESTABLISHED/login",
-     "OPENNED", "OPENNED", "-", "-", "-", "LOGGINGIN"},
+    {"-", "CLOSING", "-", "-", "-", "-", "CLOSED/close 7", "ERROR/error -12207",
+     "ESTABLISHED/login", "OPENNED", "OPENNED", "-", "-", "-", "LOGGINGIN"},
     // ESTABLISHED
     {"-", "CLOSING", "-", "LOGGINGOUT", "ESTABLISHED", "-", "CLOSED/close 7", "ERROR/error -12207",
      "-", "-", "-", "ESTABLISHED/loading", "DATAREADY/ready", "ESTABLISHED", "ESTABLISHED"},
@@ -154,12 +154,24 @@ TEST(SessionStateMachine, EachStateLetsThroughItsOwnOperations) {
   using S = ScriptedSession;
   // What DATAREADY, which lets every code through, reaches with each code; -1 and 22 are
   // unknown codes.
-  const std::vector<std::pair<int, int>> kHandlerOf = {
-      {0, S::kInvokeSync}, {1, S::kInsert},     {2, S::kCancel},    {3, S::kOrders},
-      {4, S::kReserved},   {5, S::kReserved},   {6, S::kSyncFunds}, {7, S::kReserved},
-      {14, S::kReserved},  {15, S::kPassword},  {16, S::kReserved}, {17, S::kReserved},
-      {18, S::kLocalData}, {19, S::kMarketData}, {20, 0},           {21, S::kInsert},
-      {22, kErrUnsupportedOperation}, {-1, kErrUnsupportedOperation}};
+  const std::vector<std::pair<int, int>> kHandlerOf = {{0, S::kInvokeSync},
+                                                       {1, S::kInsert},
+                                                       {2, S::kCancel},
+                                                       {3, S::kOrders},
+                                                       {4, S::kReserved},
+                                                       {5, S::kReserved},
+                                                       {6, S::kSyncFunds},
+                                                       {7, S::kReserved},
+                                                       {14, S::kReserved},
+                                                       {15, S::kPassword},
+                                                       {16, S::kReserved},
+                                                       {17, S::kReserved},
+                                                       {18, S::kLocalData},
+                                                       {19, S::kMarketData},
+                                                       {20, 0},
+                                                       {21, S::kInsert},
+                                                       {22, kErrUnsupportedOperation},
+                                                       {-1, kErrUnsupportedOperation}};
   const std::vector<std::pair<SessionState, std::vector<int>>> kAllowed = {
       {SessionState::Openned, {20}},
       {SessionState::LoggingIn, {20}},
