@@ -60,7 +60,7 @@ void TradeSessionImp::shutdown() {
   }
   entryWaiters_.fetch_sub(1);
   tcp_.stop();  // a connection that an open under way made meanwhile
-  if (udp_ != nullptr) udp_->stop();
+  if (udp_.isOpened()) udp_.close();  // stops the warm runner
   callbacks_.waitIdle();
 }
 
@@ -85,6 +85,10 @@ int TradeSessionImp::init(const SessionConfig& config) {
   tcp_.setBusyLoop(config.tcpWorkerBusyLoopEnabled);
   // A send that makes no progress for as long as the peer may stay silent has lost its link.
   if (config.heartbeatTimeout > 0) tcp_.setSendStallLimitMs(config.heartbeatTimeout);
+
+  udp_.setSpi(this);
+  const int loaded = udp_.configure(config);
+  if (loaded != 0) return loaded;
 
   backoff_.setRetryInterval(static_cast<int>(config.tcpRetryInterval),
                             static_cast<int>(config.tcpRetryIntervalMax));
@@ -239,11 +243,11 @@ int TradeSessionImp::onTcpError(TcpChannel*, int code) {
   return act(SessionAction::TcpError, {.value = code});
 }
 
-int TradeSessionImp::onUdpOpened() {
+int TradeSessionImp::onUdpOpened(UdpChannel*) {
   return 0;
 }
 
-int TradeSessionImp::onUdpClosed() {
+int TradeSessionImp::onUdpClosed(UdpChannel*) {
   // The order path closes after the TCP link; only after a failed open does it decide.
   const SessionState now = state_.load();
   if (now == SessionState::Closed) {
@@ -254,7 +258,7 @@ int TradeSessionImp::onUdpClosed() {
   return 0;
 }
 
-int TradeSessionImp::onUdpError(int) {
+int TradeSessionImp::onUdpError(UdpChannel*, int) {
   // Only an open can fail here; a failed close is reported by the close itself.
   advance(SessionState::Openning, SessionState::Error);
   return 0;
@@ -440,12 +444,10 @@ int TradeSessionImp::act(SessionAction action, const Arguments& arguments) {
 }
 
 int TradeSessionImp::doOpen() {
-  if (udp_ != nullptr) {
-    const int result = udp_->open();
-    if (result != 0) return result;
-  }
-  const int result = tcp_.open();
-  if (result != 0 && udp_ != nullptr) udp_->close();
+  int result = udp_.open();
+  if (result != 0) return result;
+  result = tcp_.open();
+  if (result != 0) udp_.close();
   return result;
 }
 
@@ -458,7 +460,7 @@ int TradeSessionImp::doClose(int reason) {
   int result = tcp_.close(reason);
   // A link that ended by itself reports its own end: nothing is left to close.
   if (result == kErrNotSupported && tcp_.hasEnded()) result = 0;
-  if (udp_ != nullptr) result |= udp_->close();
+  result |= udp_.close();
   return result;
 }
 

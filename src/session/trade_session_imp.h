@@ -15,6 +15,7 @@
 #include "session/tcp_channel.h"
 #include "session/trade_session_spi.h"
 #include "session/trade_session_state.h"
+#include "session/udp_trade_channel.h"
 
 namespace kvt {
 
@@ -39,18 +40,6 @@ enum SessionCloseReason : int32_t {
   kCloseReceiveTimeout = 1002,
 };
 
-/// The order path as the session drives it: opened before the TCP link, closed after it. Its
-/// implementation owns the UDP order channel and reports the channel's closed and error events
-/// through `TradeSessionImp::onUdpClosed` and `TradeSessionImp::onUdpError`.
-class SessionUdpLink {
- public:
-  virtual ~SessionUdpLink() = default;
-  virtual int open() = 0;
-  virtual int close() = 0;
-  /// Stops whatever thread the link runs; called before the session is destroyed.
-  virtual void stop() = 0;
-};
-
 class TradeSessionImp;
 
 /// Lets tasks queued for a session find out whether it still exists. Tasks run on the task
@@ -60,7 +49,7 @@ struct SessionAnchor {
 };
 
 /// The protocol-independent part of a trading session: its configuration, its TCP link and
-/// order path, keep-alive and reconnect, and the ten-state machine that decides what the
+/// order channel, keep-alive and reconnect, and the ten-state machine that decides what the
 /// session may do. The trade session derives from it and fills in login, logout, catch-up and
 /// the operation handlers.
 ///
@@ -69,7 +58,7 @@ struct SessionAnchor {
 /// state moved by another thread is judged again against the new state, and usually refused.
 /// No lock is held across a callback, a join or a connect. Opening and closing exclude each
 /// other: one that meets the other under way is refused.
-class TradeSessionImp : public TcpChannelSpi {
+class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
  public:
   explicit TradeSessionImp(const Clock& clock = Clock::system());
   /// Stops the workers first; a derived session calls `shutdown` in its own destructor so that
@@ -78,9 +67,10 @@ class TradeSessionImp : public TcpChannelSpi {
   TradeSessionImp(const TradeSessionImp&) = delete;
   TradeSessionImp& operator=(const TradeSessionImp&) = delete;
 
-  /// Takes a copy of the configuration and sets up the channels, trackers and back-off; 0.
+  /// Takes a copy of the configuration and sets up the channels, trackers and back-off: 0, or
+  /// the failure to install the order channel's transporter.
   virtual int init(const SessionConfig& config);
-  /// Opens the order path, then the TCP link: 0, or the failed step's code. The first
+  /// Opens the order channel, then the TCP link: 0, or the failed step's code. The first
   /// `onSessionOpen` runs inside, on the caller's thread, and may log in.
   virtual int open();
   /// Closes on the task-service thread, without reconnecting afterwards; 0.
@@ -117,11 +107,11 @@ class TradeSessionImp : public TcpChannelSpi {
   int onTcpRecvData(TcpChannel* channel, const char* data, int length) override;
   int onTcpError(TcpChannel* channel, int code) override;
 
-  /// Events of the order path: a failed open makes the session ERROR; a close that follows a
-  /// failure makes it CLOSED.
-  int onUdpOpened();
-  int onUdpClosed();
-  int onUdpError(int code);
+  /// Events of the order channel: a failed open makes the session ERROR; a close that follows
+  /// a failure makes it CLOSED.
+  int onUdpOpened(UdpChannel* channel) override;
+  int onUdpClosed(UdpChannel* channel) override;
+  int onUdpError(UdpChannel* channel, int code) override;
 
   uint32_t getSessionId() const { return sessionId_; }
   /// The session's configuration; null before `init`. Changes from the user's thread are safe;
@@ -133,9 +123,8 @@ class TradeSessionImp : public TcpChannelSpi {
   TcpChannel& tcpChannel() { return tcp_; }
   /// Queues a task for the TCP worker; the channel owns it from now on.
   void postToTcpWorker(Task* task) { tcp_.postTask(task); }
-  /// Installs the order path; the session owns it.
-  void setUdpLink(std::unique_ptr<SessionUdpLink> link) { udp_ = std::move(link); }
-  SessionUdpLink* udpLink() { return udp_.get(); }
+  /// The order channel to the trade server; orders go through its transporters.
+  UdpTradeChannel& udpChannel() { return udp_; }
 
   HeartbeatTracker& passiveTracker() { return passive_; }
   HeartbeatTracker& activeTracker() { return active_; }
@@ -148,7 +137,7 @@ class TradeSessionImp : public TcpChannelSpi {
   /// caller is itself inside a session callback.
   void cutCallbacks() { callbacks_.cut(); }
   /// Stops every thread of the session and waits until every call into it has left: callbacks
-  /// cut, no reconnect, the TCP worker and the order path stopped. Idempotent.
+  /// cut, no reconnect, the TCP worker and the warm runner stopped. Idempotent.
   void shutdown();
   const std::shared_ptr<SessionAnchor>& anchor() const { return anchor_; }
 
@@ -250,7 +239,7 @@ class TradeSessionImp : public TcpChannelSpi {
   std::condition_variable entriesLeft_;
   std::atomic<bool> shutDown_{false};
   // Channels last: they are destroyed first, and their threads call into the members above.
-  std::unique_ptr<SessionUdpLink> udp_;
+  UdpTradeChannel udp_;
   TcpChannel tcp_;
 };
 

@@ -82,6 +82,8 @@ inline SessionConfig frontConfig(uint16_t port) {
   SessionConfigLoader::loadDefaultConfig(config);
   config.queryServerIp = "127.0.0.1";
   config.queryServerPort = port;
+  config.tradeServerIp = "127.0.0.1";
+  config.tradeServerPort = port;  // nothing reads the datagrams
   config.winTcpInterval = 1000;
   config.warmEnabled = false;
   return config;

@@ -104,7 +104,8 @@ TEST_F(SessionOnLoopback, AFailedFirstOpenReturnsItsErrorAndExhaustedRetriesAreR
   start(config);
   const std::string refused = "error " + std::to_string(kErrTcpConnect - ECONNREFUSED);
   EXPECT_EQ(session.open(), kErrTcpConnect - ECONNREFUSED);
-  EXPECT_EQ(session.state(), SessionState::Error);
+  // The TCP error makes it ERROR; the order channel's close that follows, CLOSED.
+  EXPECT_EQ(session.state(), SessionState::Closed);
   // The first pass sets the first attempt 100 ms ahead; each attempt doubles the next delay.
   passMs(0);
   size_t attempts = 1;
@@ -178,8 +179,12 @@ TEST_F(SessionOnLoopback, ARefusedLogoutClosesWithReason100AndReconnects) {
   ASSERT_TRUE(spy.log.await("close 100"));
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"open", "login", "close 100"}));
   EXPECT_TRUE(front.peerHasClosed());
-  passMs(100);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  // The close still finishes on the task-service thread; a reopen that meets it is refused
+  // and retried later.
+  ASSERT_TRUE(eventually([&] {
+    passMs(100);
+    return session.state() == SessionState::Openned;
+  }));
   ASSERT_TRUE(front.accept());
   EXPECT_EQ(spy.log.events().back(), "open");
 }
@@ -200,26 +205,11 @@ TEST_F(SessionOnLoopback, OpeningFillsInTheLocalAddress) {
   EXPECT_EQ(session.getConfig()->get(&SessionConfig::tradeLocalIp), "127.0.0.1");
 }
 
-/// An order path whose open fails, as a UDP channel whose socket cannot be made.
-class FailingUdpLink : public SessionUdpLink {
- public:
-  explicit FailingUdpLink(TradeSessionImp& session) : session_(session) {}
-  int open() override {
-    session_.onUdpError(kFailure);
-    return kFailure;
-  }
-  int close() override { return 0; }
-  void stop() override {}
-  static constexpr int kFailure = -13100 - EMFILE;
-
- private:
-  TradeSessionImp& session_;
-};
-
-TEST_F(SessionOnLoopback, AFailedOrderPathOpenLeavesTheSessionInErrorWithoutConnecting) {
-  start(frontConfig(front.port()));
-  session.setUdpLink(std::make_unique<FailingUdpLink>(session));
-  EXPECT_EQ(session.open(), FailingUdpLink::kFailure);
+TEST_F(SessionOnLoopback, AFailedOrderChannelOpenLeavesTheSessionInErrorWithoutConnecting) {
+  SessionConfig config = frontConfig(front.port());
+  config.tradeServerIp = "trade-server";
+  start(config);
+  EXPECT_EQ(session.open(), -13200 - EINVAL);
   EXPECT_EQ(session.state(), SessionState::Error);
   EXPECT_EQ(session.tcpChannel().state(), TcpState::Init);
   EXPECT_TRUE(spy.log.events().empty());
