@@ -15,10 +15,10 @@ CallbackGate::InFlight::InFlight(CallbackGate& gate) : gate_(gate) {
 
 CallbackGate::InFlight::~InFlight() {
   --tCallbackDepth;
-  if (gate_.inFlight_.fetch_sub(1) == 1 && gate_.waiters_.load() > 0) {
-    const std::lock_guard lock(gate_.mutex_);
-    gate_.idle_.notify_all();
-  }
+  // Under the lock, so that a waiter that sees the count drop cannot destroy the gate while
+  // this call still touches it.
+  const std::lock_guard lock(gate_.mutex_);
+  if (gate_.inFlight_.fetch_sub(1) == 1 && gate_.waiters_ > 0) gate_.idle_.notify_all();
 }
 
 CallbackGate::~CallbackGate() {
@@ -41,12 +41,10 @@ void CallbackGate::cut() {
 
 void CallbackGate::waitIdle() {
   if (insideCallback()) return;
-  waiters_.fetch_add(1);
-  {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return inFlight_.load() == 0; });
-  }
-  waiters_.fetch_sub(1);
+  std::unique_lock lock(mutex_);
+  ++waiters_;
+  idle_.wait(lock, [this] { return inFlight_.load() == 0; });
+  --waiters_;
 }
 
 }  // namespace kvt

@@ -57,7 +57,7 @@ class CallbackGate {
   std::atomic<bool> owned_{false};
   std::atomic<bool> cut_{false};
   std::atomic<int> inFlight_{0};
-  std::atomic<int> waiters_{0};
+  int waiters_ = 0;  // under the lock
   std::mutex mutex_;
   std::condition_variable idle_;
 };

@@ -439,7 +439,10 @@ void TcpChannel::serve(ThreadRunner& runner) {
     service->touchFlag(flag);
   }
   service->releaseFlag(flag);
-  if (state() != TcpState::Openned) {
+  // A sender's failure ended the connection and left the descriptor to the worker. While a
+  // close or an open is under way, that one closes it once the worker is gone.
+  const TcpState last = state();
+  if (last == TcpState::Closed || last == TcpState::Error) {
     const std::lock_guard lock(sendMutex_);
     socket_.close();
   }

@@ -25,8 +25,10 @@ TradeSessionImp::Entry::Entry(TradeSessionImp& session) : session_(session) {
 }
 
 TradeSessionImp::Entry::~Entry() {
-  if (session_.entries_.fetch_sub(1) == 1 && session_.entryWaiters_.load() > 0) {
-    const std::lock_guard lock(session_.entryMutex_);
+  // Under the lock, so that `shutdown` cannot see the count drop and let the session be
+  // destroyed while this call still touches it.
+  const std::lock_guard lock(session_.entryMutex_);
+  if (session_.entries_.fetch_sub(1) == 1 && session_.entryWaiters_ > 0) {
     session_.entriesLeft_.notify_all();
   }
 }
@@ -53,13 +55,13 @@ void TradeSessionImp::shutdown() {
   // Wakes a sender blocked on the socket and ends the worker, so that the calls still under
   // way on other threads come to an end.
   tcp_.stop();
-  entryWaiters_.fetch_add(1);
   {
     std::unique_lock lock(entryMutex_);
+    ++entryWaiters_;
     entriesLeft_.wait(lock, [this] { return entries_.load() == 0; });
+    --entryWaiters_;
   }
-  entryWaiters_.fetch_sub(1);
-  tcp_.stop();  // a connection that an open under way made meanwhile
+  tcp_.stop();                        // a connection that an open under way made meanwhile
   if (udp_.isOpened()) udp_.close();  // stops the warm runner
   callbacks_.waitIdle();
 }

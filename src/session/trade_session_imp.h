@@ -234,7 +234,7 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   std::atomic<uint32_t> nextTicket_{0};
   std::atomic<uint32_t> openTicket_{0};
   std::atomic<int> entries_{0};
-  std::atomic<int> entryWaiters_{0};
+  int entryWaiters_ = 0;  // under the entry lock
   std::mutex entryMutex_;
   std::condition_variable entriesLeft_;
   std::atomic<bool> shutDown_{false};
