@@ -53,6 +53,8 @@ class HeartbeatTracker {
   void stampActivity(uint32_t type, const void* data, uint64_t size);
 
   uint32_t lastMessageType() const { return lastType_.load(std::memory_order_relaxed); }
+  uint64_t lastMessageSize() const { return lastSize_.load(std::memory_order_relaxed); }
+  uint64_t resetTime() const { return resetTime_.load(std::memory_order_relaxed); }
 
  private:
   static constexpr uint64_t kUnset = 4'294'967'295u;

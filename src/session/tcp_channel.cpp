@@ -1,0 +1,466 @@
+#include "session/tcp_channel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <iterator>
+
+#include "foundation/log.h"
+#include "foundation/platform/ipv4.h"
+#include "foundation/task_service.h"
+#include "session/session_result.h"
+
+namespace kvt {
+
+namespace {
+
+using platform::Readiness;
+using platform::SysResult;
+
+constexpr int kSendBufferBytes = 16 * 1024 * 1024;
+constexpr int kReceiveBufferBytes = 64 * 1024 * 1024;
+constexpr size_t kFrameHeaderBytes = 6;
+constexpr uint32_t kFrameLengthOffset = 2;
+constexpr int kErrNonBlocking = -1;
+constexpr int kErrReceive = -1;  // a receive failed otherwise than by the peer closing
+
+const char* const kStateNames[] = {"TCP_INIT",    "TCP_OPENNING", "TCP_OPENNED",
+                                   "TCP_CLOSING", "TCP_CLOSED",   "TCP_ERROR"};
+
+void pause(uint32_t micros) {
+  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
+uint64_t monotonicNanos() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+}  // namespace
+
+const char* tcpStateName(uint32_t id) {
+  return id < std::size(kStateNames) ? kStateNames[id] : "";
+}
+
+uint64_t TcpChannel::pack(Phase phase) {
+  return (static_cast<uint64_t>(phase.generation) << 8) | static_cast<uint8_t>(phase.state);
+}
+
+TcpChannel::Phase TcpChannel::unpack(uint64_t word) {
+  return {static_cast<uint32_t>(word >> 8), static_cast<TcpState>(word & 0xFF)};
+}
+
+TcpChannel::TcpChannel()
+    : phase_(pack({0, TcpState::Init})), buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {}
+
+TcpChannel::~TcpChannel() {
+  stop();
+}
+
+TcpState TcpChannel::state() const {
+  return unpack(phase_.load()).state;
+}
+
+bool TcpChannel::hasEnded() const {
+  const TcpState now = state();
+  return now == TcpState::Closing || now == TcpState::Closed || now == TcpState::Error;
+}
+
+bool TcpChannel::isOnWorkerThread() const {
+  return workerThread_.load() == std::this_thread::get_id();
+}
+
+std::string TcpChannel::localIp() const {
+  const std::lock_guard lock(localMutex_);
+  return localIp_;
+}
+
+uint16_t TcpChannel::localPort() const {
+  const std::lock_guard lock(localMutex_);
+  return localPort_;
+}
+
+int TcpChannel::refuse(const char* action, TcpState state) {
+  KVT_LOG_INFO("state(%s): %s action is NOT supported.", tcpStateName(static_cast<uint32_t>(state)),
+               action);
+  return kErrNotSupported;
+}
+
+int TcpChannel::open(const std::string& ip, uint16_t port) {
+  setRemote(ip, port);
+  return open();
+}
+
+int TcpChannel::open() {
+  uint64_t seen = phase_.load();
+  Phase phase = unpack(seen);
+  do {
+    phase = unpack(seen);
+    if (phase.state != TcpState::Init && phase.state != TcpState::Closed &&
+        phase.state != TcpState::Error) {
+      return refuse("open", phase.state);
+    }
+  } while (!phase_.compare_exchange_weak(seen, pack({phase.generation, TcpState::Openning})));
+
+  // The last connection's worker may still be finishing: it ends before the new one starts.
+  stopWorker();
+  const Outcome outcome = doOpen();
+  if (outcome.result != 0) {
+    phase_.store(pack({phase.generation, TcpState::Error}));
+    onError(outcome.error);
+    return outcome.result;
+  }
+  phase_.store(pack({phase.generation + 1, TcpState::Openned}));
+  onOpenned();
+  return 0;
+}
+
+int TcpChannel::close(int reason) {
+  uint64_t seen = phase_.load();
+  Phase phase = unpack(seen);
+  do {
+    phase = unpack(seen);
+    if (phase.state != TcpState::Openned) return refuse("close", phase.state);
+  } while (!phase_.compare_exchange_weak(seen, pack({phase.generation, TcpState::Closing})));
+  doClose();
+  phase_.store(pack({phase.generation, TcpState::Closed}));
+  onClosed(reason);
+  return 0;
+}
+
+void TcpChannel::stop() {
+  uint64_t seen = phase_.load();
+  const Phase phase = unpack(seen);
+  if (phase.state == TcpState::Openned &&
+      phase_.compare_exchange_strong(seen, pack({phase.generation, TcpState::Closing}))) {
+    doClose();
+    phase_.store(pack({phase.generation, TcpState::Closed}));
+  }
+  stopWorker();
+}
+
+int TcpChannel::reconnect() {
+  const TcpState now = state();
+  if ((now == TcpState::Closed || now == TcpState::Error) && backoff_.isEnabled() &&
+      backoff_.isRetryDue()) {
+    open();
+    backoff_.backoff();
+  }
+  return 0;
+}
+
+int TcpChannel::recvData() {
+  const uint64_t seen = phase_.load();
+  const Phase phase = unpack(seen);
+  if (phase.state != TcpState::Openned) {
+    // The worker asks on every round while a close or an open is under way: say it once.
+    if (!refusedReceiveLogged_) {
+      refusedReceiveLogged_ = true;
+      refuse("recv", phase.state);
+    }
+    return kErrNotSupported;
+  }
+  refusedReceiveLogged_ = false;
+  const Outcome outcome = doRecvData();
+  if (outcome.result >= 0) return outcome.result;
+  // A close of this connection woke the receive: nothing failed.
+  if (phase_.load() != seen) return kErrNotSupported;
+  pause(kReceiveFailurePauseMicros);
+  // 1004 for the channel's own peer-closed codes (-12999 to -12000), 1005 for any other.
+  const int peerReason = static_cast<uint64_t>(-12000 - static_cast<int64_t>(outcome.result)) > 999
+                             ? kClosePeerClosedOther
+                             : kClosePeerClosed;
+  if (!failConnection(seen, outcome, peerReason, outcome.result)) return kErrNotSupported;
+  return outcome.result;
+}
+
+int TcpChannel::sendData(const char* data, int length) {
+  if (length < 0 || (data == nullptr && length > 0)) return kErrInvalidArgument;
+  const uint64_t seen = phase_.load();
+  Outcome outcome;
+  {
+    const std::lock_guard lock(sendMutex_);
+    if (phase_.load() != seen || unpack(seen).state != TcpState::Openned) {
+      return refuse("send", unpack(phase_.load()).state);
+    }
+    outcome = doSendData(data, length);
+  }
+  if (outcome.result == length) return length;
+  if (phase_.load() != seen) return outcome.result;
+  pause(kSendFailurePauseMicros);
+  failConnection(seen, outcome, kCloseSendFailed, 0);
+  return outcome.result;
+}
+
+bool TcpChannel::failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason,
+                                int otherReason) {
+  const Phase phase = unpack(seen);
+  if (!phase_.compare_exchange_strong(seen, pack({phase.generation, TcpState::Closing}))) {
+    return false;
+  }
+  releaseSocket();
+  if (outcome.kind == FailureKind::PeerClosed) {
+    phase_.store(pack({phase.generation, TcpState::Closed}));
+    onClosed(peerClosedReason);
+  } else {
+    phase_.store(pack({phase.generation, TcpState::Error}));
+    onClosed(otherReason);
+    onError(0);
+  }
+  return true;
+}
+
+TcpChannel::Outcome TcpChannel::doOpen() {
+  const auto address = platform::parseIpv4(remoteIp_);
+  if (!address) {
+    KVT_LOG_ERROR("sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d.", -1,
+                  remoteIp_.c_str(), remotePort_, EINVAL);
+    return {platform::failureCode(kErrTcpConnect, EINVAL), FailureKind::None, EINVAL};
+  }
+  SysResult result = socket_.open(platform::SocketKind::Stream);
+  if (!result.ok()) {
+    KVT_LOG_ERROR("tcp channel create socket failed.");
+    return {platform::failureCode(kErrTcpSocket, result.error), FailureKind::None, result.error};
+  }
+  const int descriptor = socket_.descriptor();
+  result = socket_.setNoDelay(true);
+  if (!result.ok()) {
+    KVT_LOG_ERROR("sockfd=%d tcp channel socket set TCP_NODELAY failed.", descriptor);
+    socket_.close();
+    return {platform::failureCode(kErrTcpNoDelay, result.error), FailureKind::None, result.error};
+  }
+  if (!socket_.setSendBufferSize(kSendBufferBytes).ok()) {
+    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_SNDBUF failed, txbuf: %d.", descriptor,
+                 kSendBufferBytes);
+  }
+  if (!socket_.setReceiveBufferSize(kReceiveBufferBytes).ok()) {
+    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_RCVBUF failed, rxbuf: %d.", descriptor,
+                 kReceiveBufferBytes);
+  }
+  if (!socket_.setResetOnClose().ok()) {
+    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_LINGER failed.", descriptor);
+  }
+  result = socket_.connect({*address, remotePort_}, std::chrono::milliseconds(kConnectTimeoutMs));
+  if (!result.ok()) {
+    KVT_LOG_ERROR("sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d.", descriptor,
+                  remoteIp_.c_str(), remotePort_, result.error);
+    socket_.close();
+    return {platform::failureCode(kErrTcpConnect, result.error), FailureKind::None, result.error};
+  }
+  platform::Ipv4Endpoint local;
+  if (socket_.localEndpoint(local).ok()) {
+    const std::lock_guard lock(localMutex_);
+    localIp_ = platform::ipv4ToText(local.address);
+    localPort_ = local.port;
+  }
+  // Both receive forms wait with poll, so the socket never blocks a thread that must stop.
+  result = socket_.setNonBlocking(true);
+  if (!result.ok()) {
+    KVT_LOG_ERROR("tcp channel socket set FIONBIO failed, argp %lu, last error %u", 1ul,
+                  static_cast<unsigned>(result.error));
+    socket_.close();
+    return {kErrNonBlocking, FailureKind::None, result.error};
+  }
+  KVT_LOG_INFO("sockfd=%d tcp channel connect server[%s:%u] success, local=%s:%u.", descriptor,
+               remoteIp_.c_str(), remotePort_, localIp().c_str(), localPort());
+  return {};
+}
+
+void TcpChannel::doClose() {
+  // Wakes the worker's wait and any sender's poll; the descriptor stays reserved until closed.
+  socket_.shutdown();
+  stopWorker();
+  const std::lock_guard lock(sendMutex_);
+  socket_.close();
+}
+
+void TcpChannel::releaseSocket() {
+  // Wakes the worker and every sender. The descriptor is closed only where no receive can be
+  // under way on it: here on the worker, else by the worker as it ends.
+  socket_.shutdown();
+  if (!isOnWorkerThread()) return;
+  const std::lock_guard lock(sendMutex_);
+  socket_.close();
+}
+
+TcpChannel::Outcome TcpChannel::doSendData(const char* data, int length) {
+  if (!socket_.valid()) return {kErrTcpNoSocket};
+  int sent = 0;
+  while (sent < length) {
+    SysResult result = socket_.send(data + sent, static_cast<size_t>(length - sent));
+    if (result.ok()) {
+      sent += static_cast<int>(result.value);
+      continue;
+    }
+    if (platform::wouldBlock(result.error)) {
+      const uint32_t limitMs = sendStallLimitMs_.load();
+      const SysResult ready =
+          socket_.wait(Readiness::Writable, std::chrono::microseconds(uint64_t{limitMs} * 1000));
+      if (ready.ok() && ready.value > 0) continue;
+      result.error = ready.ok() ? ETIMEDOUT : ready.error;
+    }
+    KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(),
+                  result.error);
+    return {platform::failureCode(kErrTcpSend, result.error), FailureKind::PeerClosed,
+            result.error};
+  }
+  return {length};
+}
+
+TcpChannel::Outcome TcpChannel::doRecvData() {
+  return blocking_ ? receiveFrames() : receiveChunks();
+}
+
+TcpChannel::Outcome TcpChannel::receiveChunks() {
+  // One pass receives until the socket has nothing more.
+  for (;;) {
+    if (worker_.isExitRequested()) return {};
+    const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize);
+    if (!result.ok()) {
+      if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
+      socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
+      return {};
+    }
+    if (result.value == 0) {
+      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
+      return {kErrTcpPeerClosed, FailureKind::PeerClosed};
+    }
+    const int handled =
+        spi_ == nullptr ? 0
+                        : spi_->onTcpRecvData(this, buffer_.get(), static_cast<int>(result.value));
+    if (handled < 0) {
+      KVT_LOG_ERROR("sockfd=%d handle tcp data failed, error code: %d", socket_.descriptor(),
+                    handled);
+      return {handled, FailureKind::None};
+    }
+  }
+}
+
+TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
+  size_t received = 0;
+  while (received < length) {
+    if (worker_.isExitRequested()) return {0};
+    const SysResult result = socket_.receive(buffer + received, length - received);
+    if (!result.ok()) {
+      if (platform::wouldBlock(result.error)) {
+        socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
+        continue;
+      }
+      KVT_LOG_ERROR("sockfd=%d tcp channel recv error, errno=%d.", socket_.descriptor(),
+                    result.error);
+      return {platform::failureCode(kErrTcpReceive, result.error), FailureKind::None, result.error};
+    }
+    if (result.value == 0) {
+      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
+      return {kErrTcpPeerClosed, FailureKind::PeerClosed};
+    }
+    received += static_cast<size_t>(result.value);
+  }
+  return {1};
+}
+
+TcpChannel::Outcome TcpChannel::receiveFrames() {
+  char* frame = buffer_.get();
+  for (;;) {
+    Outcome got = receiveExactly(frame, kFrameHeaderBytes);
+    if (got.result <= 0) return got;
+    const uint32_t contentLength = static_cast<uint8_t>(frame[kFrameLengthOffset]) |
+                                   (static_cast<uint8_t>(frame[kFrameLengthOffset + 1]) << 8);
+    size_t frameLength = kFrameHeaderBytes;
+    if (contentLength == 1) {
+      // The header claims less than it already holds: the stream is out of step.
+      KVT_LOG_ERROR("sockfd=%d tcp channel recv error, errno=%d.", socket_.descriptor(), EPROTO);
+      return {platform::failureCode(kErrTcpReceive, EPROTO), FailureKind::None, EPROTO};
+    }
+    if (contentLength != 0) {
+      got = receiveExactly(frame + kFrameHeaderBytes, contentLength - 2);
+      if (got.result <= 0) return got;
+      frameLength = contentLength + 4;
+    }
+    const int handled =
+        spi_ == nullptr ? 0 : spi_->onTcpRecvData(this, frame, static_cast<int>(frameLength));
+    if (handled < 0) return {handled, FailureKind::None};
+  }
+}
+
+void TcpChannel::onOpenned() {
+  backoff_.onConnected();
+  // Opened from inside a callback on the worker: the running worker serves on.
+  if (!isOnWorkerThread()) startWorker();
+  pause(kOpenSettleMicros);
+  if (spi_ != nullptr) spi_->onTcpConnected(this);
+}
+
+void TcpChannel::onClosed(int reason) {
+  backoff_.onDisconnected();
+  if (spi_ != nullptr) spi_->onTcpDisconnected(this, reason);
+}
+
+void TcpChannel::onError(int code) {
+  if (spi_ != nullptr) spi_->onTcpError(this, code);
+}
+
+void TcpChannel::startWorker() {
+  worker_.setName("tcp-channel-runner-remote-" + remoteIp_ + "-" + std::to_string(remotePort_));
+  worker_.run(&TcpChannel::workerLoop, this);
+}
+
+void TcpChannel::stopWorker() {
+  if (!isOnWorkerThread() && worker_.isRunning()) worker_.exit();
+}
+
+void TcpChannel::workerLoop(ThreadRunner* runner, void* argument) {
+  static_cast<TcpChannel*>(argument)->serve(*runner);
+}
+
+void TcpChannel::serve(ThreadRunner& runner) {
+  workerThread_.store(std::this_thread::get_id());
+  ring_.attachConsumer();
+  TaskService* service = TaskService::getInstance();
+  const int flag = service->acquireFlag();
+  refusedReceiveLogged_ = false;
+  while (!runner.isExitRequested()) {
+    if (!blocking_) runTasks();
+    const int result = recvData();
+    if (result == kErrNotSupported) {
+      const TcpState now = state();
+      if (now == TcpState::Closed || now == TcpState::Error) break;  // the connection ended
+      idle();
+      continue;
+    }
+    if (result < 0) {
+      KVT_LOG_ERROR("sockfd=%d, tcp channel recv failed, error code: %d", socket_.descriptor(),
+                    result);
+      if (state() != TcpState::Openned) break;
+      continue;  // reopened from inside the failure's callbacks
+    }
+    if (result == 0 && !busyLoop_.load()) pause(1);
+    service->touchFlag(flag);
+  }
+  service->releaseFlag(flag);
+  // A sender's failure ended the connection and left the descriptor to the worker. While a
+  // close or an open is under way, that one closes it once the worker is gone.
+  const TcpState last = state();
+  if (last == TcpState::Closed || last == TcpState::Error) {
+    const std::lock_guard lock(sendMutex_);
+    socket_.close();
+  }
+  ring_.detachConsumer();
+  workerThread_.store(std::thread::id());
+}
+
+void TcpChannel::runTasks() {
+  const uint64_t start = monotonicNanos();
+  while (Task* task = ring_.take()) {
+    task->doTask();
+    delete task;
+    if (monotonicNanos() - start >= kTaskRunBudgetNanos) return;
+  }
+}
+
+void TcpChannel::idle() const {
+  pause(std::max<uint32_t>(idleSleepMicros_.load(), 1));
+}
+
+}  // namespace kvt

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "foundation/platform/socket.h"
+#include "foundation/task_ring.h"
+#include "foundation/thread_runner.h"
+#include "session/heartbeat_tracker.h"
+
+namespace kvt {
+
+class TcpChannel;
+
+/// What a channel tells its owner. Connected, disconnected and error results are ignored; a
+/// negative result of a receive ends the receive pass with that result.
+class TcpChannelSpi {
+ public:
+  virtual ~TcpChannelSpi() = default;
+  virtual int onTcpConnected(TcpChannel* channel) = 0;
+  virtual int onTcpDisconnected(TcpChannel* channel, int reason) = 0;
+  virtual int onTcpRecvData(TcpChannel* channel, const char* data, int length) = 0;
+  virtual int onTcpError(TcpChannel* channel, int code) = 0;
+};
+
+/// The life of one channel. OPENNING and CLOSING last only while one thread opens, closes or
+/// releases the connection; CLOSED and ERROR accept a new open.
+enum class TcpState : uint8_t { Init, Openning, Openned, Closing, Closed, Error };
+
+/// "TCP_INIT" ... "TCP_ERROR" for ids 0 to 5; the empty text for any other id.
+const char* tcpStateName(uint32_t id);
+
+/// Result codes of the channel; the bases take the failed call's errno off.
+enum TcpChannelResult : int32_t {
+  kErrTcpNoSocket = -12001,
+  kErrTcpSocket = -12100,
+  kErrTcpConnect = -12200,
+  kErrTcpNoDelay = -12400,
+  kErrTcpPeerClosed = -12700,
+  kErrTcpReceive = -12800,
+  kErrTcpSend = -12900,
+};
+
+/// Why a connection ended, as the owner is told.
+enum TcpCloseReason : int32_t {
+  kCloseSendFailed = 1003,
+  kClosePeerClosed = 1004,
+  kClosePeerClosedOther = 1005,
+};
+
+/// One client TCP connection with its receive worker. The worker hands every received chunk
+/// to the callback object and runs the tasks posted to the channel's ring.
+///
+/// Each action changes the state atomically from the state that accepted it; an action that
+/// finds the state moved by another thread is refused. The first failure of a connection
+/// releases the socket and reports; later failures of the same connection only return their
+/// code. A descriptor is closed only when neither the worker nor a sender can be using it.
+/// Callbacks run on the thread that caused them: open's caller, the worker, or a sender.
+class TcpChannel {
+ public:
+  static constexpr size_t kReceiveBufferSize = 4 * 1024 * 1024;
+  static constexpr uint32_t kOpenSettleMicros = 5'000;
+  static constexpr uint32_t kReceiveFailurePauseMicros = 10'000;
+  static constexpr uint32_t kSendFailurePauseMicros = 20'000;
+  static constexpr uint32_t kConnectTimeoutMs = 3'000;
+  static constexpr uint64_t kTaskRunBudgetNanos = 50'000'000;
+
+  TcpChannel();
+  /// Closes an open connection without telling the callback object, and stops the worker.
+  virtual ~TcpChannel();
+  TcpChannel(const TcpChannel&) = delete;
+  TcpChannel& operator=(const TcpChannel&) = delete;
+
+  /// Connects to the remote address: 0, or the failed step's code (the state is then ERROR and
+  /// the callback object got the step's errno). -10002 in OPENNING, OPENNED and CLOSING.
+  int open();
+  int open(const std::string& ip, uint16_t port);
+  /// Closes an open connection and reports `reason` as its end: 0, or -10002 unless OPENNED.
+  /// Must not run inside a callback of this channel's worker: it waits for the worker.
+  int close(int reason);
+  /// One receive pass; the worker's own call.
+  int recvData();
+  /// Sends every byte: `length`, or the failure's code, after which the connection has ended.
+  int sendData(const char* data, int length);
+  /// Closes the connection in any state without telling anyone and waits for the worker.
+  void stop();
+  /// Reopens a closed channel when its own back-off says so; the system keeps it disabled.
+  int reconnect();
+
+  /// Queues a task for the worker; the ring owns it from now on.
+  void postTask(Task* task) { ring_.post(task); }
+
+  TcpState state() const;
+  /// True once the connection has ended or is ending by itself: CLOSING, CLOSED or ERROR.
+  bool hasEnded() const;
+  bool isBlocking() const { return blocking_; }
+  bool isOnWorkerThread() const;
+
+  void setRemote(const std::string& ip, uint16_t port) {
+    remoteIp_ = ip;
+    remotePort_ = port;
+  }
+  const std::string& remoteIp() const { return remoteIp_; }
+  uint16_t remotePort() const { return remotePort_; }
+  /// The socket's own address, learnt by the last successful open.
+  std::string localIp() const;
+  uint16_t localPort() const;
+  void setSpi(TcpChannelSpi* spi) { spi_ = spi; }
+  TcpChannelSpi* spi() const { return spi_; }
+  /// Selects the framed receive, which hands over one whole frame at a time.
+  void setBlocking(bool blocking) { blocking_ = blocking; }
+  void setBusyLoop(bool busy) { busyLoop_.store(busy); }
+  /// How long an empty receive waits for data before the worker's next round.
+  void setIdleSleepMicros(uint32_t micros) { idleSleepMicros_.store(micros); }
+  /// How long a send waits for the socket to take more bytes before it fails.
+  void setSendStallLimitMs(uint32_t ms) { sendStallLimitMs_.store(ms); }
+  void setWorkerCoreId(int core) { worker_.setCoreId(core); }
+  const std::string& workerName() const { return worker_.getName(); }
+  ReconnectBackoff& backoff() { return backoff_; }
+
+ protected:
+  /// How a failed call ended the connection.
+  enum class FailureKind { None, PeerClosed };
+  struct Outcome {
+    int result = 0;
+    FailureKind kind = FailureKind::None;
+    int error = 0;  // errno of the failed step
+  };
+
+  Outcome doOpen();
+  /// Shuts the socket down, waits for the worker unless called on it, then closes the socket.
+  void doClose();
+  Outcome doSendData(const char* data, int length);
+  Outcome doRecvData();
+  virtual void onOpenned();
+  virtual void onClosed(int reason);
+  virtual void onError(int code);
+
+ private:
+  struct Phase {
+    uint32_t generation;  // counts connections, so a late failure never ends a newer one
+    TcpState state;
+  };
+  static uint64_t pack(Phase phase);
+  static Phase unpack(uint64_t word);
+
+  int refuse(const char* action, TcpState state);
+  /// Ends the connection of `seen` after a failed receive or send, as CLOSED with the first
+  /// reason when the peer closed it, else as ERROR with the second; false when another action
+  /// had already ended it.
+  bool failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason, int otherReason);
+  void releaseSocket();
+  void startWorker();
+  void stopWorker();
+  static void workerLoop(ThreadRunner* runner, void* argument);
+  void serve(ThreadRunner& runner);
+  void runTasks();
+  void idle() const;
+  Outcome receiveChunks();
+  Outcome receiveFrames();
+  /// Fills the buffer from the socket; result 1 when full, 0 when asked to exit.
+  Outcome receiveExactly(char* buffer, size_t length);
+
+  std::atomic<uint64_t> phase_;
+  std::atomic<uint32_t> idleSleepMicros_{5'000};
+  std::atomic<uint32_t> sendStallLimitMs_{60'000};
+  std::atomic<bool> busyLoop_{true};
+  bool blocking_ = false;
+  std::string remoteIp_;
+  uint16_t remotePort_ = 0;
+  mutable std::mutex localMutex_;
+  std::string localIp_;
+  uint16_t localPort_ = 0;
+  TcpChannelSpi* spi_ = nullptr;
+  platform::Socket socket_;
+  std::unique_ptr<char[]> buffer_;
+  ReconnectBackoff backoff_;
+  // Serialises sends, and keeps the descriptor from being closed under a sender.
+  std::mutex sendMutex_;
+  bool refusedReceiveLogged_ = false;  // the worker's own
+  TaskRing ring_;
+  std::atomic<std::thread::id> workerThread_{};
+  ThreadRunner worker_;
+};
+
+}  // namespace kvt

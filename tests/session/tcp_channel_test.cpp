@@ -1,0 +1,231 @@
+#include "session/tcp_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "loopback_front.h"
+#include "session/session_result.h"
+
+namespace kvt {
+namespace {
+
+using testing_support::EventLog;
+using testing_support::eventually;
+using testing_support::Latch;
+using testing_support::LoopbackFront;
+
+/// Records what the channel reports, and on which thread received data arrive.
+class ChannelSpy : public TcpChannelSpi {
+ public:
+  int onTcpConnected(TcpChannel*) override {
+    log.add("connected");
+    return 0;
+  }
+  int onTcpDisconnected(TcpChannel*, int reason) override {
+    log.add("disconnected " + std::to_string(reason));
+    return 0;
+  }
+  int onTcpRecvData(TcpChannel* channel, const char* data, int length) override {
+    {
+      const std::lock_guard lock(mutex);
+      received.emplace_back(data, static_cast<size_t>(length));
+      onWorker = channel->isOnWorkerThread();
+    }
+    log.add("data");
+    if (holdReceive.exchange(false)) held.wait();
+    return 0;
+  }
+  int onTcpError(TcpChannel*, int code) override {
+    log.add("error " + std::to_string(code));
+    return 0;
+  }
+  std::vector<std::string> chunks() {
+    const std::lock_guard lock(mutex);
+    return received;
+  }
+
+  EventLog log;
+  std::mutex mutex;
+  std::vector<std::string> received;
+  bool onWorker = false;
+  std::atomic<bool> holdReceive{false};
+  Latch held;
+};
+
+class Channel : public testing::Test {
+ protected:
+  Channel() {
+    channel.setSpi(&spy);
+    channel.setRemote("127.0.0.1", front.port());
+    channel.setIdleSleepMicros(1000);
+  }
+  void openAndAccept() {
+    ASSERT_EQ(channel.open(), 0);
+    ASSERT_TRUE(front.accept());
+  }
+
+  LoopbackFront front;
+  ChannelSpy spy;
+  TcpChannel channel;
+};
+
+TEST_F(Channel, OpenAgainstAClosedPortFailsWithTheConnectErrorAndRetriesFromError) {
+  channel.setRemote("127.0.0.1", testing_support::closedLoopbackPort());
+  EXPECT_EQ(channel.open(), kErrTcpConnect - ECONNREFUSED);
+  EXPECT_EQ(channel.state(), TcpState::Error);
+  EXPECT_EQ(spy.log.events(), std::vector<std::string>{"error " + std::to_string(ECONNREFUSED)});
+  // ERROR accepts a new open, which goes through the same steps.
+  EXPECT_EQ(channel.open(), kErrTcpConnect - ECONNREFUSED);
+  EXPECT_EQ(spy.log.count("error " + std::to_string(ECONNREFUSED)), 2u);
+}
+
+TEST_F(Channel, AnAddressThatIsNoIpv4TextFailsTheOpen) {
+  for (const char* address : {"localhost", "127.0.0", "::1", ""}) {
+    channel.setRemote(address, front.port());
+    EXPECT_EQ(channel.open(), kErrTcpConnect - EINVAL) << address;
+    EXPECT_EQ(channel.state(), TcpState::Error);
+  }
+}
+
+TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
+  EXPECT_EQ(channel.close(1001), kErrNotSupported);
+  EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
+  EXPECT_EQ(channel.state(), TcpState::Init);
+
+  openAndAccept();
+  EXPECT_EQ(spy.log.events(), std::vector<std::string>{"connected"});
+  EXPECT_EQ(channel.state(), TcpState::Openned);
+  EXPECT_EQ(channel.open(), kErrNotSupported);
+  EXPECT_EQ(channel.sendData("", 0), 0);
+  EXPECT_EQ(channel.sendData("ping", 4), 4);
+  EXPECT_EQ(front.receiveUntil("ping"), "ping");
+  EXPECT_EQ(channel.localIp(), "127.0.0.1");
+  EXPECT_NE(channel.localPort(), 0);
+
+  EXPECT_EQ(channel.close(1001), 0);
+  EXPECT_EQ(channel.state(), TcpState::Closed);
+  EXPECT_EQ(spy.log.count("disconnected 1001"), 1u);
+  EXPECT_TRUE(front.peerHasClosed());
+  EXPECT_EQ(channel.close(1001), kErrNotSupported);
+  EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
+
+  // CLOSED opens again, through a fresh socket and worker.
+  openAndAccept();
+  EXPECT_EQ(spy.log.count("connected"), 2u);
+  front.send("again");
+  ASSERT_TRUE(spy.log.await("data"));
+  EXPECT_TRUE(spy.onWorker);
+}
+
+TEST_F(Channel, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
+  openAndAccept();
+  EXPECT_EQ(channel.workerName(),
+            "tcp-channel-runner-remote-127.0.0.1-" + std::to_string(front.port()));
+
+  struct Step final : Task {
+    Step(EventLog& log, TcpChannel& channel, int number)
+        : log(log), channel(channel), number(number) {}
+    int doTask() override {
+      log.add("task " + std::to_string(number) + (channel.isOnWorkerThread() ? " worker" : ""));
+      return 0;
+    }
+    EventLog& log;
+    TcpChannel& channel;
+    int number;
+  };
+  for (int number = 1; number <= 3; ++number) channel.postTask(new Step(spy.log, channel, number));
+  ASSERT_TRUE(spy.log.await("task 3 worker"));
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "task 1 worker",
+                                                        "task 2 worker", "task 3 worker"}));
+}
+
+TEST_F(Channel, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
+  openAndAccept();
+  front.send("last words");
+  ASSERT_TRUE(spy.log.await("data"));
+  front.closePeer();
+  ASSERT_TRUE(spy.log.await("disconnected 1004"));
+  EXPECT_TRUE(eventually([&] { return channel.state() == TcpState::Closed; }));
+  EXPECT_EQ(spy.chunks(), std::vector<std::string>{"last words"});
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1004"}));
+  // Nothing is left to close; the channel reopens.
+  EXPECT_EQ(channel.close(1001), kErrNotSupported);
+  openAndAccept();
+}
+
+TEST_F(Channel, AResetReportsTheDisconnectionFirstThenTheError) {
+  openAndAccept();
+  front.reset();
+  ASSERT_TRUE(spy.log.await("error 0"));
+  EXPECT_EQ(spy.log.events(),
+            (std::vector<std::string>{"connected", "disconnected -1", "error 0"}));
+  EXPECT_EQ(channel.state(), TcpState::Error);
+}
+
+TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
+  openAndAccept();
+  // The worker is held inside a receive callback, so only the sender can meet the reset.
+  spy.holdReceive = true;
+  front.send("hold");
+  ASSERT_TRUE(spy.log.await("data"));
+  front.reset();
+  int result = 0;
+  ASSERT_TRUE(eventually([&] { return (result = channel.sendData("x", 1)) < 0; }));
+  EXPECT_LE(result, kErrTcpSend);
+  EXPECT_GT(result, kErrTcpSend - 200);
+  EXPECT_EQ(channel.state(), TcpState::Closed);
+  spy.held.open();
+  // The worker comes back to a finished connection and reports nothing more.
+  EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
+  channel.stop();
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
+}
+
+TEST_F(Channel, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {
+  channel.setBlocking(true);
+  openAndAccept();
+  // A keep-alive frame is its 6 header bytes; a frame of length L is L + 4 bytes.
+  const std::string keepAlive("\x00\x00\x00\x00\x00\x00", 6);
+  const std::string frame("\x01\x02\x04\x00\xAA\xBB\xCC\xDD", 8);
+  front.send(keepAlive + frame.substr(0, 5));
+  front.send(frame.substr(5));
+  ASSERT_TRUE(eventually([&] { return spy.chunks().size() == 2; }));
+  EXPECT_EQ(spy.chunks(), (std::vector<std::string>{keepAlive, frame}));
+
+  front.send(std::string("\x01\x02\x01\x00\x00\x00", 6));
+  ASSERT_TRUE(spy.log.await("error 0"));
+  EXPECT_EQ(spy.log.count("disconnected " + std::to_string(kErrTcpReceive - EPROTO)), 1u);
+  EXPECT_EQ(channel.state(), TcpState::Error);
+}
+
+TEST_F(Channel, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
+  channel.setSendStallLimitMs(200);
+  openAndAccept();
+  // The front never reads: far more than both socket buffers can hold.
+  const std::string block(96 * 1024 * 1024, 'x');
+  const int result = channel.sendData(block.data(), static_cast<int>(block.size()));
+  EXPECT_EQ(result, kErrTcpSend - ETIMEDOUT);
+  EXPECT_EQ(spy.log.count("disconnected 1003"), 1u);
+  EXPECT_EQ(channel.state(), TcpState::Closed);
+}
+
+TEST_F(Channel, ABlockedSendFailsWhenTheChannelCloses) {
+  openAndAccept();
+  const std::string block(96 * 1024 * 1024, 'x');
+  std::atomic<int> result{1};
+  std::thread sender(
+      [&] { result = channel.sendData(block.data(), static_cast<int>(block.size())); });
+  // The send has filled the buffers and waits; the close wakes it.
+  ASSERT_TRUE(eventually([&] { return front.receiveUntil("xxxx").size() > 0; }));
+  EXPECT_EQ(channel.close(1001), 0);
+  sender.join();
+  EXPECT_LT(result.load(), 0);
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "disconnected 1001"}));
+}
+
+}  // namespace
+}  // namespace kvt
