@@ -48,23 +48,25 @@ uint64_t TcpChannel::pack(Phase phase) {
 }
 
 TcpChannel::Phase TcpChannel::unpack(uint64_t word) {
-  return {static_cast<uint32_t>(word >> 8), static_cast<TcpState>(word & 0xFF)};
+  return {static_cast<uint32_t>(word >> 8), static_cast<TcpChannelState>(word & 0xFF)};
 }
 
 TcpChannel::TcpChannel()
-    : phase_(pack({0, TcpState::Init})), buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {}
+    : phase_(pack({0, TcpChannelState::Init})),
+      buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {}
 
 TcpChannel::~TcpChannel() {
   stop();
 }
 
-TcpState TcpChannel::state() const {
+TcpChannelState TcpChannel::state() const {
   return unpack(phase_.load()).state;
 }
 
 bool TcpChannel::hasEnded() const {
-  const TcpState now = state();
-  return now == TcpState::Closing || now == TcpState::Closed || now == TcpState::Error;
+  const TcpChannelState now = state();
+  return now == TcpChannelState::Closing || now == TcpChannelState::Closed ||
+         now == TcpChannelState::Error;
 }
 
 bool TcpChannel::isOnWorkerThread() const {
@@ -81,7 +83,7 @@ uint16_t TcpChannel::localPort() const {
   return localPort_;
 }
 
-int TcpChannel::refuse(const char* action, TcpState state) {
+int TcpChannel::refuse(const char* action, TcpChannelState state) {
   KVT_LOG_INFO("state(%s): %s action is NOT supported.", tcpStateName(static_cast<uint32_t>(state)),
                action);
   return kErrNotSupported;
@@ -97,21 +99,22 @@ int TcpChannel::open() {
   Phase phase = unpack(seen);
   do {
     phase = unpack(seen);
-    if (phase.state != TcpState::Init && phase.state != TcpState::Closed &&
-        phase.state != TcpState::Error) {
+    if (phase.state != TcpChannelState::Init && phase.state != TcpChannelState::Closed &&
+        phase.state != TcpChannelState::Error) {
       return refuse("open", phase.state);
     }
-  } while (!phase_.compare_exchange_weak(seen, pack({phase.generation, TcpState::Openning})));
+  } while (
+      !phase_.compare_exchange_weak(seen, pack({phase.generation, TcpChannelState::Openning})));
 
   // The last connection's worker may still be finishing: it ends before the new one starts.
   stopWorker();
   const Outcome outcome = doOpen();
   if (outcome.result != 0) {
-    phase_.store(pack({phase.generation, TcpState::Error}));
+    phase_.store(pack({phase.generation, TcpChannelState::Error}));
     onError(outcome.error);
     return outcome.result;
   }
-  phase_.store(pack({phase.generation + 1, TcpState::Openned}));
+  phase_.store(pack({phase.generation + 1, TcpChannelState::Openned}));
   onOpenned();
   return 0;
 }
@@ -121,10 +124,10 @@ int TcpChannel::close(int reason) {
   Phase phase = unpack(seen);
   do {
     phase = unpack(seen);
-    if (phase.state != TcpState::Openned) return refuse("close", phase.state);
-  } while (!phase_.compare_exchange_weak(seen, pack({phase.generation, TcpState::Closing})));
+    if (phase.state != TcpChannelState::Openned) return refuse("close", phase.state);
+  } while (!phase_.compare_exchange_weak(seen, pack({phase.generation, TcpChannelState::Closing})));
   doClose();
-  phase_.store(pack({phase.generation, TcpState::Closed}));
+  phase_.store(pack({phase.generation, TcpChannelState::Closed}));
   onClosed(reason);
   return 0;
 }
@@ -132,17 +135,17 @@ int TcpChannel::close(int reason) {
 void TcpChannel::stop() {
   uint64_t seen = phase_.load();
   const Phase phase = unpack(seen);
-  if (phase.state == TcpState::Openned &&
-      phase_.compare_exchange_strong(seen, pack({phase.generation, TcpState::Closing}))) {
+  if (phase.state == TcpChannelState::Openned &&
+      phase_.compare_exchange_strong(seen, pack({phase.generation, TcpChannelState::Closing}))) {
     doClose();
-    phase_.store(pack({phase.generation, TcpState::Closed}));
+    phase_.store(pack({phase.generation, TcpChannelState::Closed}));
   }
   stopWorker();
 }
 
 int TcpChannel::reconnect() {
-  const TcpState now = state();
-  if ((now == TcpState::Closed || now == TcpState::Error) && backoff_.isEnabled() &&
+  const TcpChannelState now = state();
+  if ((now == TcpChannelState::Closed || now == TcpChannelState::Error) && backoff_.isEnabled() &&
       backoff_.isRetryDue()) {
     open();
     backoff_.backoff();
@@ -153,7 +156,7 @@ int TcpChannel::reconnect() {
 int TcpChannel::recvData() {
   const uint64_t seen = phase_.load();
   const Phase phase = unpack(seen);
-  if (phase.state != TcpState::Openned) {
+  if (phase.state != TcpChannelState::Openned) {
     // The worker asks on every round while a close or an open is under way: say it once.
     if (!refusedReceiveLogged_) {
       refusedReceiveLogged_ = true;
@@ -181,7 +184,7 @@ int TcpChannel::sendData(const char* data, int length) {
   Outcome outcome;
   {
     const std::lock_guard lock(sendMutex_);
-    if (phase_.load() != seen || unpack(seen).state != TcpState::Openned) {
+    if (phase_.load() != seen || unpack(seen).state != TcpChannelState::Openned) {
       return refuse("send", unpack(phase_.load()).state);
     }
     outcome = doSendData(data, length);
@@ -196,15 +199,15 @@ int TcpChannel::sendData(const char* data, int length) {
 bool TcpChannel::failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason,
                                 int otherReason) {
   const Phase phase = unpack(seen);
-  if (!phase_.compare_exchange_strong(seen, pack({phase.generation, TcpState::Closing}))) {
+  if (!phase_.compare_exchange_strong(seen, pack({phase.generation, TcpChannelState::Closing}))) {
     return false;
   }
   releaseSocket();
   if (outcome.kind == FailureKind::PeerClosed) {
-    phase_.store(pack({phase.generation, TcpState::Closed}));
+    phase_.store(pack({phase.generation, TcpChannelState::Closed}));
     onClosed(peerClosedReason);
   } else {
-    phase_.store(pack({phase.generation, TcpState::Error}));
+    phase_.store(pack({phase.generation, TcpChannelState::Error}));
     onClosed(otherReason);
     onError(0);
   }
@@ -424,15 +427,16 @@ void TcpChannel::serve(ThreadRunner& runner) {
     if (!blocking_) runTasks();
     const int result = recvData();
     if (result == kErrNotSupported) {
-      const TcpState now = state();
-      if (now == TcpState::Closed || now == TcpState::Error) break;  // the connection ended
+      const TcpChannelState now = state();
+      if (now == TcpChannelState::Closed || now == TcpChannelState::Error)
+        break;  // the connection ended
       idle();
       continue;
     }
     if (result < 0) {
       KVT_LOG_ERROR("sockfd=%d, tcp channel recv failed, error code: %d", socket_.descriptor(),
                     result);
-      if (state() != TcpState::Openned) break;
+      if (state() != TcpChannelState::Openned) break;
       continue;  // reopened from inside the failure's callbacks
     }
     if (result == 0 && !busyLoop_.load()) pause(1);
@@ -441,8 +445,8 @@ void TcpChannel::serve(ThreadRunner& runner) {
   service->releaseFlag(flag);
   // A sender's failure ended the connection and left the descriptor to the worker. While a
   // close or an open is under way, that one closes it once the worker is gone.
-  const TcpState last = state();
-  if (last == TcpState::Closed || last == TcpState::Error) {
+  const TcpChannelState last = state();
+  if (last == TcpChannelState::Closed || last == TcpChannelState::Error) {
     const std::lock_guard lock(sendMutex_);
     socket_.close();
   }

@@ -29,7 +29,7 @@ class TcpChannelSpi {
 
 /// The life of one channel. OPENNING and CLOSING last only while one thread opens, closes or
 /// releases the connection; CLOSED and ERROR accept a new open.
-enum class TcpState : uint8_t { Init, Openning, Openned, Closing, Closed, Error };
+enum class TcpChannelState : uint8_t { Init, Openning, Openned, Closing, Closed, Error };
 
 /// "TCP_INIT" ... "TCP_ERROR" for ids 0 to 5; the empty text for any other id.
 const char* tcpStateName(uint32_t id);
@@ -94,7 +94,7 @@ class TcpChannel {
   /// Queues a task for the worker; the ring owns it from now on.
   void postTask(Task* task) { ring_.post(task); }
 
-  TcpState state() const;
+  TcpChannelState state() const;
   /// True once the connection has ended or is ending by itself: CLOSING, CLOSED or ERROR.
   bool hasEnded() const;
   bool isBlocking() const { return blocking_; }
@@ -143,12 +143,12 @@ class TcpChannel {
  private:
   struct Phase {
     uint32_t generation;  // counts connections, so a late failure never ends a newer one
-    TcpState state;
+    TcpChannelState state;
   };
   static uint64_t pack(Phase phase);
   static Phase unpack(uint64_t word);
 
-  int refuse(const char* action, TcpState state);
+  int refuse(const char* action, TcpChannelState state);
   /// Ends the connection of `seen` after a failed receive or send, as CLOSED with the first
   /// reason when the peer closed it, else as ERROR with the second; false when another action
   /// had already ended it.

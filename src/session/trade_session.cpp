@@ -65,15 +65,15 @@ int TradeSession::invokeSync(uint32_t method, uint64_t argument1, uint64_t argum
 
 bool TradeSession::isClosed() const {
   if (implementation_ == nullptr) return false;
-  const SessionState state = implementation_->state();
-  return state == SessionState::Closed || state == SessionState::Error;
+  const TradeSessionState state = implementation_->state();
+  return state == TradeSessionState::Closed || state == TradeSessionState::Error;
 }
 
 bool TradeSession::isConnected() const {
   if (implementation_ == nullptr) return false;
-  const SessionState state = implementation_->state();
-  return state == SessionState::Openned || state == SessionState::Established ||
-         state == SessionState::DataReady;
+  const TradeSessionState state = implementation_->state();
+  return state == TradeSessionState::Openned || state == TradeSessionState::Established ||
+         state == TradeSessionState::DataReady;
 }
 
 uint32_t TradeSession::getSessionId() const {

@@ -150,15 +150,15 @@ int TradeSessionImp::operate(int operation, const void* data, int length, int fl
 
 int TradeSessionImp::warm() {
   const Entry entry(*this);
-  const SessionState now = state_.load();
+  const TradeSessionState now = state_.load();
   if (config_ == nullptr || !config_->get(&SessionConfig::warmEnabled)) return 0;
-  if (now != SessionState::Established && now != SessionState::DataReady) return 0;
+  if (now != TradeSessionState::Established && now != TradeSessionState::DataReady) return 0;
   return operate(kOpWarm, nullptr, 0, 0);
 }
 
 int TradeSessionImp::keepAlive() {
-  const SessionState now = state_.load();
-  if (now != SessionState::Closed && now != SessionState::Error) {
+  const TradeSessionState now = state_.load();
+  if (now != TradeSessionState::Closed && now != TradeSessionState::Error) {
     if (active_.isHeartbeatDue()) {
       const int result = operate(kOpHeartbeat, nullptr, 0, 0);
       if (result != 0) {
@@ -251,23 +251,23 @@ int TradeSessionImp::onUdpOpened(UdpChannel*) {
 
 int TradeSessionImp::onUdpClosed(UdpChannel*) {
   // The order path closes after the TCP link; only after a failed open does it decide.
-  const SessionState now = state_.load();
-  if (now == SessionState::Closed) {
+  const TradeSessionState now = state_.load();
+  if (now == TradeSessionState::Closed) {
     KVT_LOG_WARN("session state unchanged: %s.", sessionStateName(now));
-  } else if (now == SessionState::Error) {
-    advance(SessionState::Error, SessionState::Closed);
+  } else if (now == TradeSessionState::Error) {
+    advance(TradeSessionState::Error, TradeSessionState::Closed);
   }
   return 0;
 }
 
 int TradeSessionImp::onUdpError(UdpChannel*, int) {
   // Only an open can fail here; a failed close is reported by the close itself.
-  advance(SessionState::Openning, SessionState::Error);
+  advance(TradeSessionState::Openning, TradeSessionState::Error);
   return 0;
 }
 
-int TradeSessionImp::transferState(SessionState state) {
-  const SessionState old = state_.exchange(state);
+int TradeSessionImp::transferState(TradeSessionState state) {
+  const TradeSessionState old = state_.exchange(state);
   if (old == state) {
     KVT_LOG_WARN("session state unchanged: %s.", sessionStateName(state));
     return kErrStateUnchanged;
@@ -277,8 +277,8 @@ int TradeSessionImp::transferState(SessionState state) {
   return 0;
 }
 
-bool TradeSessionImp::advance(SessionState from, SessionState to) {
-  SessionState expected = from;
+bool TradeSessionImp::advance(TradeSessionState from, TradeSessionState to) {
+  TradeSessionState expected = from;
   if (!state_.compare_exchange_strong(expected, to)) return false;
   if (from == to) {
     KVT_LOG_WARN("session state unchanged: %s.", sessionStateName(to));
@@ -312,7 +312,8 @@ void TradeSessionImp::onLinkDown() {
   passive_.onDisconnected();
 }
 
-int TradeSessionImp::refuse(SessionAction action, SessionState state, const Arguments& arguments) {
+int TradeSessionImp::refuse(SessionAction action, TradeSessionState state,
+                            const Arguments& arguments) {
   if (action == SessionAction::Operate) {
     KVT_LOG_ERROR("operation %d is unsupported on state %s.", arguments.operation,
                   sessionStateName(state));
@@ -323,39 +324,39 @@ int TradeSessionImp::refuse(SessionAction action, SessionState state, const Argu
   return kErrNotSupported;
 }
 
-int TradeSessionImp::runOpen(SessionState from) {
+int TradeSessionImp::runOpen(TradeSessionState from) {
   uint32_t ticket = 0;
   if (!takeLifecycle(ticket)) return refuse(SessionAction::Open, from, {});
-  if (!advance(from, SessionState::Openning)) {
+  if (!advance(from, TradeSessionState::Openning)) {
     releaseLifecycle(ticket);
     return kStateMoved;
   }
   openTicket_.store(ticket);
   const int result = doOpen();
   // A failure that no callback reported must not leave the session opening for ever.
-  if (result != 0) advance(SessionState::Openning, SessionState::Error);
+  if (result != 0) advance(TradeSessionState::Openning, TradeSessionState::Error);
   releaseLifecycle(ticket);
   return result;
 }
 
-int TradeSessionImp::runClose(SessionState from, int reason) {
+int TradeSessionImp::runClose(TradeSessionState from, int reason) {
   uint32_t ticket = 0;
   if (!takeLifecycle(ticket)) return refuse(SessionAction::Close, from, {});
-  if (!advance(from, SessionState::Closing)) {
+  if (!advance(from, TradeSessionState::Closing)) {
     releaseLifecycle(ticket);
     return kStateMoved;
   }
   const int result = doClose(reason);
   releaseLifecycle(ticket);
   if (result == 0) return 0;
-  if (advance(SessionState::Closing, SessionState::Error)) notifyError();
+  if (advance(TradeSessionState::Closing, TradeSessionState::Error)) notifyError();
   return result;
 }
 
 int TradeSessionImp::act(SessionAction action, const Arguments& arguments) {
-  using S = SessionState;
+  using S = TradeSessionState;
   for (;;) {
-    const SessionState from = state_.load();
+    const TradeSessionState from = state_.load();
     int result = 0;
     switch (sessionBehaviour(from, action)) {
       case SessionBehaviour::Refuse:

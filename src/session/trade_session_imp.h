@@ -99,8 +99,8 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   int onCatchupFailure();
 
   /// Sets the state regardless of the current one: -20012 when it is already that state.
-  int transferState(SessionState state);
-  SessionState state() const { return state_.load(); }
+  int transferState(TradeSessionState state);
+  TradeSessionState state() const { return state_.load(); }
 
   int onTcpConnected(TcpChannel* channel) override;
   int onTcpDisconnected(TcpChannel* channel, int reason) override;
@@ -207,11 +207,11 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   };
 
   int act(SessionAction action, const Arguments& arguments);
-  int refuse(SessionAction action, SessionState state, const Arguments& arguments);
+  int refuse(SessionAction action, TradeSessionState state, const Arguments& arguments);
   /// Moves from `from` to `to` when the state is still `from`.
-  bool advance(SessionState from, SessionState to);
-  int runOpen(SessionState from);
-  int runClose(SessionState from, int reason);
+  bool advance(TradeSessionState from, TradeSessionState to);
+  int runOpen(TradeSessionState from);
+  int runClose(TradeSessionState from, int reason);
   bool takeLifecycle(uint32_t& ticket);
   void releaseLifecycle(uint32_t ticket);
   void onLinkUp();
@@ -228,7 +228,7 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   std::atomic<uint32_t> keepAliveFramesReceived_{0};
   HeartbeatTracker active_;
   std::atomic<uint32_t> heartbeatsSent_{0};
-  std::atomic<SessionState> state_{SessionState::Init};
+  std::atomic<TradeSessionState> state_{TradeSessionState::Init};
   // The open or close under way, by ticket; 0 when none.
   std::atomic<uint32_t> lifecycle_{0};
   std::atomic<uint32_t> nextTicket_{0};

@@ -76,19 +76,19 @@ const char* sessionActionName(SessionAction action) {
   return kActionNames[static_cast<uint32_t>(action)];
 }
 
-SessionBehaviour sessionBehaviour(SessionState state, SessionAction action) {
+SessionBehaviour sessionBehaviour(TradeSessionState state, SessionAction action) {
   return kTable[static_cast<uint32_t>(state)][static_cast<uint32_t>(action)];
 }
 
-bool sessionOperationAllowed(SessionState state, int operation) {
+bool sessionOperationAllowed(TradeSessionState state, int operation) {
   const auto code = static_cast<uint32_t>(operation);
   switch (state) {
-    case SessionState::DataReady:
+    case TradeSessionState::DataReady:
       return true;
-    case SessionState::Openned:
-    case SessionState::LoggingIn:
+    case TradeSessionState::Openned:
+    case TradeSessionState::LoggingIn:
       return code < 32 && (kHeartbeatOnly & (1u << code)) != 0;
-    case SessionState::Established:
+    case TradeSessionState::Established:
       return code < 32 && (kEstablishedMask & (1u << code)) != 0;
     default:
       return false;

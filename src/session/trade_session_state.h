@@ -5,7 +5,7 @@
 namespace kvt {
 
 /// The ten states of a session, in the order of their ids.
-enum class SessionState : uint32_t {
+enum class TradeSessionState : uint32_t {
   Init,
   Openning,
   Openned,
@@ -21,7 +21,7 @@ inline constexpr uint32_t kSessionStateCount = 10;
 
 /// "INIT" ... "ERROR"; "UNKNOWN" for any other id.
 const char* sessionStateName(uint32_t id);
-inline const char* sessionStateName(SessionState state) {
+inline const char* sessionStateName(TradeSessionState state) {
   return sessionStateName(static_cast<uint32_t>(state));
 }
 
@@ -71,9 +71,9 @@ enum class SessionBehaviour : uint8_t {
   Operate,              // run the operation when the state's mask lets it through
 };
 
-SessionBehaviour sessionBehaviour(SessionState state, SessionAction action);
+SessionBehaviour sessionBehaviour(TradeSessionState state, SessionAction action);
 
 /// Whether a state forwards an operation code; codes are compared as unsigned.
-bool sessionOperationAllowed(SessionState state, int operation);
+bool sessionOperationAllowed(TradeSessionState state, int operation);
 
 }  // namespace kvt

@@ -111,7 +111,7 @@ TEST_F(Manager, ASynchronousRequestTravelsAsOperationZeroWithItsRecord) {
   recordingConfig.sessionTypeName = "recording";
   TradeSession handle;
   ASSERT_EQ(handle.init(recordingConfig), 0);
-  handle.getImplementation()->transferState(SessionState::DataReady);
+  handle.getImplementation()->transferState(TradeSessionState::DataReady);
   EXPECT_EQ(handle.invokeSync(1, 2, 3, 7, 500), 0);
   const auto& seen = static_cast<RecordingSession&>(*handle.getImplementation());
   EXPECT_EQ(seen.length, 48);
@@ -133,7 +133,7 @@ TEST_F(Manager, ASessionIsReleasedCleanlyInEveryState) {
       ASSERT_EQ(session->open(), 0);
       ASSERT_TRUE(front.accept());
       ASSERT_EQ(session->login("8001", "secret", 1), 0);
-      session->getImplementation()->transferState(static_cast<SessionState>(state));
+      session->getImplementation()->transferState(static_cast<TradeSessionState>(state));
     }
     EXPECT_EQ(session->isConnected(), state == 2 || state == 4 || state == 5)
         << sessionStateName(state);

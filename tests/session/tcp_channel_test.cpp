@@ -76,7 +76,7 @@ class Channel : public testing::Test {
 TEST_F(Channel, OpenAgainstAClosedPortFailsWithTheConnectErrorAndRetriesFromError) {
   channel.setRemote("127.0.0.1", testing_support::closedLoopbackPort());
   EXPECT_EQ(channel.open(), kErrTcpConnect - ECONNREFUSED);
-  EXPECT_EQ(channel.state(), TcpState::Error);
+  EXPECT_EQ(channel.state(), TcpChannelState::Error);
   EXPECT_EQ(spy.log.events(), std::vector<std::string>{"error " + std::to_string(ECONNREFUSED)});
   // ERROR accepts a new open, which goes through the same steps.
   EXPECT_EQ(channel.open(), kErrTcpConnect - ECONNREFUSED);
@@ -87,18 +87,18 @@ TEST_F(Channel, AnAddressThatIsNoIpv4TextFailsTheOpen) {
   for (const char* address : {"localhost", "127.0.0", "::1", ""}) {
     channel.setRemote(address, front.port());
     EXPECT_EQ(channel.open(), kErrTcpConnect - EINVAL) << address;
-    EXPECT_EQ(channel.state(), TcpState::Error);
+    EXPECT_EQ(channel.state(), TcpChannelState::Error);
   }
 }
 
 TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
   EXPECT_EQ(channel.close(1001), kErrNotSupported);
   EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
-  EXPECT_EQ(channel.state(), TcpState::Init);
+  EXPECT_EQ(channel.state(), TcpChannelState::Init);
 
   openAndAccept();
   EXPECT_EQ(spy.log.events(), std::vector<std::string>{"connected"});
-  EXPECT_EQ(channel.state(), TcpState::Openned);
+  EXPECT_EQ(channel.state(), TcpChannelState::Openned);
   EXPECT_EQ(channel.open(), kErrNotSupported);
   EXPECT_EQ(channel.sendData("", 0), 0);
   EXPECT_EQ(channel.sendData("ping", 4), 4);
@@ -107,7 +107,7 @@ TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
   EXPECT_NE(channel.localPort(), 0);
 
   EXPECT_EQ(channel.close(1001), 0);
-  EXPECT_EQ(channel.state(), TcpState::Closed);
+  EXPECT_EQ(channel.state(), TcpChannelState::Closed);
   EXPECT_EQ(spy.log.count("disconnected 1001"), 1u);
   EXPECT_TRUE(front.peerHasClosed());
   EXPECT_EQ(channel.close(1001), kErrNotSupported);
@@ -149,7 +149,7 @@ TEST_F(Channel, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
   ASSERT_TRUE(spy.log.await("data"));
   front.closePeer();
   ASSERT_TRUE(spy.log.await("disconnected 1004"));
-  EXPECT_TRUE(eventually([&] { return channel.state() == TcpState::Closed; }));
+  EXPECT_TRUE(eventually([&] { return channel.state() == TcpChannelState::Closed; }));
   EXPECT_EQ(spy.chunks(), std::vector<std::string>{"last words"});
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1004"}));
   // Nothing is left to close; the channel reopens.
@@ -163,7 +163,7 @@ TEST_F(Channel, AResetReportsTheDisconnectionFirstThenTheError) {
   ASSERT_TRUE(spy.log.await("error 0"));
   EXPECT_EQ(spy.log.events(),
             (std::vector<std::string>{"connected", "disconnected -1", "error 0"}));
-  EXPECT_EQ(channel.state(), TcpState::Error);
+  EXPECT_EQ(channel.state(), TcpChannelState::Error);
 }
 
 TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
@@ -177,7 +177,7 @@ TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
   ASSERT_TRUE(eventually([&] { return (result = channel.sendData("x", 1)) < 0; }));
   EXPECT_LE(result, kErrTcpSend);
   EXPECT_GT(result, kErrTcpSend - 200);
-  EXPECT_EQ(channel.state(), TcpState::Closed);
+  EXPECT_EQ(channel.state(), TcpChannelState::Closed);
   spy.held.open();
   // The worker comes back to a finished connection and reports nothing more.
   EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
@@ -199,7 +199,7 @@ TEST_F(Channel, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {
   front.send(std::string("\x01\x02\x01\x00\x00\x00", 6));
   ASSERT_TRUE(spy.log.await("error 0"));
   EXPECT_EQ(spy.log.count("disconnected " + std::to_string(kErrTcpReceive - EPROTO)), 1u);
-  EXPECT_EQ(channel.state(), TcpState::Error);
+  EXPECT_EQ(channel.state(), TcpChannelState::Error);
 }
 
 TEST_F(Channel, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
@@ -210,7 +210,7 @@ TEST_F(Channel, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
   const int result = channel.sendData(block.data(), static_cast<int>(block.size()));
   EXPECT_EQ(result, kErrTcpSend - ETIMEDOUT);
   EXPECT_EQ(spy.log.count("disconnected 1003"), 1u);
-  EXPECT_EQ(channel.state(), TcpState::Closed);
+  EXPECT_EQ(channel.state(), TcpChannelState::Closed);
 }
 
 TEST_F(Channel, ABlockedSendFailsWhenTheChannelCloses) {

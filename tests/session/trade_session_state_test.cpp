@@ -127,7 +127,7 @@ TEST(SessionStateMachine, EveryStateAgainstEveryAction) {
       session.init(SessionConfig());
       SessionSpy spy;
       session.setSpi(&spy, false);
-      session.transferState(static_cast<SessionState>(state));
+      session.transferState(static_cast<TradeSessionState>(state));
 
       const int result = runAction(session, static_cast<SessionAction>(action));
       const std::string& expected = kExpected[state][action];
@@ -135,7 +135,7 @@ TEST(SessionStateMachine, EveryStateAgainstEveryAction) {
                                sessionActionName(static_cast<SessionAction>(action));
       if (expected == "-") {
         EXPECT_EQ(result, kErrNotSupported) << cell;
-        EXPECT_EQ(session.state(), static_cast<SessionState>(state)) << cell;
+        EXPECT_EQ(session.state(), static_cast<TradeSessionState>(state)) << cell;
         EXPECT_TRUE(spy.log.events().empty()) << cell;
         continue;
       }
@@ -172,17 +172,17 @@ TEST(SessionStateMachine, EachStateLetsThroughItsOwnOperations) {
                                                        {21, S::kInsert},
                                                        {22, kErrUnsupportedOperation},
                                                        {-1, kErrUnsupportedOperation}};
-  const std::vector<std::pair<SessionState, std::vector<int>>> kAllowed = {
-      {SessionState::Openned, {20}},
-      {SessionState::LoggingIn, {20}},
-      {SessionState::Established, {0, 1, 2, 3, 6, 15, 16, 17, 18, 20}},
-      {SessionState::LoggingOut, {}},
-      {SessionState::Closing, {}},
-      {SessionState::Init, {}},
+  const std::vector<std::pair<TradeSessionState, std::vector<int>>> kAllowed = {
+      {TradeSessionState::Openned, {20}},
+      {TradeSessionState::LoggingIn, {20}},
+      {TradeSessionState::Established, {0, 1, 2, 3, 6, 15, 16, 17, 18, 20}},
+      {TradeSessionState::LoggingOut, {}},
+      {TradeSessionState::Closing, {}},
+      {TradeSessionState::Init, {}},
   };
   ScriptedSession session;
   session.init(SessionConfig());
-  session.transferState(SessionState::DataReady);
+  session.transferState(TradeSessionState::DataReady);
   for (const auto& [code, handler] : kHandlerOf) {
     EXPECT_EQ(session.operate(code, nullptr, 0, 0), handler) << code;
   }
@@ -210,13 +210,13 @@ TEST(SessionStateMachine, ALoginWhoseRequestCannotGoOutFallsBackOnlyWhileStillLo
   };
   FailingLogin session;
   session.init(SessionConfig());
-  session.transferState(SessionState::Openned);
+  session.transferState(TradeSessionState::Openned);
   EXPECT_EQ(session.login("8001", "secret", 1), kErrTcpSend - 32);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  EXPECT_EQ(session.state(), TradeSessionState::Openned);
 
   session.closeMeanwhile = true;
   EXPECT_EQ(session.login("8001", "secret", 1), kErrTcpSend - 32);
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
 }
 
 TEST(SessionStateMachine, WarmUpReachesTheInsertHandlerOnlyWhenEnabledAndReady) {
@@ -224,11 +224,11 @@ TEST(SessionStateMachine, WarmUpReachesTheInsertHandlerOnlyWhenEnabledAndReady) 
   SessionConfig config;
   config.warmEnabled = true;
   session.init(config);
-  session.transferState(SessionState::Openned);
+  session.transferState(TradeSessionState::Openned);
   EXPECT_EQ(session.warm(), 0);
-  session.transferState(SessionState::Established);
+  session.transferState(TradeSessionState::Established);
   EXPECT_EQ(session.warm(), kErrNotSupported);
-  session.transferState(SessionState::DataReady);
+  session.transferState(TradeSessionState::DataReady);
   EXPECT_EQ(session.warm(), ScriptedSession::kInsert);
   session.getConfig()->set(&SessionConfig::warmEnabled, false);
   EXPECT_EQ(session.warm(), 0);

@@ -49,7 +49,7 @@ TEST_F(SessionOnLoopback, HeartbeatsFlowAfterALoginSentFromTheOpenCallback) {
   spy.onOpen = [&] { EXPECT_EQ(session.login("8001", "secret", 1), 0); };
   openAndAccept();
   EXPECT_EQ(spy.log.events(), std::vector<std::string>{"open"});
-  EXPECT_EQ(session.state(), SessionState::LoggingIn);
+  EXPECT_EQ(session.state(), TradeSessionState::LoggingIn);
   EXPECT_EQ(front.receiveUntil("LOGIN"), "LOGIN");
 
   passMs(5999);
@@ -65,24 +65,24 @@ TEST_F(SessionOnLoopback, SilenceClosesWith1002AndTheSessionReconnects) {
   start(frontConfig(front.port()));
   openAndAccept();
   passMs(59999);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  EXPECT_EQ(session.state(), TradeSessionState::Openned);
   front.send("alive");
   ASSERT_TRUE(eventually([&] {
     passMs(0);
     return session.passiveTracker().lastMessageType() == HeartbeatTracker::kReceivedChunk;
   }));
   passMs(59999);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  EXPECT_EQ(session.state(), TradeSessionState::Openned);
   passMs(1);
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"open", "close 1002"}));
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
   EXPECT_TRUE(front.peerHasClosed());
 
   // The first attempt comes one retry interval (100 ms) after the loss.
   passMs(99);
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
   passMs(1);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  EXPECT_EQ(session.state(), TradeSessionState::Openned);
   ASSERT_TRUE(front.accept());
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"open", "close 1002", "open"}));
 }
@@ -95,7 +95,7 @@ TEST_F(SessionOnLoopback, WithoutReconnectALostLinkStaysClosed) {
   front.closePeer();
   ASSERT_TRUE(spy.log.await("close 1004"));
   for (int pass = 0; pass < 5; ++pass) passMs(1000);
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
 }
 
 TEST_F(SessionOnLoopback, AFailedFirstOpenReturnsItsErrorAndExhaustedRetriesAreReportedOnce) {
@@ -105,7 +105,7 @@ TEST_F(SessionOnLoopback, AFailedFirstOpenReturnsItsErrorAndExhaustedRetriesAreR
   const std::string refused = "error " + std::to_string(kErrTcpConnect - ECONNREFUSED);
   EXPECT_EQ(session.open(), kErrTcpConnect - ECONNREFUSED);
   // The TCP error makes it ERROR; the order channel's close that follows, CLOSED.
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
   // The first pass sets the first attempt 100 ms ahead; each attempt doubles the next delay.
   passMs(0);
   size_t attempts = 1;
@@ -152,12 +152,12 @@ TEST_P(LinkEnds, GiveOneCloseCallbackWithTheirReason) {
   GetParam().end(front, session);
   const std::string close = "close " + std::to_string(GetParam().reason);
   ASSERT_TRUE(spy.log.await(close));
-  EXPECT_TRUE(eventually([&] { return session.tcpChannel().state() != TcpState::Closing; }));
+  EXPECT_TRUE(eventually([&] { return session.tcpChannel().state() != TcpChannelState::Closing; }));
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"open", close}));
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
   // The loss arms the reconnect.
   passMs(100);
-  EXPECT_EQ(session.state(), SessionState::Openned);
+  EXPECT_EQ(session.state(), TradeSessionState::Openned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, LinkEnds,
@@ -183,7 +183,7 @@ TEST_F(SessionOnLoopback, ARefusedLogoutClosesWithReason100AndReconnects) {
   // and retried later.
   ASSERT_TRUE(eventually([&] {
     passMs(100);
-    return session.state() == SessionState::Openned;
+    return session.state() == TradeSessionState::Openned;
   }));
   ASSERT_TRUE(front.accept());
   EXPECT_EQ(spy.log.events().back(), "open");
@@ -196,7 +196,7 @@ TEST_F(SessionOnLoopback, AnActiveCloseReportsItsReasonAndNeverReconnects) {
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"open", "close 1001"}));
   EXPECT_EQ(session.activeClose(kCloseApiStop), kErrNotSupported);
   for (int pass = 0; pass < 5; ++pass) passMs(1000);
-  EXPECT_EQ(session.state(), SessionState::Closed);
+  EXPECT_EQ(session.state(), TradeSessionState::Closed);
 }
 
 TEST_F(SessionOnLoopback, OpeningFillsInTheLocalAddress) {
@@ -210,8 +210,8 @@ TEST_F(SessionOnLoopback, AFailedOrderChannelOpenLeavesTheSessionInErrorWithoutC
   config.tradeServerIp = "trade-server";
   start(config);
   EXPECT_EQ(session.open(), -13200 - EINVAL);
-  EXPECT_EQ(session.state(), SessionState::Error);
-  EXPECT_EQ(session.tcpChannel().state(), TcpState::Init);
+  EXPECT_EQ(session.state(), TradeSessionState::Error);
+  EXPECT_EQ(session.tcpChannel().state(), TcpChannelState::Init);
   EXPECT_TRUE(spy.log.events().empty());
 }
 
