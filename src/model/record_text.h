@@ -20,7 +20,7 @@ std::string_view boundedText(const char (&member)[N]) {
 template <size_t N>
 void copyText(char (&member)[N], std::string_view text) {
   const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  std::memcpy(member, text.data(), n);
+  if (n != 0) std::memcpy(member, text.data(), n);
   std::memset(member + n, 0, N - n);
 }
 

@@ -151,7 +151,7 @@ TEST(AccountFunds, DepositsAndWithdrawalsAreScaledByTheRatioAndListed) {
   EXPECT_DOUBLE_EQ(account.balance, 150);
   EXPECT_DOUBLE_EQ(account.available, 150);
   ASSERT_EQ(account.getCashInOutCount(), 2);
-  EXPECT_EQ(account.getCashInOut(1)->type, KVT_CASH_DIRECTION_OUT);
+  EXPECT_EQ(+account.getCashInOut(1)->type, KVT_CASH_DIRECTION_OUT);
   EXPECT_STREQ(account.getCashInOut(0)->time, "09:30:01");
   EXPECT_EQ(deposits.findBySequenceNo(8)->index, 1u);
 }
@@ -175,7 +175,7 @@ TEST(AccountFunds, AnUnknownDepositTypeIsListedButMovesNoMoney) {
   KvtSeqDepositContainer deposits;
   account.addSeqDeposit(*deposits.addSeqDeposit(depositRecord(9, '3', 50)));
   EXPECT_EQ(account.getCashInOutCount(), 1);
-  EXPECT_EQ(account.getCashInOut(0)->type, 3);
+  EXPECT_EQ(+account.getCashInOut(0)->type, 3);
   EXPECT_DOUBLE_EQ(account.balance, 0);
   EXPECT_EQ(logCount("deposit type not supported."), 1u);
 }

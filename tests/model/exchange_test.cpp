@@ -17,8 +17,8 @@ TEST(Exchanges, LoginAnswerGivesIdentityAndATrailingExchangeLeavesTheListOnly) {
   ASSERT_EQ(mirror.exchanges.count(), 2u);
   KVTExchangeInternal* second = mirror.exchanges.getByIndex(1);
   EXPECT_STREQ(second->exchangeID, "CFFEX");
-  EXPECT_EQ(second->clientIndex, 8);
-  EXPECT_EQ(second->token, 101u);
+  EXPECT_EQ(+second->clientIndex, 8);
+  EXPECT_EQ(+second->token, 101u);
   EXPECT_STREQ(second->tradingDay, "20250314");
   EXPECT_EQ(second->account, &mirror.account);
 
@@ -27,7 +27,7 @@ TEST(Exchanges, LoginAnswerGivesIdentityAndATrailingExchangeLeavesTheListOnly) {
   EXPECT_EQ(mirror.exchanges.count(), 1u);
   EXPECT_TRUE(mirror.exchanges.isSingleExchange());
   EXPECT_EQ(mirror.exchanges.getByIndex(0), first);  // reused
-  EXPECT_EQ(first->token, 500u);
+  EXPECT_EQ(+first->token, 500u);
   EXPECT_EQ(mirror.exchanges.findByDescriptor(kExchangeCffex), nullptr);
   // The dropped record is still readable by whoever holds it, until the reset.
   EXPECT_STREQ(second->exchangeID, "CFFEX");
@@ -131,7 +131,7 @@ TEST(Exchanges, FrontsGiveChannelsAndAddressesBySeat) {
   EXPECT_EQ(pub->getChannelIP(2), nullptr);  // seat 40 has no entry
   EXPECT_EQ(pub->getChannelIP(3), nullptr);
   EXPECT_EQ(pub->getChannel(3), 0);
-  EXPECT_EQ(pub->hasChannelIP, 1);
+  EXPECT_EQ(+pub->hasChannelIP, 1);
 
   const char* handedOut = pub->getChannelIP(0);
   exchange->setChannelIP(2, "10.0.0.3");
@@ -144,7 +144,7 @@ TEST(Exchanges, FrontsGiveChannelsAndAddressesBySeat) {
   // A new front list refills the channels in place: what the user holds stays readable.
   EXPECT_EQ(mirror.exchanges.setExchangeFronts(fronts(kExchangeShfe, {11})), kModelOk);
   EXPECT_EQ(pub->getChannelCount(), 1);
-  EXPECT_EQ(pub->hasChannelIP, 0);
+  EXPECT_EQ(+pub->hasChannelIP, 0);
   EXPECT_EQ(pub->getChannelIPByID(1), nullptr);
   EXPECT_STREQ(handedOut, "");
 

@@ -52,8 +52,8 @@ TEST(Instruments, TheInstrumentRecordFillsTermsPricesAndMessages) {
   Mirror mirror;
   KVTInstrumentInternal* instrument = mirror.instruments.create("cu2506");
   instrument->setInstrument(instrumentRecord("cu2506", 0x01020304));
-  EXPECT_EQ(instrument->instrumentIndex, 0x01020304u);
-  EXPECT_EQ(instrument->optionsType, KVT_OPTIONS_TYPE_NONE);
+  EXPECT_EQ(+instrument->instrumentIndex, 0x01020304u);
+  EXPECT_EQ(+instrument->optionsType, KVT_OPTIONS_TYPE_NONE);
   EXPECT_STREQ(instrument->expireDate, "20250615");
   EXPECT_DOUBLE_EQ(instrument->optionPositionPrice, 70000);
   EXPECT_DOUBLE_EQ(instrument->publicPart()->getMarketData()->upperLimitPrice, 75000);
@@ -87,14 +87,14 @@ TEST(Instruments, CodesOfTheRecordsMapToTheirValues) {
     status.InstrumentStatus = c.code;
     status.EnterReason = '5';
     instrument.setStatus(status);
-    EXPECT_EQ(instrument.instrumentStatus, c.status) << c.code;
-    EXPECT_EQ(instrument.enterReason, 0);
+    EXPECT_EQ(+instrument.instrumentStatus, c.status) << c.code;
+    EXPECT_EQ(+instrument.enterReason, 0);
   }
   for (const auto& [code, type] : {std::pair{'1', 1}, {'2', 2}, {'3', 0}, {'\0', 0}}) {
     FtdPreInstrument field = instrumentRecord("x", 1);
     field.optionsType = code;
     instrument.setInstrument(field);
-    EXPECT_EQ(instrument.optionsType, type) << code;
+    EXPECT_EQ(+instrument.optionsType, type) << code;
   }
 }
 
@@ -104,11 +104,11 @@ TEST(Instruments, OptionsNeverTakeSingleSideMargin) {
   field.allowDelivPersonOpen = '1';
   field.optionsType = '1';
   instrument.setInstrument(field);
-  EXPECT_EQ(instrument.singleSideMargin, 0);
+  EXPECT_EQ(+instrument.singleSideMargin, 0);
   EXPECT_EQ(logCount("options margin is not allowed to calculate with singleSideMargin."), 1u);
   field.optionsType = '0';
   instrument.setInstrument(field);
-  EXPECT_EQ(instrument.singleSideMargin, 1);
+  EXPECT_EQ(+instrument.singleSideMargin, 1);
 }
 
 TEST(Instruments, EveryLoginWritesTheNewTokenIntoThePreparedMessages) {
@@ -116,12 +116,12 @@ TEST(Instruments, EveryLoginWritesTheNewTokenIntoThePreparedMessages) {
   KVTExchangeInternal* exchange = mirror.login({kExchangeShfe}, 100);
   KVTInstrumentInternal* instrument = mirror.instrument("cu2506", exchange);
   auto* head = instrument->orderInsertTemplate().as<FastHead>();
-  EXPECT_EQ(head->clientIndex, 7);
-  EXPECT_EQ(head->token, 100u);
+  EXPECT_EQ(+head->clientIndex, 7);
+  EXPECT_EQ(+head->token, 100u);
   mirror.login({kExchangeShfe}, 900);
   mirror.instruments.refreshExchangeIdentity();
   for (MessageTemplate& slot : instrument->templates) {
-    EXPECT_EQ(slot.as<FastHead>()->token, 900u);
+    EXPECT_EQ(+slot.as<FastHead>()->token, 900u);
   }
 }
 
@@ -138,10 +138,10 @@ TEST(Instruments, VolumesRollUpToProductGroupAndExchange) {
   put->addFrozenExecVolume(kShortSide, 2);  // the side is ignored
   put->addPositionVolume(9, 100);           // no such side: nothing
 
-  EXPECT_EQ(put->longPosition->position, 3);
-  EXPECT_EQ(put->shortPosition->frozenOpenVolume, 4u);
-  EXPECT_EQ(put->longPosition->frozenCloseVolume, 3u);
-  EXPECT_EQ(put->shortPosition->frozenCloseVolume, 0u);
+  EXPECT_EQ(+put->longPosition->position, 3);
+  EXPECT_EQ(+put->shortPosition->frozenOpenVolume, 4u);
+  EXPECT_EQ(+put->longPosition->frozenCloseVolume, 3u);
+  EXPECT_EQ(+put->shortPosition->frozenCloseVolume, 0u);
   EXPECT_TRUE(put->hasLongPosition());
   EXPECT_FALSE(put->hasShortPosition());
   EXPECT_EQ(put->totals.putLong, 3u);

@@ -120,7 +120,7 @@ TEST(CombMarginParams, EachExchangeFillsItsBlock) {
   instrument.setCombMarginParam(cffex);
   const KvtCombMarginParam& c = instrument.combMarginParams[1];
   EXPECT_EQ(c.ruleFlag, 1u);
-  EXPECT_EQ(c.type, 2);
+  EXPECT_EQ(+c.type, 2);
   EXPECT_DOUBLE_EQ(c.parameters[1], 0.4);
   EXPECT_STREQ(c.familyNumberText, "7");
   EXPECT_STREQ(c.clusterNumberText, "12");

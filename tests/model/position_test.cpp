@@ -25,12 +25,12 @@ TEST(Positions, VolumesViewsAndYesterdayHoldings) {
   position.addHistoryPositionDetail(4, 3300);
   const KVTPosition* pub = position.publicPart();
   EXPECT_EQ(pub->getYesterdayPosition(), 3);
-  EXPECT_EQ(position.todayPosition, 2u);
+  EXPECT_EQ(+position.todayPosition, 2u);
   EXPECT_EQ(position.getTodayUncombinedVolume(), 2u);
   EXPECT_EQ(position.getYesterdayUncombinedVolume(), 9u);
   ASSERT_EQ(pub->getPositionDetailCount(), 3);
-  EXPECT_EQ(pub->getPositionDetail(1)->tradeID, 77);
-  EXPECT_EQ(pub->getPositionDetail(0)->tradeID, -1);
+  EXPECT_EQ(+pub->getPositionDetail(1)->tradeID, 77);
+  EXPECT_EQ(+pub->getPositionDetail(0)->tradeID, -1);
   EXPECT_EQ(pub->getPositionDetail(3), nullptr);
 
   KVTPositionInternal todayFirst;
@@ -75,20 +75,20 @@ struct CombinedPair : ::testing::Test {
 };
 
 TEST_F(CombinedPair, AShortfallReservesTheFrontDetailsOnBothLegs) {
-  EXPECT_EQ(longSide.combinedVolume, 4u);
+  EXPECT_EQ(+longSide.combinedVolume, 4u);
   EXPECT_EQ(longSide.getFirstCombPositionDetail(), &combs[0]);
   longSide.addUncombinedFrozenVolume(3);
-  EXPECT_EQ(combs[0].uncombinedFrozenVolume, 2u);
-  EXPECT_EQ(combs[1].uncombinedFrozenVolume, 1u);
-  EXPECT_EQ(longSide.uncombinedFrozenVolume, 3u);
-  EXPECT_EQ(shortSide.uncombinedFrozenVolume, 3u);
+  EXPECT_EQ(+combs[0].uncombinedFrozenVolume, 2u);
+  EXPECT_EQ(+combs[1].uncombinedFrozenVolume, 1u);
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 3u);
+  EXPECT_EQ(+shortSide.uncombinedFrozenVolume, 3u);
   // More than all details can take: what fits is frozen, then it stops.
   longSide.addUncombinedFrozenVolume(5);
-  EXPECT_EQ(combs[1].uncombinedFrozenVolume, 2u);
-  EXPECT_EQ(longSide.uncombinedFrozenVolume, 4u);
+  EXPECT_EQ(+combs[1].uncombinedFrozenVolume, 2u);
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 4u);
   longSide.resetUncombinedFrozenVolume();
-  EXPECT_EQ(longSide.uncombinedFrozenVolume, 0u);
-  EXPECT_EQ(combs[0].uncombinedFrozenVolume, 0u);
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 0u);
+  EXPECT_EQ(+combs[0].uncombinedFrozenVolume, 0u);
 }
 
 TEST_F(CombinedPair, DetailsListTheirCombDetailsUntilRemoved) {
@@ -101,13 +101,13 @@ TEST_F(CombinedPair, DetailsListTheirCombDetailsUntilRemoved) {
   EXPECT_EQ(detail->getCombPositionDetailCount(), 0);
   EXPECT_EQ(detail->getCombPositionDetail(0), nullptr);
   EXPECT_EQ(longSide.getFirstCombPositionDetail(), &combs[1]);
-  EXPECT_EQ(longSide.combinedVolume, 2u);
+  EXPECT_EQ(+longSide.combinedVolume, 2u);
   EXPECT_GT(combs[1].serial, combs[0].serial);
 
   KVTTrade closing{};
   combs[0].leftDetail->addCloseTrade(&closing, 1);
   ASSERT_EQ(detail->getCloseTradeCount(), 1);
-  EXPECT_EQ(detail->getCloseTradeDetail(0)->trade, &closing);
+  EXPECT_EQ(+detail->getCloseTradeDetail(0)->trade, &closing);
   EXPECT_EQ(detail->getCloseTradeDetail(1), nullptr);
 }
 
