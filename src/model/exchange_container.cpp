@@ -141,21 +141,4 @@ void KvtExchangeContainer::clear() {
   }
 }
 
-const FtdExchangeFrontList* KvtExchangeFrontContainer::find(uint32_t key) const {
-  for (const FtdExchangeFrontList& fronts : fronts_) {
-    if (fronts.descriptor == key) return &fronts;
-  }
-  return nullptr;
-}
-
-void KvtExchangeFrontContainer::addOrUpdate(const FtdExchangeFrontList& fronts) {
-  for (FtdExchangeFrontList& stored : fronts_) {
-    if (stored.descriptor == fronts.descriptor) {
-      stored = fronts;
-      return;
-    }
-  }
-  fronts_.push_back(fronts);
-}
-
 }  // namespace kvt
