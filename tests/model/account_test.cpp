@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/process_log_text.h"
 #include "model/account.h"
 #include "model/model_results.h"
 #include "model/seq_deposit.h"
 #include "model_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

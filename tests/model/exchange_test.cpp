@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/process_log_text.h"
 #include "model/model_results.h"
 #include "model_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

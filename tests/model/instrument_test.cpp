@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/process_log_text.h"
 #include "model/udp_frame_settings.h"
 #include "model_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

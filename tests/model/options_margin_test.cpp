@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/process_log_text.h"
 #include "model_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "foundation/process_log_text.h"
 #include "model/product_hedge_rule_container.h"
 #include "model_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {
