@@ -1,0 +1,392 @@
+#include "model/account.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "model/exchange_code.h"
+#include "model/model_context.h"
+#include "model/model_results.h"
+#include "model/position.h"
+#include "model/record_text.h"
+#include "model/seq_deposit.h"
+#include "model/system_info.h"
+
+namespace kvt {
+namespace {
+
+// The investor features carry the available ratio in 1/10000.
+constexpr uint16_t kRatioScale = 10000;
+constexpr uint8_t kFlagEnabled = 1;
+
+}  // namespace
+
+KvtAccount::KvtAccount(KvtModelContext* context) : KvtDataContainer(context), KVTAccount{} {}
+
+void KvtAccount::addMargin(double d) {
+  margin += d;
+  available -= d;
+}
+
+void KvtAccount::addFrozenMargin(double d) {
+  frozenMargin += d;
+  available -= d;
+}
+
+void KvtAccount::addFrozenPremium(double d) {
+  frozenPremium += d;
+  available -= d;
+}
+
+void KvtAccount::addFrozenCommission(double d) {
+  frozenCommission += d;
+  available -= d;
+}
+
+void KvtAccount::addPremium(double d) {
+  premium += d;
+  balance += d;
+  refreshAvailable();
+}
+
+void KvtAccount::addCommission(double d) {
+  commission += d;
+  balance -= d;
+  refreshAvailable();
+}
+
+void KvtAccount::addDeclarationFee(double d) {
+  declarationFee += d;
+  balance -= d;
+  refreshAvailable();
+}
+
+void KvtAccount::addCloseProfit(double d) {
+  closeProfit += d;
+  balance += d;
+  refreshAvailable();
+}
+
+void KvtAccount::addPositionProfit(double d) {
+  positionProfit += d;
+  balance += d;
+  refreshAvailable();
+}
+
+void KvtAccount::addPreBalance(double d) {
+  const double scaled = availableRatio * d;
+  preBalance += d;
+  staticBalance += scaled;
+  balance += scaled;
+  refreshAvailable();
+}
+
+void KvtAccount::addStaticBalance(double d) {
+  staticBalance += d;
+  balance += d;
+  refreshAvailable();
+}
+
+void KvtAccount::addBalance(double d) {
+  balance += d;
+  refreshAvailable();
+}
+
+void KvtAccount::refreshAvailable() {
+  // A floating profit is not yet money to use; a floating loss is already in the balance.
+  available = balance - margin - frozenMargin - deliveryMargin - frozenPremium - frozenCommission -
+              std::max(static_cast<double>(positionProfit), 0.0);
+}
+
+double KvtAccount::sumPositionProfit() const {
+  double sum = 0;
+  SpinGuard guard(lock_);
+  for (const KVTPositionInternal* position : positions_) sum += position->positionProfit;
+  return sum;
+}
+
+void KvtAccount::refreshPositionProfit() {
+  const double sum = sumPositionProfit();
+  balance += sum - positionProfit;
+  positionProfit = sum;
+  refreshAvailable();
+}
+
+void KvtAccount::updateFunds(const FtdTradingAccount& funds) {
+  preBalance = funds.PreBalance;
+  staticBalance = funds.staticBalance;
+  deposit = funds.Deposit;
+  withdraw = funds.Withdraw;
+  margin = funds.CurrMargin;
+  frozenMargin = funds.FrozenMargin;
+  premium = funds.Premium;
+  frozenPremium = funds.FrozenPremium;
+  balance = funds.Balance;
+  available = funds.Available;
+  positionProfit = funds.floatProfitAndLoss;
+  closeProfit = funds.CloseProfit;
+  declarationFee = funds.declarationFee;
+}
+
+void KvtAccount::setFunds(const FtdTradingAccount& funds) {
+  updateFunds(funds);
+  copyBytes(accountID, funds.AccountID);
+  commission = 0;
+}
+
+int32_t KvtAccount::syncFunds(const FtdPreFund& funds) {
+  preMarginDelta = funds.preMargin - preFund_.preMargin;
+  deliveryMarginDelta = funds.deliveryMargin - preFund_.deliveryMargin;
+  preBalanceDelta = funds.preBalance - preFund_.preBalance;
+  preFund_ = funds;
+  deliveryMargin = funds.deliveryMargin;
+  copyBytes(accountID, funds.subInvestorID);
+  addPreBalance(preBalanceDelta);
+  return kModelOk;
+}
+
+void KvtAccount::setLoginInfo(const FtdRspUserLogin& login) {
+  loginInfo[0] = login.loginInfo[0];
+  loginInfo[1] = login.loginInfo[1];
+}
+
+void KvtAccount::setInvestorFeatures(const FtdInvestorFeatures& features) {
+  cancelOrderByLocalID = features.cancelOrderByLocalID == kFlagEnabled;
+  maxAllowedLocalOrderID = cancelOrderByLocalID ? features.maxAllowedLocalOrderID : 0;
+  const uint16_t ratio = features.availableRatio;
+  if (ratio >= 1 && ratio <= kRatioScale) availableRatio = double(ratio) / kRatioScale;
+  portfolioMarginRatio = features.portfolioMarginRatio;
+  KVT_LOG_INFO(
+      "investor features: cancelOrderByLocalIDEnabled=%s, maxAllowedLocalOrderID=%d, "
+      "availableRatio=%f, portfolioMarginRatio=%f",
+      cancelOrderByLocalID ? "true" : "false", static_cast<int>(maxAllowedLocalOrderID),
+      static_cast<double>(availableRatio), portfolioMarginRatio);
+}
+
+void KvtAccount::onAvailableRatioUpdated(double ratio) {
+  const double old = availableRatio;
+  KVT_LOG_INFO("available ratio updated from %f to %f", old, ratio);
+  // The static balance is the ratio's share of the day's own money; with no old share to
+  // divide by, it is worked out from that money directly.
+  const double rescaled =
+      old != 0 ? staticBalance / old * ratio : ratio * (preBalance + deposit - withdraw);
+  const double change = rescaled - staticBalance;
+  staticBalance += change;
+  balance += change;
+  availableRatio = ratio;
+  refreshAvailable();
+}
+
+int32_t KvtAccount::addSeqDeposit(const KVTSeqDepositInternal& record) {
+  {
+    SpinGuard guard(lock_);
+    cashInOuts_.push_back(record.publicPart());
+  }
+  const double amount = record.cashInOut.amount;
+  const double scaled = availableRatio * amount;
+  switch (record.cashInOut.type) {
+    case KVT_CASH_DIRECTION_IN:
+      deposit += amount;
+      staticBalance += scaled;
+      balance += scaled;
+      refreshAvailable();
+      break;
+    case KVT_CASH_DIRECTION_OUT:
+      withdraw += amount;
+      staticBalance -= scaled;
+      balance -= scaled;
+      refreshAvailable();
+      break;
+    default:
+      KVT_LOG_ERROR("deposit type not supported.");
+      break;
+  }
+  return kModelOk;
+}
+
+int32_t KvtAccount::addPosition(KVTPositionInternal* position) {
+  if (position == nullptr) return kErrPositionNull;
+  SpinGuard guard(lock_);
+  if (!listedPositions_.insert(position).second) return kErrPositionListed;
+  positions_.push_back(position);
+  return kModelOk;
+}
+
+int32_t KvtAccount::removePosition(KVTPositionInternal* position) {
+  if (position == nullptr) return kErrPositionNull;
+  SpinGuard guard(lock_);
+  if (listedPositions_.erase(position) == 0) return kErrPositionNotListed;
+  positions_.erase(std::find(positions_.begin(), positions_.end(), position));
+  return kModelOk;
+}
+
+int32_t KvtAccount::addCombPosition(const KVTCombPosition* combPosition) {
+  if (combPosition == nullptr) return kErrCombPositionNull;
+  bool listed;
+  {
+    SpinGuard guard(lock_);
+    listed = !listedCombPositions_.insert(combPosition).second;
+    if (!listed) combPositions_.push_back(combPosition);
+  }
+  if (listed) {
+    KVT_LOG_WARN("comb-position existed.");
+    return kErrCombPositionListed;
+  }
+  return kModelOk;
+}
+
+int32_t KvtAccount::removeCombPosition(const KVTCombPosition* combPosition) {
+  if (combPosition == nullptr) return kErrCombPositionNull;
+  bool listed;
+  {
+    SpinGuard guard(lock_);
+    listed = listedCombPositions_.erase(combPosition) != 0;
+    if (listed) {
+      combPositions_.erase(std::find(combPositions_.begin(), combPositions_.end(), combPosition));
+    }
+  }
+  if (!listed) {
+    KVT_LOG_WARN("comb-position not found.");
+    return kErrCombPositionNotListed;
+  }
+  return kModelOk;
+}
+
+void KvtAccount::addOrder(const KVTOrder* order) {
+  if (order == nullptr) return;
+  SpinGuard guard(lock_);
+  const size_t slot = static_cast<size_t>(liveCount_);
+  if (slot < liveOrders_.size()) {
+    liveOrders_[slot] = order;
+  } else {
+    liveOrders_.push_back(order);
+  }
+  liveSlots_[order] = slot;
+  ++liveCount_;
+}
+
+int32_t KvtAccount::removeOrder(const KVTOrder* order) {
+  if (order == nullptr) return kModelOk;
+  SpinGuard guard(lock_);
+  if (liveCount_ == 0) return kModelOk;
+  const auto it = liveSlots_.find(order);
+  if (it == liveSlots_.end()) return kModelOk;
+  // The live orders stay packed at the front: the last one moves into the freed slot.
+  const size_t slot = it->second;
+  const size_t last = static_cast<size_t>(liveCount_ - 1);
+  liveSlots_.erase(it);
+  if (slot != last) {
+    liveOrders_[slot] = liveOrders_[last];
+    liveSlots_[liveOrders_[slot]] = slot;
+  }
+  liveOrders_[last] = nullptr;
+  --liveCount_;
+  return kModelOk;
+}
+
+int32_t KvtAccount::addTrade(const KVTTrade* trade) {
+  if (trade == nullptr) return kErrTradeNull;
+  SpinGuard guard(lock_);
+  trades_.push_back(trade);
+  return kModelOk;
+}
+
+int32_t KvtAccount::addPrePosition(uint8_t hedgeIndex, const KVTPrePosition* prePosition) {
+  if (hedgeIndex >= kHedgeIndexCount) return kErrHedgeIndexInvalid;
+  if (prePosition == nullptr) return kModelOk;
+  SpinGuard guard(lock_);
+  prePositions_.push_back(prePosition);
+  return kModelOk;
+}
+
+void KvtAccount::clear() {
+  const double keptDeliveryMargin = deliveryMargin;
+  preBalance = staticBalance = deposit = withdraw = margin = frozenMargin = 0;
+  premium = frozenPremium = commission = frozenCommission = declarationFee = 0;
+  balance = available = positionProfit = closeProfit = 0;
+  deliveryMargin = keptDeliveryMargin;
+  availableRatio = 1.0;
+  {
+    SpinGuard guard(lock_);
+    liveCount_ = 0;
+    cashInOuts_.clear();
+    prePositions_.clear();
+    positions_.clear();
+    listedPositions_.clear();
+    combPositions_.clear();
+    listedCombPositions_.clear();
+    liveOrders_.clear();
+    liveSlots_.clear();
+    trades_.clear();
+  }
+  preFund_ = FtdPreFund{};
+  preMarginDelta = deliveryMarginDelta = preBalanceDelta = 0;
+}
+
+int KvtAccount::liveOrderCount() const {
+  SpinGuard guard(lock_);
+  return liveCount_;
+}
+
+const KVTOrder* KvtAccount::liveOrder(int i) const {
+  SpinGuard guard(lock_);
+  return i >= 0 && i < liveCount_ ? liveOrders_[i] : nullptr;
+}
+
+int KvtAccount::prePositionCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(prePositions_.size());
+}
+
+const KVTPrePosition* KvtAccount::prePosition(int i) const {
+  SpinGuard guard(lock_);
+  return entryAt(prePositions_, i);
+}
+
+int KvtAccount::positionCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(positions_.size());
+}
+
+const KVTPosition* KvtAccount::position(int i) const {
+  SpinGuard guard(lock_);
+  const KVTPositionInternal* p = entryAt(positions_, i);
+  return p == nullptr ? nullptr : p->publicPart();
+}
+
+int KvtAccount::tradeCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(trades_.size());
+}
+
+const KVTTrade* KvtAccount::trade(int i) const {
+  SpinGuard guard(lock_);
+  return entryAt(trades_, i);
+}
+
+int KvtAccount::cashInOutCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(cashInOuts_.size());
+}
+
+const KVTCashInOut* KvtAccount::cashInOut(int i) const {
+  SpinGuard guard(lock_);
+  return entryAt(cashInOuts_, i);
+}
+
+int KvtAccount::combPositionCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(combPositions_.size());
+}
+
+const KVTCombPosition* KvtAccount::combPosition(int i) const {
+  SpinGuard guard(lock_);
+  return entryAt(combPositions_, i);
+}
+
+uint8_t KvtAccount::getMarginType() const {
+  const KvtSystemInfo* info = context_ == nullptr ? nullptr : context_->systemInfo();
+  return info == nullptr ? 0 : info->getCombMarginType();
+}
+
+}  // namespace kvt

@@ -1,0 +1,242 @@
+// The ratios and combination-margin parameters of an instrument, and the options margins
+// per lot prepared from them.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "model/instrument.h"
+#include "model/model_context.h"
+#include "model/product.h"
+#include "model/product_family.h"
+#include "model/record_text.h"
+
+namespace kvt {
+namespace {
+
+constexpr char kOptionsOnFutures = '0' + KVT_PRODUCT_CLASS_OPTIONS;
+constexpr char kOptionsOnSpot = '0' + KVT_PRODUCT_CLASS_SPOT_OPTIONS;
+
+// The parameter block after the common head, as each exchange arranges it (offsets of the
+// whole record in the comments).
+#pragma pack(push, 1)
+struct ShfeParamBlock {
+  char hedgeFlag;        // 36
+  uint8_t type;          // 37
+  double parameters[4];  // 38-69
+  char clusterID[31];    // 70-100
+};
+struct RuledParamBlock {  // DCE and CZCE
+  char hedgeFlag;         // 36
+  uint32_t ruleFlag;      // 37-40
+  uint8_t type;           // 41
+  double parameters[4];   // 42-73
+  double tailValues[3];   // 74-97
+  uint32_t number;        // 98-101: DCE cluster number, CZCE lot factor
+  union {
+    char baseInstrumentID[31];  // DCE, 102..
+    double extraValues[2];      // CZCE, 102-117
+  };
+};
+struct CffexParamBlock {
+  char hedgeFlag;          // 36
+  uint32_t ruleFlag;       // 37-40
+  uint8_t type;            // 41
+  double parameters[3];    // 42-65
+  uint32_t familyNumber;   // 66-69
+  uint32_t clusterNumber;  // 70-73
+};
+#pragma pack(pop)
+constexpr size_t kBlockOffset = offsetof(FtdInstrumentCombMarginParam, byExchange);
+static_assert(kBlockOffset + offsetof(ShfeParamBlock, clusterID) == 70);
+static_assert(kBlockOffset + offsetof(RuledParamBlock, parameters) == 42 &&
+              kBlockOffset + offsetof(RuledParamBlock, tailValues) == 74 &&
+              kBlockOffset + offsetof(RuledParamBlock, number) == 98 &&
+              kBlockOffset + offsetof(RuledParamBlock, baseInstrumentID) == 102);
+static_assert(kBlockOffset + offsetof(CffexParamBlock, familyNumber) == 66 &&
+              kBlockOffset + offsetof(CffexParamBlock, clusterNumber) == 70);
+static_assert(sizeof(ShfeParamBlock) <= sizeof(FtdInstrumentCombMarginParam::ByExchange) &&
+              sizeof(RuledParamBlock) <= sizeof(FtdInstrumentCombMarginParam::ByExchange));
+
+template <class Block>
+Block blockOf(const FtdInstrumentCombMarginParam& field) {
+  Block block;
+  std::memcpy(&block, field.byExchange.raw, sizeof block);
+  return block;
+}
+
+template <size_t N>
+void writeDecimal(char (&text)[N], uint32_t value) {
+  std::snprintf(text, N, "%u", static_cast<unsigned>(value));
+}
+
+/// Out-of-the-money amount of one option lot against the underlying price.
+double outOfTheMoney(uint8_t optionsType, double strike, double underlyingPrice, double multiple) {
+  if (optionsType == KVT_OPTIONS_TYPE_CALL && strike > underlyingPrice)
+    return (strike - underlyingPrice) * multiple;
+  if (optionsType == KVT_OPTIONS_TYPE_PUT && underlyingPrice > strike)
+    return (underlyingPrice - strike) * multiple;
+  return 0;
+}
+
+/// What the seller of one option lot must hold beyond its price: never less than half the
+/// futures margin.
+double sellerBaseMargin(double futuresMargin, double otm) {
+  return std::max(futuresMargin / 2, futuresMargin - otm / 2);
+}
+
+}  // namespace
+
+void KVTInstrumentInternal::setRatios(const FtdInstrumentRatio& ratio) {
+  const auto h = hedgeIndexOf(ratio.hedgeFlag);
+  if (!h) {
+    KVT_LOG_ERROR("hedge flag invalid.");
+    return;
+  }
+  KVTMarginRatioInternal& margin = marginRatios[*h];
+  margin.longMarginRatioByMoney = ratio.longMarginRatioByMoney;
+  margin.longMarginRatioByVolume = ratio.longMarginRatioByVolume;
+  margin.shortMarginRatioByMoney = ratio.shortMarginRatioByMoney;
+  margin.shortMarginRatioByVolume = ratio.shortMarginRatioByVolume;
+  margin.exchangeLongMarginRatio = ratio.secondLongMarginRatioByMoney;
+  margin.exchangeShortMarginRatio = ratio.secondShortMarginRatioByMoney;
+  KVTCommissionRatioInternal& commission = commissionRatios[*h];
+  commission.openRatioByMoney = ratio.openRatioByMoney;
+  commission.openRatioByVolume = ratio.openRatioByVolume;
+  commission.closeRatioByMoney = ratio.closeRatioByMoney;
+  commission.closeRatioByVolume = ratio.closeRatioByVolume;
+  commission.closeTodayRatioByMoney = ratio.closeTodayRatioByMoney;
+  commission.closeTodayRatioByVolume = ratio.closeTodayRatioByVolume;
+  commission.execRatioByMoney = ratio.execRatioByMoney;
+  commission.execRatioByVolume = ratio.execRatioByVolume;
+
+  if (!isOptions()) return;
+  if (ratio.productClass == kOptionsOnFutures) {
+    calcOptionsFixedShortMarginPerLot(*h);
+  } else if (ratio.productClass == kOptionsOnSpot) {
+    calcOptionsShortMarginPerLotByMarketData(*h);
+  }
+}
+
+void KVTInstrumentInternal::calcOptionsFixedShortMarginPerLot(uint8_t h) {
+  if (h >= kHedgeIndexCount) return;
+  if (underlying == nullptr) {
+    KVT_LOG_ERROR("underlying instrument invalid.");
+    return;
+  }
+  const double underlyingMultiple = static_cast<double>(underlying->volumeMultiple);
+  const double ownMultiple = static_cast<double>(volumeMultiple);
+  const double underlyingPrice = underlying->marketData.preSettlementPrice;
+  const double futuresMargin =
+      underlyingMultiple * underlyingPrice * marginRatios[h].shortMarginRatioByMoney;
+  const double exchangeFuturesMargin =
+      underlyingMultiple * underlyingPrice * marginRatios[h].exchangeShortMarginRatio;
+  if (optionsType == KVT_OPTIONS_TYPE_CALL || optionsType == KVT_OPTIONS_TYPE_PUT) {
+    const double otm = outOfTheMoney(optionsType, strike, underlyingPrice, ownMultiple);
+    optionsMargin.shortMarginFixed[h] = sellerBaseMargin(futuresMargin, otm);
+    optionsMargin.shortMarginFixed2[h] = sellerBaseMargin(exchangeFuturesMargin, otm);
+    optionsMargin.shortMarginPlusOtm[h] = futuresMargin + otm;
+    optionsMargin.shortMarginPlusOtm2[h] = exchangeFuturesMargin + otm;
+  }
+  // No lot needs more than the underlying's value at the option's own price.
+  const double cap = underlyingMultiple * marketData.preSettlementPrice;
+  optionsMargin.shortMarginCapped[h] = std::min(optionsMargin.shortMarginFixed[h], cap);
+  optionsMargin.shortMarginCapped2[h] = std::min(optionsMargin.shortMarginFixed2[h], cap);
+}
+
+double KVTInstrumentInternal::calcOptionsShortMarginPerLotByMarketData(uint8_t h) {
+  if (h >= kHedgeIndexCount) return 0;
+  const double multiple = static_cast<double>(volumeMultiple);
+  const double spot = marketData.secondPrice;
+  const double ratio = marginRatios[h].shortMarginRatioByMoney;
+  const double exchangeRatio = marginRatios[h].exchangeShortMarginRatio;
+  const double margin = multiple * spot * ratio;
+  const double exchangeMargin = multiple * spot * exchangeRatio;
+  if (optionsType == KVT_OPTIONS_TYPE_CALL) {
+    const double otm = strike > spot ? (strike - spot) * multiple : 0;
+    optionsMargin.shortMarginFixed[h] = std::max(margin / 2, margin - otm);
+    optionsMargin.shortMarginFixed2[h] = std::max(exchangeMargin / 2, exchangeMargin - otm);
+  } else if (optionsType == KVT_OPTIONS_TYPE_PUT) {
+    const double otm = spot > strike ? (spot - strike) * multiple : 0;
+    optionsMargin.shortMarginFixed[h] = std::max(multiple * strike * ratio / 2, margin - otm);
+    optionsMargin.shortMarginFixed2[h] =
+        std::max(multiple * strike * exchangeRatio / 2, exchangeMargin - otm);
+  }
+  return optionsMargin.shortMarginFixed[h];
+}
+
+void KVTInstrumentInternal::setCombMarginParam(const FtdInstrumentCombMarginParam& field,
+                                               KvtModelContext* context) {
+  const RuledParamBlock head = blockOf<RuledParamBlock>(field);
+  const auto h = hedgeIndexOf(head.hedgeFlag);
+  if (!h) {
+    KVT_LOG_ERROR("hedge-flag invalid: %c(%d)", head.hedgeFlag, static_cast<int>(head.hedgeFlag));
+    return;
+  }
+  KvtCombMarginParam& param = combMarginParams[*h];
+  param.hedgeIndex = *h;
+
+  // A parameter record sent during the day keeps the sums already accumulated.
+  const uint8_t kind = field.exchangeDescriptor;
+  const bool hasAccumulator = kind >= kExchangeShfe && kind <= kExchangeCffex;
+  auto make = [&](AccumulatorLevel level) {
+    return hasAccumulator && context != nullptr ? context->createAccumulator(kind, level) : nullptr;
+  };
+  if (accumulator.kind != kind || accumulator.object == nullptr) {
+    accumulator.installIfAbsent(kind, make(AccumulatorLevel::Instrument));
+  }
+  KvtProductFamily* family = product == nullptr ? nullptr : product->family;
+  if (family != nullptr &&
+      (family->accumulator.kind != kind || family->accumulator.object == nullptr)) {
+    family->accumulator.installIfAbsent(kind, make(AccumulatorLevel::Family));
+  }
+
+  switch (kind) {
+    case kExchangeShfe:
+    case kExchangeIne: {
+      const ShfeParamBlock block = blockOf<ShfeParamBlock>(field);
+      param.ruleFlag = 1;
+      param.type = block.type;
+      std::memcpy(param.parameters, block.parameters, sizeof param.parameters);
+      copyText(param.idText, block.clusterID);
+      break;
+    }
+    case kExchangeDce:
+    case kExchangeCzce:
+      param.ruleFlag = head.ruleFlag;
+      param.type = head.type;
+      std::memcpy(param.parameters, head.parameters, sizeof param.parameters);
+      std::memcpy(param.tailValues, head.tailValues, sizeof param.tailValues);
+      if (kind == kExchangeDce) {
+        writeDecimal(param.clusterNumberText, head.number);
+        copyText(param.idText, head.baseInstrumentID);
+      } else {
+        param.lotFactor = static_cast<int32_t>(head.number);
+        std::memcpy(param.extraValues, head.extraValues, sizeof param.extraValues);
+      }
+      break;
+    case kExchangeCffex: {
+      const CffexParamBlock block = blockOf<CffexParamBlock>(field);
+      param.ruleFlag = block.ruleFlag;
+      param.type = block.type;
+      std::memcpy(param.parameters, block.parameters, sizeof block.parameters);
+      writeDecimal(param.familyNumberText, block.familyNumber);
+      writeDecimal(param.clusterNumberText, block.clusterNumber);
+      break;
+    }
+    case kExchangeGfex:
+      KVT_LOG_INFO("gfex not supported.");
+      break;
+    default:
+      KVT_LOG_ERROR("unknown exchange id: %u.", static_cast<unsigned>(kind));
+      break;
+  }
+}
+
+void KVTInstrumentInternal::setCombMarginBaseInstrument(KVTInstrumentInternal* base,
+                                                        uint8_t hedgeIndex) {
+  if (hedgeIndex >= kHedgeIndexCount) return;
+  combMarginParams[hedgeIndex].baseInstrument = base;
+}
+
+}  // namespace kvt

@@ -1,0 +1,14 @@
+#include "model/model_context.h"
+
+#include "model/model_results.h"
+
+namespace kvt {
+
+int32_t KvtModelContext::storeSync(const KvtStorageEvent&) {
+  return kErrModelNotSupported;
+}
+int32_t KvtModelContext::storeEventSync(const KvtStorageEvent&) {
+  return kErrModelNotSupported;
+}
+
+}  // namespace kvt

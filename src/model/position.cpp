@@ -1,0 +1,246 @@
+#include "model/position.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "model/model_context.h"
+
+namespace kvt {
+namespace {
+
+std::atomic<uint32_t> combDetailSerial{0};
+
+template <class T>
+void eraseFirst(std::vector<T*>& list, T* entry) {
+  const auto it = std::find(list.begin(), list.end(), entry);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+KVTCombPositionDetailInternal::KVTCombPositionDetailInternal()
+    : KVTCombPositionDetail{}, serial(combDetailSerial.fetch_add(1) + 1) {}
+
+void KVTPositionDetailInternal::combineVolume(uint32_t volume) {
+  uncombinedVolume -= volume;
+  combinedVolume += volume;
+  if (position != nullptr) position->combinedVolume += volume;
+}
+
+void KVTPositionDetailInternal::uncombineVolume(uint32_t volume) {
+  uncombinedVolume += volume;
+  combinedVolume -= volume;
+  if (position != nullptr) position->combinedVolume -= volume;
+}
+
+void KVTPositionDetailInternal::addCombPositionDetail(KVTCombPositionDetailInternal* combDetail) {
+  if (combDetail == nullptr) return;
+  {
+    SpinGuard guard(lock_);
+    combDetails_.push_back(combDetail);
+  }
+  if (position != nullptr) position->addCombPositionDetail(combDetail);
+}
+
+void KVTPositionDetailInternal::removeCombPositionDetail(
+    KVTCombPositionDetailInternal* combDetail) {
+  if (combDetail == nullptr) return;
+  {
+    SpinGuard guard(lock_);
+    eraseFirst(combDetails_, combDetail);
+  }
+  if (position != nullptr) position->removeCombPositionDetail(combDetail);
+}
+
+void KVTPositionDetailInternal::addCloseTrade(const KVTTrade* closingTrade, uint32_t volume) {
+  KVTCloseTradeDetail entry{};
+  entry.trade = closingTrade;
+  entry.volume = volume;
+  SpinGuard guard(lock_);
+  closeTrades_.push_back(entry);
+}
+
+int KVTPositionDetailInternal::closeTradeCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(closeTrades_.size());
+}
+
+const KVTCloseTradeDetail* KVTPositionDetailInternal::closeTrade(int i) const {
+  SpinGuard guard(lock_);
+  return i >= 0 && static_cast<size_t>(i) < closeTrades_.size() ? &closeTrades_[i] : nullptr;
+}
+
+int KVTPositionDetailInternal::combDetailCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(combDetails_.size());
+}
+
+KVTCombPositionDetailInternal* KVTPositionDetailInternal::combDetail(int i) const {
+  SpinGuard guard(lock_);
+  return i >= 0 && static_cast<size_t>(i) < combDetails_.size() ? combDetails_[i] : nullptr;
+}
+
+KVTPositionInternal::KVTPositionInternal(KvtModelContext* context)
+    : KVTPosition{}, context_(context) {}
+
+KVTPositionInternal::~KVTPositionInternal() = default;
+
+KVTPositionDetailInternal* KVTPositionInternal::addHistoryPositionDetail(uint32_t volume,
+                                                                         double price) {
+  auto detail = std::make_unique<KVTPositionDetailInternal>();
+  detail->tradeID = kYesterdayTradeID;
+  detail->openPrice = price;
+  detail->volume = volume;
+  detail->remainingVolume = volume;
+  detail->uncombinedVolume = volume;
+  KVTPositionDetailInternal* added = detail.get();
+  addPositionDetail(std::move(detail));
+  return added;
+}
+
+KVTPositionDetailInternal* KVTPositionInternal::addTradePositionDetail(const KVTTrade* trade) {
+  if (trade == nullptr) return nullptr;
+  auto detail = std::make_unique<KVTPositionDetailInternal>();
+  detail->trade = trade;
+  detail->tradeID = trade->tradeID;
+  detail->openPrice = trade->price;
+  detail->volume = trade->volume;
+  detail->remainingVolume = trade->volume;
+  detail->uncombinedVolume = trade->volume;
+  KVTPositionDetailInternal* added = detail.get();
+  addPositionDetail(std::move(detail));
+  todayPosition += trade->volume;
+  return added;
+}
+
+void KVTPositionInternal::addPositionDetail(std::unique_ptr<KVTPositionDetailInternal> detail) {
+  if (detail == nullptr) return;
+  detail->position = this;
+  SpinGuard guard(lock_);
+  details_.push_back(std::move(detail));
+}
+
+bool KVTPositionInternal::hasUncombinedVolume() const {
+  return static_cast<int64_t>(combinedVolume) < static_cast<int64_t>(position);
+}
+
+int32_t KVTPositionInternal::getUncombinedVolume() const {
+  const int64_t uncombined = int64_t{position} - int64_t{combinedVolume};
+  return uncombined > 0 ? static_cast<int32_t>(uncombined) : 0;
+}
+
+uint32_t KVTPositionInternal::getTodayUncombinedVolume() const {
+  uint32_t sum = 0;
+  SpinGuard guard(lock_);
+  for (const auto& detail : details_) {
+    if (!detail->isYesterday()) sum += detail->uncombinedVolume;
+  }
+  return sum;
+}
+
+uint32_t KVTPositionInternal::getYesterdayUncombinedVolume() const {
+  uint32_t sum = 0;
+  SpinGuard guard(lock_);
+  for (const auto& detail : details_) {
+    if (detail->isYesterday()) sum += detail->uncombinedVolume;
+  }
+  return sum;
+}
+
+void KVTPositionInternal::ensureQueues() {
+  if (combQueue_ != nullptr || context_ == nullptr) return;
+  combQueue_ = context_->createCombDetailQueue();
+  if (combQueue_ != nullptr) combSnapshot_ = combQueue_->clone();
+}
+
+void KVTPositionInternal::addCombPositionDetail(KVTCombPositionDetailInternal* combDetail) {
+  if (combDetail == nullptr) return;
+  {
+    SpinGuard guard(lock_);
+    combDetails_.push_back(combDetail);
+  }
+  ensureQueues();
+  if (combQueue_ != nullptr) {
+    const bool ownsLeftLeg =
+        combDetail->leftDetail != nullptr && combDetail->leftDetail->position == this;
+    combQueue_->add(combDetail, ownsLeftLeg);
+  }
+}
+
+void KVTPositionInternal::removeCombPositionDetail(KVTCombPositionDetailInternal* combDetail) {
+  if (combDetail == nullptr) return;
+  {
+    SpinGuard guard(lock_);
+    eraseFirst(combDetails_, combDetail);
+  }
+  if (combQueue_ != nullptr) combQueue_->remove(combDetail);
+}
+
+KVTCombPositionDetailInternal* KVTPositionInternal::getFirstCombPositionDetail() const {
+  return combQueue_ == nullptr ? nullptr : combQueue_->front();
+}
+
+void KVTPositionInternal::resetUncombinedFrozenVolume() {
+  if (combQueue_ == nullptr) return;
+  combSnapshot_ = combQueue_->clone();
+  uncombinedFrozenVolume = 0;
+  SpinGuard guard(lock_);
+  for (KVTCombPositionDetailInternal* combDetail : combDetails_) {
+    combDetail->uncombinedFrozenVolume = 0;
+  }
+}
+
+void KVTPositionInternal::addUncombinedFrozenVolume(int32_t volume) {
+  if (volume < 1 || combSnapshot_ == nullptr) return;
+  uint32_t wanted = static_cast<uint32_t>(volume);
+  while (wanted > 0) {
+    KVTCombPositionDetailInternal* combDetail = combSnapshot_->front();
+    if (combDetail == nullptr) return;
+    const int64_t room =
+        int64_t{combDetail->combinedVolume} - int64_t{combDetail->uncombinedFrozenVolume};
+    if (room <= 0) {
+      combSnapshot_->popFront();
+      continue;
+    }
+    const uint32_t taken = static_cast<uint32_t>(std::min<int64_t>(wanted, room));
+    combDetail->uncombinedFrozenVolume += taken;
+    // Both legs are reserved: splitting the pair frees volume on either side.
+    for (KVTPositionDetailInternal* leg : {combDetail->leftDetail, combDetail->rightDetail}) {
+      if (leg != nullptr && leg->position != nullptr)
+        leg->position->uncombinedFrozenVolume += taken;
+    }
+    wanted -= taken;
+  }
+}
+
+int KVTPositionInternal::detailCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(details_.size());
+}
+
+KVTPositionDetailInternal* KVTPositionInternal::detail(int i) const {
+  SpinGuard guard(lock_);
+  return i >= 0 && static_cast<size_t>(i) < details_.size() ? details_[i].get() : nullptr;
+}
+
+int KVTPositionInternal::yesterdayPosition() const {
+  int sum = 0;
+  SpinGuard guard(lock_);
+  for (const auto& detail : details_) {
+    if (!detail->isYesterday()) break;
+    sum += static_cast<int>(detail->remainingVolume);
+  }
+  return sum;
+}
+
+int KVTPositionInternal::combDetailCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(combDetails_.size());
+}
+
+KVTCombPositionDetailInternal* KVTPositionInternal::combDetail(int i) const {
+  SpinGuard guard(lock_);
+  return i >= 0 && static_cast<size_t>(i) < combDetails_.size() ? combDetails_[i] : nullptr;
+}
+
+}  // namespace kvt

@@ -1,0 +1,86 @@
+// One side of an instrument's position: the public record, its details and its comb details.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <kvt/kvt_records.h>
+
+#include "model/comb_detail_queue.h"
+#include "model/comb_position_detail.h"
+#include "model/position_detail.h"
+#include "model/spin_lock.h"
+
+namespace kvt {
+
+class KvtModelContext;
+struct KVTInstrumentInternal;
+struct KVTTradeInternal;
+
+/// The volume `position` is signed. `openedVolume` is the commission calculators' today
+/// volume: raised for opening trades by the position calculators, lowered by the commission
+/// calculators' close-today split; `todayPosition` is the public volume of today's details.
+struct KVTPositionInternal : KVTPosition {
+  explicit KVTPositionInternal(KvtModelContext* context = nullptr);
+  ~KVTPositionInternal();
+  KVTPositionInternal(const KVTPositionInternal&) = delete;
+  KVTPositionInternal& operator=(const KVTPositionInternal&) = delete;
+
+  const KVTPosition* publicPart() const { return this; }
+
+  void setIndex(uint32_t i) { index = i; }
+  void setDirection(uint8_t d) { direction = d; }
+  void setInstrument(KVTInstrumentInternal* i) { instrument = i; }
+
+  /// A yesterday holding; the position's volumes are not changed.
+  KVTPositionDetailInternal* addHistoryPositionDetail(uint32_t volume, double price);
+  /// A holding of an opening trade (its public part); today's position grows by its volume.
+  KVTPositionDetailInternal* addTradePositionDetail(const KVTTrade* trade);
+  /// Takes over an existing detail; null ignored.
+  void addPositionDetail(std::unique_ptr<KVTPositionDetailInternal> detail);
+
+  bool hasUncombinedVolume() const;
+  int32_t getUncombinedVolume() const;
+  uint32_t getTodayUncombinedVolume() const;
+  uint32_t getYesterdayUncombinedVolume() const;
+
+  void addCombPositionDetail(KVTCombPositionDetailInternal* combDetail);
+  void removeCombPositionDetail(KVTCombPositionDetailInternal* combDetail);
+  /// The first comb detail to split; null without any.
+  KVTCombPositionDetailInternal* getFirstCombPositionDetail() const;
+  /// Before a series of freezes: the snapshot is refreshed from the queue and every
+  /// uncombined-frozen volume cleared.
+  void resetUncombinedFrozenVolume();
+  /// Reserves `volume` of comb details for splitting by a close order, front first.
+  void addUncombinedFrozenVolume(int32_t volume);
+  /// Called for both leg positions after volume was uncombined.
+  void onUncombined() {}
+
+  // Readers for the exported accessors, each step under the lock.
+  int detailCount() const;
+  KVTPositionDetailInternal* detail(int i) const;
+  /// Remaining volume of the leading yesterday holdings.
+  int yesterdayPosition() const;
+  int combDetailCount() const;
+  KVTCombPositionDetailInternal* combDetail(int i) const;
+
+  uint32_t index = 0;
+  uint32_t state = 1;
+  int32_t openedVolume = 0;
+  uint32_t uncombinedFrozenVolume = 0;
+  KVTInstrumentInternal* instrument = nullptr;
+
+ private:
+  void ensureQueues();
+
+  KvtModelContext* context_;
+  mutable SpinLock lock_;
+  std::vector<std::unique_ptr<KVTPositionDetailInternal>> details_;
+  std::vector<KVTCombPositionDetailInternal*> combDetails_;
+  std::unique_ptr<KvtCombDetailQueue> combQueue_;
+  std::unique_ptr<KvtCombDetailQueue> combSnapshot_;
+};
+
+}  // namespace kvt

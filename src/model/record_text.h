@@ -1,0 +1,42 @@
+// Texts of the records: identifiers and wire texts copied into fixed members, never past
+// either end.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace kvt {
+
+/// The text of a fixed member: up to its first zero byte, or the whole member when it is
+/// full.
+template <size_t N>
+std::string_view boundedText(const char (&member)[N]) {
+  const void* end = std::memchr(member, 0, N);
+  return {member, end ? static_cast<size_t>(static_cast<const char*>(end) - member) : N};
+}
+
+/// Copies `text` into `member` as a C string cut to N - 1 characters; the rest is zeroed.
+template <size_t N>
+void copyText(char (&member)[N], std::string_view text) {
+  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  if (n != 0) std::memcpy(member, text.data(), n);
+  std::memset(member + n, 0, N - n);
+}
+
+/// Copies a wire text member into a record member: the text up to its first zero byte,
+/// cut to N - 1 characters.
+template <size_t N, size_t M>
+void copyText(char (&member)[N], const char (&wire)[M]) {
+  copyText(member, boundedText(wire));
+}
+
+/// Copies all N bytes of a wire member unterminated, as identifiers that may fill their
+/// member are kept (the account ID).
+template <size_t N, size_t M>
+void copyBytes(char (&member)[N], const char (&wire)[M]) {
+  static_assert(N <= M);
+  std::memcpy(member, wire, N);
+}
+
+}  // namespace kvt

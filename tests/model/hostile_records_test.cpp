@@ -1,0 +1,85 @@
+// Records as a broken or hostile trading system may send them: every operation that reads a
+// wire record takes random bytes without reading or writing outside what it owns, and the
+// reset afterwards leaves nothing behind (run under the address sanitizer).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "model/seq_deposit.h"
+#include "model_fixture.h"
+
+namespace kvt {
+namespace {
+
+template <class Record>
+Record randomRecord(std::mt19937& random) {
+  Record record;
+  auto* bytes = reinterpret_cast<uint8_t*>(&record);
+  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<uint8_t>(random());
+  return record;
+}
+
+TEST(HostileRecords, RandomBytesThroughEveryReaderThenAReset) {
+  const uint32_t seed = std::random_device{}();
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  model_test::Mirror mirror;
+  mirror.context.positionCalc = mirror.context.moneyCalc = true;
+  KvtSeqDepositContainer deposits;
+
+  for (int round = 0; round < 200; ++round) {
+    auto login = randomRecord<FtdRspUserLogin>(random);
+    if (round % 4 == 0) login.exchangeDescriptor[0] = kExchangeShfe;
+    mirror.exchanges.initExchanges(login);
+    mirror.systemInfo.setFeatures(randomRecord<FtdSystemFeatures>(random));
+    mirror.account.setInvestorFeatures(randomRecord<FtdInvestorFeatures>(random));
+    mirror.account.syncFunds(randomRecord<FtdPreFund>(random));
+    mirror.account.updateFunds(randomRecord<FtdTradingAccount>(random));
+    if (KVTSeqDepositInternal* d = deposits.addSeqDeposit(randomRecord<FtdDeposit>(random))) {
+      mirror.account.addSeqDeposit(*d);
+    }
+    for (uint64_t e = 0; e < mirror.exchanges.count(); ++e) {
+      KVTExchangeInternal* exchange = mirror.exchanges.getByIndex(e);
+      exchange->setFronts(randomRecord<FtdExchangeFrontList>(random));
+      exchange->setFeatures(randomRecord<FtdExchangeFeatures>(random));
+      for (int c = 0; c < exchange->channelCount(); ++c) {
+        const char* ip = exchange->publicPart()->getChannelIP(c);
+        if (ip != nullptr) {
+          EXPECT_LT(std::strlen(ip), 17u);
+        }
+      }
+    }
+    KVTExchangeInternal* exchange = mirror.exchanges.getByIndex(0);
+    auto field = randomRecord<FtdPreInstrument>(random);
+    const std::string id(field.instrumentID,
+                         strnlen(field.instrumentID, sizeof field.instrumentID));
+    KVTInstrumentInternal* instrument =
+        mirror.instrument(id, exchange, round % 2 ? "opt" : "fut",
+                          round % 2 ? KVT_PRODUCT_CLASS_OPTIONS : KVT_PRODUCT_CLASS_FUTURES);
+    instrument->setInstrument(field);
+    instrument->setStatus(randomRecord<FtdInstrumentStatus>(random));
+    if (round % 3 == 0) instrument->setUnderlyingInstrument(mirror.instruments.getByIndex(0));
+    auto ratio = randomRecord<FtdInstrumentRatio>(random);
+    if (round % 2) ratio.hedgeFlag = static_cast<char>('0' + round % 4);
+    instrument->setRatios(ratio);
+    auto param = randomRecord<FtdInstrumentCombMarginParam>(random);
+    if (round % 2) param.byExchange.raw[0] = static_cast<uint8_t>('0' + round % 4);
+    instrument->setCombMarginParam(param, &mirror.context);
+    instrument->addPositionVolume(static_cast<uint8_t>(random()), static_cast<int32_t>(random()));
+    instrument->addFrozenOpenVolume(static_cast<uint8_t>(random()), random());
+    instrument->addFrozenCloseVolume(static_cast<uint8_t>(random()), random());
+    for (int h = 0; h < 8; ++h) {
+      const KVTInstrument* pub = instrument->publicPart();
+      EXPECT_EQ(pub->getMarginRatio(static_cast<uint8_t>(h)) == nullptr, h > 3);
+      EXPECT_EQ(pub->getPrePosition(static_cast<uint8_t>(h)), nullptr);
+    }
+  }
+  mirror.reset();
+  deposits.clear();
+  EXPECT_TRUE(mirror.instruments.isEmpty());
+  EXPECT_EQ(mirror.account.getCashInOutCount(), 0);
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "model_fixture.h"
+
+namespace kvt {
+namespace {
+
+using model_test::Mirror;
+
+TEST(Positions, VolumesViewsAndYesterdayHoldings) {
+  KVTPositionInternal position;
+  position.position = 10;
+  position.combinedVolume = 12;  // transient
+  EXPECT_EQ(position.getUncombinedVolume(), 0);
+  EXPECT_FALSE(position.hasUncombinedVolume());
+  position.combinedVolume = 4;
+  EXPECT_EQ(position.getUncombinedVolume(), 6);
+
+  KVTTrade trade{};
+  trade.tradeID = 77;
+  trade.price = 3500;
+  trade.volume = 2;
+  position.addHistoryPositionDetail(5, 3400)->remainingVolume = 3;
+  position.addTradePositionDetail(&trade);
+  position.addHistoryPositionDetail(4, 3300);
+  const KVTPosition* pub = position.publicPart();
+  EXPECT_EQ(pub->getYesterdayPosition(), 3);
+  EXPECT_EQ(+position.todayPosition, 2u);
+  EXPECT_EQ(position.getTodayUncombinedVolume(), 2u);
+  EXPECT_EQ(position.getYesterdayUncombinedVolume(), 9u);
+  ASSERT_EQ(pub->getPositionDetailCount(), 3);
+  EXPECT_EQ(+pub->getPositionDetail(1)->tradeID, 77);
+  EXPECT_EQ(+pub->getPositionDetail(0)->tradeID, -1);
+  EXPECT_EQ(pub->getPositionDetail(3), nullptr);
+
+  KVTPositionInternal todayFirst;
+  todayFirst.addTradePositionDetail(&trade);
+  todayFirst.addHistoryPositionDetail(5, 1);
+  EXPECT_EQ(todayFirst.publicPart()->getYesterdayPosition(), 0);
+}
+
+TEST(Positions, OpenPriceAndAvailableVolume) {
+  KVTPositionInternal position;
+  position.positionCost = 700;
+  EXPECT_DOUBLE_EQ(position.publicPart()->getOpenPrice(), 0.0);
+  position.position = -1;
+  EXPECT_DOUBLE_EQ(position.publicPart()->getOpenPrice(), 0.0);
+  position.position = 2;
+  position.frozenCloseVolume = 3;
+  EXPECT_DOUBLE_EQ(position.publicPart()->getOpenPrice(), 350);
+  EXPECT_EQ(position.publicPart()->getAvailablePosition(), -1);
+}
+
+/// Two comb details of combined volume 2 pairing a long and a short position.
+struct CombinedPair : ::testing::Test {
+  void SetUp() override {
+    for (int i = 0; i < 2; ++i) {
+      KVTPositionDetailInternal* left = longSide.addHistoryPositionDetail(2, 1);
+      KVTPositionDetailInternal* right = shortSide.addHistoryPositionDetail(2, 1);
+      combs[i].leftDetail = left;
+      combs[i].rightDetail = right;
+      combs[i].combinedVolume = 2;
+      left->combineVolume(2);
+      right->combineVolume(2);
+      left->addCombPositionDetail(&combs[i]);
+      right->addCombPositionDetail(&combs[i]);
+    }
+    longSide.resetUncombinedFrozenVolume();
+    shortSide.resetUncombinedFrozenVolume();
+  }
+  model_test::TestContext context;
+  KVTPositionInternal longSide{&context};
+  KVTPositionInternal shortSide{&context};
+  KVTCombPositionDetailInternal combs[2];
+};
+
+TEST_F(CombinedPair, AShortfallReservesTheFrontDetailsOnBothLegs) {
+  EXPECT_EQ(+longSide.combinedVolume, 4u);
+  EXPECT_EQ(longSide.getFirstCombPositionDetail(), &combs[0]);
+  longSide.addUncombinedFrozenVolume(3);
+  EXPECT_EQ(+combs[0].uncombinedFrozenVolume, 2u);
+  EXPECT_EQ(+combs[1].uncombinedFrozenVolume, 1u);
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 3u);
+  EXPECT_EQ(+shortSide.uncombinedFrozenVolume, 3u);
+  // More than all details can take: what fits is frozen, then it stops.
+  longSide.addUncombinedFrozenVolume(5);
+  EXPECT_EQ(+combs[1].uncombinedFrozenVolume, 2u);
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 4u);
+  longSide.resetUncombinedFrozenVolume();
+  EXPECT_EQ(+longSide.uncombinedFrozenVolume, 0u);
+  EXPECT_EQ(+combs[0].uncombinedFrozenVolume, 0u);
+}
+
+TEST_F(CombinedPair, DetailsListTheirCombDetailsUntilRemoved) {
+  const KVTPositionDetail* detail = longSide.publicPart()->getPositionDetail(0);
+  EXPECT_EQ(detail->getCombPositionDetailCount(), 1);
+  EXPECT_EQ(detail->getCombPositionDetail(0), combs[0].publicPart());
+  EXPECT_EQ(detail->getCombinedVolume(), 2u);
+  combs[0].leftDetail->removeCombPositionDetail(&combs[0]);
+  combs[0].leftDetail->uncombineVolume(2);
+  EXPECT_EQ(detail->getCombPositionDetailCount(), 0);
+  EXPECT_EQ(detail->getCombPositionDetail(0), nullptr);
+  EXPECT_EQ(longSide.getFirstCombPositionDetail(), &combs[1]);
+  EXPECT_EQ(+longSide.combinedVolume, 2u);
+  EXPECT_GT(combs[1].serial, combs[0].serial);
+
+  KVTTrade closing{};
+  combs[0].leftDetail->addCloseTrade(&closing, 1);
+  ASSERT_EQ(detail->getCloseTradeCount(), 1);
+  EXPECT_EQ(+detail->getCloseTradeDetail(0)->trade, &closing);
+  EXPECT_EQ(detail->getCloseTradeDetail(1), nullptr);
+}
+
+TEST(Positions, AResetEmptiesEveryContainerAndKeepsNoStaleLink) {
+  Mirror mirror;
+  KVTExchangeInternal* exchange = mirror.login({kExchangeShfe});
+  KVTInstrumentInternal* instrument = mirror.instrument("cu2506", exchange);
+  instrument->addPositionVolume(kLongSide, 1);
+  mirror.account.addPosition(instrument->longPosition);
+  mirror.reset();
+  EXPECT_TRUE(mirror.instruments.isEmpty());
+  EXPECT_TRUE(mirror.positions.isEmpty());
+  EXPECT_TRUE(mirror.products.isEmpty());
+  EXPECT_TRUE(mirror.exchanges.isEmpty());
+  EXPECT_EQ(mirror.account.getPositionCount(), 0);
+  EXPECT_EQ(mirror.instruments.find("cu2506"), nullptr);
+  // The next day is built afresh on the same containers.
+  exchange = mirror.login({kExchangeShfe});
+  EXPECT_NE(mirror.instrument("cu2506", exchange), nullptr);
+}
+
+}  // namespace
+}  // namespace kvt
