@@ -6,7 +6,9 @@
 
 namespace kvt {
 
-/// A one-byte lock for short list and map steps that never call out while holding it.
+/// A one-byte lock for short list and map steps that a user thread may read while the worker
+/// adds: taken by an atomic exchange to 1, spun on by reading until it is 0 again, released by
+/// storing 0. Held only for a few instructions, never while calling out.
 class SpinLock {
  public:
   void lock() {
@@ -25,6 +27,7 @@ class SpinLock {
 
   std::atomic<uint8_t> flag_{0};
 };
+static_assert(sizeof(SpinLock) == 1);
 
 using SpinGuard = std::lock_guard<SpinLock>;
 

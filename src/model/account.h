@@ -9,8 +9,8 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/spin_lock.h"
 #include "model/data_container.h"
-#include "model/spin_lock.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {

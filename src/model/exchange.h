@@ -10,11 +10,11 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/spin_lock.h"
 #include "model/margin_features.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
 #include "model/position_combinator.h"
-#include "model/spin_lock.h"
 #include "model/totals.h"
 #include "wire/ftd_fields.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/spin_lock.h"
 #include "model/data_container.h"
 #include "model/exchange.h"
-#include "model/spin_lock.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {

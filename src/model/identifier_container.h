@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/spin_lock.h"
+#include "foundation/spin_lock.h"
 #include "model/text_hash.h"
 
 namespace kvt {

@@ -10,12 +10,12 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/spin_lock.h"
 #include "model/accumulator.h"
 #include "model/exchange_code.h"
 #include "model/instrument_ratios.h"
 #include "model/market_data.h"
 #include "model/message_template.h"
-#include "model/spin_lock.h"
 #include "model/totals.h"
 #include "wire/ftd_fields.h"
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/spin_lock.h"
 #include "model/data_container.h"
 #include "model/instrument.h"
-#include "model/spin_lock.h"
 #include "model/text_hash.h"
 
 namespace kvt {

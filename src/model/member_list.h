@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/spin_lock.h"
+#include "foundation/spin_lock.h"
 
 namespace kvt {
 

@@ -8,10 +8,10 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/spin_lock.h"
 #include "model/comb_detail_queue.h"
 #include "model/comb_position_detail.h"
 #include "model/position_detail.h"
-#include "model/spin_lock.h"
 
 namespace kvt {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/spin_lock.h"
 #include "model/data_container.h"
 #include "model/position.h"
-#include "model/spin_lock.h"
 #include "model/text_hash.h"
 
 namespace kvt {

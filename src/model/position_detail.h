@@ -8,7 +8,7 @@
 
 #include <kvt/kvt_records.h>
 
-#include "model/spin_lock.h"
+#include "foundation/spin_lock.h"
 
 namespace kvt {
 

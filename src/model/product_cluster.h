@@ -7,11 +7,11 @@
 #include <map>
 #include <string_view>
 
+#include "foundation/spin_lock.h"
 #include "model/accumulator.h"
 #include "model/member_list.h"
 #include "model/product_hedge_rule.h"
 #include "model/record_text.h"
-#include "model/spin_lock.h"
 
 namespace kvt {
 
