@@ -59,8 +59,8 @@ class KvtModelContext {
     (void)level;
     return nullptr;
   }
-  /// The ordering of a position's comb details.
-  virtual std::unique_ptr<KvtCombDetailQueue> createCombDetailQueue() { return nullptr; }
+  /// The ordering of a position's comb details: by default the uncombine priority order.
+  virtual std::unique_ptr<KvtCombDetailQueue> createCombDetailQueue();
 };
 
 }  // namespace kvt

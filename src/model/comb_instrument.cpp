@@ -1,0 +1,143 @@
+#include "model/comb_instrument.h"
+
+#include <cmath>
+
+#include "foundation/log.h"
+#include "model/comb_product.h"
+#include "model/exchange.h"
+#include "model/instrument.h"
+#include "model/record_text.h"
+
+namespace kvt {
+namespace {
+
+uint8_t flagOf(char code) {
+  if (code == '0') return 0;
+  if (code == '1') return 1;
+  return 255;
+}
+
+uint8_t legDirectionOf(char code) {
+  if (code == '0') return kLegBuy;
+  if (code == '1') return kLegSell;
+  return kLegOther;
+}
+
+/// Adds `combInstrument` to the leg's list unless it is listed.
+void joinLeg(KVTInstrumentInternal* leg, KvtCombInstrument* combInstrument) {
+  for (size_t i = 0; i < leg->combInstrumentCount(); ++i) {
+    if (leg->combInstrument(i) == combInstrument) return;
+  }
+  leg->addCombInstrument(combInstrument);
+}
+
+}  // namespace
+
+uint8_t combTypeOf(char code) {
+  if (code >= '0' && code <= '9') return static_cast<uint8_t>(code - '0');
+  if (code >= 'A' && code <= 'E') return static_cast<uint8_t>(code - 'A' + 1);
+  if (code == 'a') return 10;
+  return kUnknownCombType;
+}
+
+KvtCombInstrument::KvtCombInstrument() : KVTCombInstrument{} {}
+
+KvtCombInstrument::~KvtCombInstrument() = default;
+
+void KvtCombInstrument::setID(std::string_view id) {
+  // The public member may be full, without a terminator.
+  const size_t n = std::min(id.size(), sizeof combInstrumentID);
+  std::memset(combInstrumentID, 0, sizeof combInstrumentID);
+  std::memcpy(combInstrumentID, id.data(), n);
+}
+
+void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
+  copyBytes(combInstrumentID, field.combInstrumentID);
+  combInstrumentIndex = field.combInstrumentIndex;
+  combType = combTypeOf(field.combType);
+  flag = flagOf(field.combFlag);
+  leftDirection = legDirectionOf(field.leftDirection);
+  rightDirection = legDirectionOf(field.rightDirection);
+  fieldValue = field.combValue;
+  update(field);
+}
+
+void KvtCombInstrument::update(const FtdPreCombInstrument& field) {
+  const uint32_t h = static_cast<uint8_t>(field.combHedgeFlag - '0');
+  if (h >= kCombHedgeFlagCount) {
+    const std::string_view id = boundedText(field.combInstrumentID);
+    KVT_LOG_ERROR("comb-hedge-flag invalid: %u, comb-instrument-id=%.*s", h,
+                  static_cast<int>(id.size()), id.data());
+    return;
+  }
+  // Only the low 32 bits of the slot are the priority.
+  combPriority[h] = static_cast<int32_t>(static_cast<uint32_t>(field.combPriority.value()));
+  initCombPosition(static_cast<uint8_t>(h));
+}
+
+void KvtCombInstrument::initCombPosition(uint8_t h) {
+  if (h >= kCombHedgeFlagCount) return;
+  std::unique_ptr<KVTCombPositionInternal>& position = combPositions_[h];
+  if (position == nullptr) {
+    position = std::make_unique<KVTCombPositionInternal>();
+    position->setCombInstrument(this);
+    position->setCombHedgeFlag(h);
+  } else if (position->getCombPositionDetailCount() == 0) {
+    // A repeated field must not wipe volume its details still account for.
+    position->resetVolumes();
+  }
+  currentCombPosition[h] = position.get();
+}
+
+void KvtCombInstrument::setLeftInstrument(KVTInstrumentInternal* instrument) {
+  if (instrument == nullptr) return;
+  leftInstrument = instrument;
+  joinLeg(instrument, this);
+}
+
+void KvtCombInstrument::setRightInstrument(KVTInstrumentInternal* instrument) {
+  if (instrument == nullptr) return;
+  rightInstrument = instrument;
+  joinLeg(instrument, this);
+}
+
+int32_t KvtCombInstrument::calcLegValues() {
+  if (leftInstrument == nullptr || rightInstrument == nullptr) return 0;
+  const double leftMultiple = leftInstrument->volumeMultiple;
+  const double rightMultiple = rightInstrument->volumeMultiple;
+  strikeGap = std::fabs(leftInstrument->strike - rightInstrument->strike);
+  strikeGapValue = strikeGap * leftMultiple;
+  leftValue = leftMultiple * leftInstrument->marketData.preSettlementPrice;
+  rightValue = rightMultiple * rightInstrument->marketData.preSettlementPrice;
+  return 0;
+}
+
+int32_t KvtCombInstrument::setCombProduct(KvtCombProduct* product) {
+  combProduct = product;
+  return 0;
+}
+
+int32_t KvtCombInstrument::clearCombProduct() {
+  combProduct = nullptr;
+  return 0;
+}
+
+KVTExchangeInternal* KvtCombInstrument::exchange() const {
+  if (combProduct == nullptr || combProduct->group == nullptr) return nullptr;
+  return combProduct->group->exchange;
+}
+
+KvtPositionCombinator* KvtCombInstrument::getPositionCombinator() const {
+  const KVTExchangeInternal* owner = exchange();
+  return owner == nullptr ? nullptr : owner->positionCombinator();
+}
+
+KVTCombPositionInternal* KvtCombInstrument::combPositionOf(uint8_t h) const {
+  return h < kCombHedgeFlagCount ? currentCombPosition[h] : nullptr;
+}
+
+int32_t KvtCombInstrument::priorityOf(uint8_t h) const {
+  return h < kCombHedgeFlagCount ? combPriority[h] : 0;
+}
+
+}  // namespace kvt
