@@ -7,10 +7,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/spin_lock.h"
 #include "model/comb_instrument.h"
 #include "model/data_container.h"
 #include "model/identifier_container.h"
-#include "model/spin_lock.h"
 
 namespace kvt {
 

@@ -8,8 +8,8 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/spin_lock.h"
 #include "model/comb_position_detail.h"
-#include "model/spin_lock.h"
 
 namespace kvt {
 
