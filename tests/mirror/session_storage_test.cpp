@@ -180,8 +180,8 @@ TEST_F(SessionStorageTest, ResetEmptiesTheMirrorAndKeepsWhatTheSessionSet) {
   EXPECT_TRUE(storage.positions().isEmpty());
   EXPECT_EQ(storage.deposits().count(), 0u);
   EXPECT_EQ(storage.tracker().privateExpectedSeqNo(), 0u);
-  EXPECT_EQ(storage.accountRecord().available, 0);
-  EXPECT_EQ(storage.accountRecord().availableRatio, 1.0);
+  EXPECT_EQ(mirror_test::val(storage.accountRecord().available), 0);
+  EXPECT_EQ(mirror_test::val(storage.accountRecord().availableRatio), 1.0);
   EXPECT_EQ(storage.spi(), &spi);
   EXPECT_EQ(storage.session(), &host);
   EXPECT_EQ(storage.getTradingDay(), kTradingDay);
