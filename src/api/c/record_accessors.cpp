@@ -63,6 +63,37 @@ KVT_EXPORT int CKVTGetMarginType(const KVTAccount* account) {
   return account->getMarginType();
 }
 
+// --- Combination instruments and combined positions ---
+
+KVT_EXPORT const KVTInstrument* CKVTGetLeftInstrument(const KVTCombInstrument* combInstrument) {
+  return combInstrument->getLeftInstrument();
+}
+KVT_EXPORT const KVTInstrument* CKVTGetRightInstrument(const KVTCombInstrument* combInstrument) {
+  return combInstrument->getRightInstrument();
+}
+KVT_EXPORT const KVTCombPosition* CKVTGetCombPositionByCombInstrument(
+    uint8_t index, const KVTCombInstrument* combInstrument) {
+  return combInstrument->getCombPosition(index);
+}
+KVT_EXPORT uint32_t CKVTGetCombPriority(uint8_t index, const KVTCombInstrument* combInstrument) {
+  return combInstrument->getCombPriority(index);
+}
+KVT_EXPORT const KVTExchange* CKVTGetExchangeByCombInstrument(
+    const KVTCombInstrument* combInstrument) {
+  return combInstrument->getExchange();
+}
+KVT_EXPORT const KVTCombInstrument* CKVTGetCombInstrumentByCombPosition(
+    const KVTCombPosition* combPosition) {
+  return combPosition->getCombInstrument();
+}
+KVT_EXPORT int CKVTGetCombPositionDetailCountByCombPosition(const KVTCombPosition* combPosition) {
+  return combPosition->getCombPositionDetailCount();
+}
+KVT_EXPORT KVTCombPositionDetail
+CKVTGetCombPositionDetailByCombPosition(int index, const KVTCombPosition* combPosition) {
+  return copyOrZero(combPosition->getCombPositionDetail(index));
+}
+
 // --- Exchanges, ratios and market data ---
 
 KVT_EXPORT const KVTInstrument* CKVTGetInstrumentByCommissionRatio(
