@@ -101,11 +101,13 @@ inline Journal journal;
 class RecordingApi final : public KVTApi {
  public:
   ~RecordingApi() override {
+    void (*run)() = nullptr;
     {
       std::lock_guard<std::mutex> guard(journalLock);
       journal.lines.push_back("destroyed");
+      run = std::exchange(journal.onDestroy, nullptr);
     }
-    if (auto run = std::exchange(journal.onDestroy, nullptr)) run();
+    if (run != nullptr) run();
   }
 
   /// The callback object the last start handed over.
