@@ -368,8 +368,12 @@ void KvtOrderContainer::clear() {
     droppedExchange.swap(byExchangeID_);
     droppedExec.swap(execByExchangeID_);
   }
-  // A handle keeps its record until it is given out again; the record goes back then.
-  for (KvtOrderHandle* handle : dropped) pool_.releaseOrder(handle);
+  // A handle keeps its record until it is given out again; the record goes back then. The
+  // quotes go with the same reset, so no record keeps a link to one.
+  for (KvtOrderHandle* handle : dropped) {
+    handle->setQuote(nullptr);
+    pool_.releaseOrder(handle);
+  }
 }
 
 }  // namespace kvt
