@@ -47,12 +47,12 @@ TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
     quote.systemOrderNo = quoteInput.systemOrderNo = smallID();
     if (round % 3 == 0) model_test::setText(report.InstrumentID, "cu2603");
 
+    auto execRequest = randomRecord<KVTExecOrderRequest>(random);
+    execRequest.instrument = round % 2 ? day.copper->publicPart() : nullptr;
     KvtOrderHandle* handles[] = {
-        day.orders.addOrder(0, input),
-        day.orders.addOrder(0, report),
-        day.orders.addOrder(0, execInput),
-        day.orders.addOrder(0, execReport),
-        day.orders.addOrder(0, randomRecord<KVTExecOrderRequest>(random)),
+        day.orders.addOrder(0, input),       day.orders.addOrder(0, report),
+        day.orders.addOrder(0, execInput),   day.orders.addOrder(0, execReport),
+        day.orders.addOrder(0, execRequest),
     };
     for (KvtOrderHandle* handle : handles) {
       ASSERT_NE(handle, nullptr);
@@ -71,7 +71,7 @@ TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
     day.orders.applyInputExecOrderErrorReport(execInput, -1);
 
     KVTTradeInternal* added = day.trades.addTrade(trade);
-    EXPECT_LE(added->hedgeFlag, 3);
+    EXPECT_LE(+added->hedgeFlag, 3);
     if (KvtOrderHandle* order = day.orders.findBySysID(static_cast<int32_t>(added->sysOrderID))) {
       added->setOrder(order);
       order->addTrade(added);
@@ -88,7 +88,7 @@ TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
     handles[3]->setQuote(fromReport);
     fromReport->updateQuoteStatus();
     if (round % 2 == 0) day.orders.releaseOrder(handles[round % 5]);
-    EXPECT_NE(fromReport->getAskOrder() == nullptr, handles[3]->hasRecord());
+    EXPECT_NE(+fromReport->getAskOrder() == nullptr, handles[3]->hasRecord());
 
     auto orderFilter = randomRecord<KVTOrderFilter>(random);
     orderFilter.instrument = nullptr;

@@ -44,11 +44,11 @@ TEST(OrderPool, AReleasedRecordComesBackReset) {
   EXPECT_EQ(handle->attach(nullptr), record);
   pool.releaseOrderInternal(record);
   EXPECT_EQ(pool.allocateOrderInternal(), record);
-  EXPECT_EQ(record->hedgeFlag, 1);
-  EXPECT_EQ(record->orderStatus, 0);
-  EXPECT_EQ(record->errorID, 0);
-  EXPECT_EQ(record->handle, nullptr);
-  EXPECT_EQ(record->calcFlags, 0x8800);
+  EXPECT_EQ(+record->hedgeFlag, 1);
+  EXPECT_EQ(+record->orderStatus, 0);
+  EXPECT_EQ(+record->errorID, 0);
+  EXPECT_EQ(+record->handle, nullptr);
+  EXPECT_EQ(+record->calcFlags, 0x8800);
   EXPECT_TRUE(record->trades.empty());
   EXPECT_EQ(record->trades.capacity(), capacity);
 
@@ -66,18 +66,18 @@ TEST(OrderPool, AttachGivesTheNewRecordItsStartAndResetLeavesItUnset) {
   KvtOrderHandle* handle = pool.allocateOrder();
   KVTOrderInternal* record = pool.allocateOrderInternal();
   EXPECT_EQ(handle->attach(record), nullptr);
-  EXPECT_EQ(record->handle, handle);
-  EXPECT_EQ(record->orderStatus, KVT_ORDER_STATUS_CREATED);
-  EXPECT_EQ(record->channelID, 255);
-  EXPECT_EQ(record->frontNo, 255);
+  EXPECT_EQ(+record->handle, handle);
+  EXPECT_EQ(+record->orderStatus, KVT_ORDER_STATUS_CREATED);
+  EXPECT_EQ(+record->channelID, 255);
+  EXPECT_EQ(+record->frontNo, 255);
   record->price = 5;
   record->calcFlags = 0xFFFF;
   handle->reset();
-  EXPECT_EQ(record->handle, handle);
-  EXPECT_EQ(record->orderStatus, KVT_ORDER_STATUS_INVALID);
-  EXPECT_EQ(record->price, 0.0);
-  EXPECT_EQ(record->calcFlags, 0);
-  EXPECT_EQ(record->hedgeFlag, 1);
+  EXPECT_EQ(+record->handle, handle);
+  EXPECT_EQ(+record->orderStatus, KVT_ORDER_STATUS_INVALID);
+  EXPECT_EQ(+record->price, 0.0);
+  EXPECT_EQ(+record->calcFlags, 0);
+  EXPECT_EQ(+record->hedgeFlag, 1);
 }
 
 }  // namespace

@@ -38,55 +38,55 @@ TEST(Orders, RequestThroughAnswersAndReportsFoundByEveryID) {
   KvtOrderHandle* handle = day.orders.addOrder(1, request);
   ASSERT_NE(handle, nullptr);
   const KVTOrderInternal* order = handle->record();
-  EXPECT_EQ(order->kind, kKindFromRequest);
-  EXPECT_EQ(order->insertType, 1);  // buy, open, limit
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_CREATED);
-  EXPECT_EQ(order->channelID, 6);
-  EXPECT_EQ(order->frontNo, 255);
-  EXPECT_EQ(order->instrument, day.copper->publicPart());
+  EXPECT_EQ(+order->kind, kKindFromRequest);
+  EXPECT_EQ(+order->insertType, 1);  // buy, open, limit
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_CREATED);
+  EXPECT_EQ(+order->channelID, 6);
+  EXPECT_EQ(+order->frontNo, 255);
+  EXPECT_EQ(+order->instrument, day.copper->publicPart());
   EXPECT_EQ(order->getHedgeFlag(), KVT_HEDGE_FLAG_SPECULATION);
   EXPECT_EQ(day.orders.findByLocalID(12), handle);
 
   FtdSysRspInputOrder sysAnswer{};
   static_cast<FtdInputOrder&>(sysAnswer) = inputOrder(501, 12, "cu2603");
   day.orders.applyInputOrderSysRsp(handle, sysAnswer, 0);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_RECEIVED);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_RECEIVED);
   EXPECT_EQ(day.orders.findBySysID(501), handle);
   // The answer's own codes: sell, close today, channel 12 - 10 behind selection 'F'.
-  EXPECT_EQ(order->direction, KVT_DIRECTION_SELL);
-  EXPECT_EQ(order->offsetFlag, KVT_OFFSET_FLAG_CLOSE_TODAY);
-  EXPECT_EQ(order->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED_THEN_AUTO);
-  EXPECT_EQ(order->channelID, 2);
-  EXPECT_EQ(order->frontNo, 2);
-  EXPECT_EQ(order->orderGroupID, 5);
+  EXPECT_EQ(+order->direction, KVT_DIRECTION_SELL);
+  EXPECT_EQ(+order->offsetFlag, KVT_OFFSET_FLAG_CLOSE_TODAY);
+  EXPECT_EQ(+order->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED_THEN_AUTO);
+  EXPECT_EQ(+order->channelID, 2);
+  EXPECT_EQ(+order->frontNo, 2);
+  EXPECT_EQ(+order->orderGroupID, 5);
 
   FtdInputOrder answer = inputOrder(501, 12, "cu2603");
   answer.ExchangeOrderSysID.setDecimal(1'000'501);
   day.orders.applyInputOrderRsp(handle, answer, 0);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_ACCEPTED);
-  EXPECT_EQ(order->exchangeOrderID, 1'000'501);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_ACCEPTED);
+  EXPECT_EQ(+order->exchangeOrderID, 1'000'501);
   EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'501), handle);
 
   FtdOrder report = orderReport(501, 12, "cu2603");
   day.orders.applyOrderReport(handle, report);
   handle->updateFromOrder(report);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_QUEUING);
-  EXPECT_EQ(order->volumeTraded, 0);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_QUEUING);
+  EXPECT_EQ(+order->volumeTraded, 0);
   EXPECT_EQ(text(order->insertTime), "09:30:00");
 
   report.OrderStatus = '1';
   report.VolumeTotal = 1;
   setText(report.UpdateTime, "09:31:00");
   handle->updateFromOrder(report);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_PART_TRADED);
-  EXPECT_EQ(order->volumeTraded, 1);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_PART_TRADED);
+  EXPECT_EQ(+order->volumeTraded, 1);
   EXPECT_EQ(text(order->updateTime), "09:31:00");
   EXPECT_EQ(text(order->cancelTime), "");
 
   report.OrderStatus = '5';
   setText(report.UpdateTime, "10:00:00");
   handle->updateFromOrder(report);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_CANCELED);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_CANCELED);
   EXPECT_EQ(text(order->cancelTime), "10:00:00");
 
   EXPECT_EQ(day.orders.findByLocalID(12), handle);
@@ -99,21 +99,21 @@ TEST(Orders, AReportMakesAnOrderWithTheReportsCodes) {
   TradingDay day;
   KvtOrderHandle* handle = day.orders.addOrder(0, orderReport(7, 3, "cu2603", "21:05:00"));
   const KVTOrderInternal* order = handle->record();
-  EXPECT_EQ(order->kind, kKindFromReport);
-  EXPECT_EQ(order->insertType, 1);
-  EXPECT_EQ(order->sysOrderID, 7);
-  EXPECT_EQ(order->localOrderID, 3);
-  EXPECT_EQ(order->exchangeOrderID, 1'000'007);
-  EXPECT_EQ(order->direction, KVT_DIRECTION_BUY);
-  EXPECT_EQ(order->orderType, KVT_ORDER_TYPE_LIMIT);
-  EXPECT_EQ(order->orderFlag, kOrderFlagNormal);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_QUEUING);
-  EXPECT_EQ(order->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED);
-  EXPECT_EQ(order->channelID, 4);
-  EXPECT_EQ(order->frontNo, 4);
-  EXPECT_EQ(order->orderGroupID, 3);
-  EXPECT_EQ(order->userRef, 77);
-  EXPECT_EQ(order->instrument, day.copper->publicPart());
+  EXPECT_EQ(+order->kind, kKindFromReport);
+  EXPECT_EQ(+order->insertType, 1);
+  EXPECT_EQ(+order->sysOrderID, 7);
+  EXPECT_EQ(+order->localOrderID, 3);
+  EXPECT_EQ(+order->exchangeOrderID, 1'000'007);
+  EXPECT_EQ(+order->direction, KVT_DIRECTION_BUY);
+  EXPECT_EQ(+order->orderType, KVT_ORDER_TYPE_LIMIT);
+  EXPECT_EQ(+order->orderFlag, kOrderFlagNormal);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_QUEUING);
+  EXPECT_EQ(+order->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED);
+  EXPECT_EQ(+order->channelID, 4);
+  EXPECT_EQ(+order->frontNo, 4);
+  EXPECT_EQ(+order->orderGroupID, 3);
+  EXPECT_EQ(+order->userRef, 77);
+  EXPECT_EQ(+order->instrument, day.copper->publicPart());
   EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'007), handle);
 }
 
@@ -149,14 +149,14 @@ TEST(Orders, ReportCharactersReadAsTheRecordsCodes) {
     report.OrderType = c.orderType;
     std::memcpy(report.ExchangeFront, c.front, 3);
     const KVTOrderInternal* order = day.orders.addOrder(0, report)->record();
-    EXPECT_EQ(order->direction, c.wantDirection);
-    EXPECT_EQ(order->offsetFlag, c.wantOffset);
-    EXPECT_EQ(order->orderType, c.wantType);
-    EXPECT_EQ(order->orderStatus, c.wantStatus);
-    EXPECT_EQ(order->orderFlag, c.wantFlag);
-    EXPECT_EQ(order->channelSelectionType, c.wantSelection);
-    EXPECT_EQ(order->channelID, c.wantChannel);
-    EXPECT_EQ(order->frontNo, c.wantFrontNo);
+    EXPECT_EQ(+order->direction, c.wantDirection);
+    EXPECT_EQ(+order->offsetFlag, c.wantOffset);
+    EXPECT_EQ(+order->orderType, c.wantType);
+    EXPECT_EQ(+order->orderStatus, c.wantStatus);
+    EXPECT_EQ(+order->orderFlag, c.wantFlag);
+    EXPECT_EQ(+order->channelSelectionType, c.wantSelection);
+    EXPECT_EQ(+order->channelID, c.wantChannel);
+    EXPECT_EQ(+order->frontNo, c.wantFrontNo);
   }
 }
 
@@ -175,7 +175,7 @@ TEST(Orders, IndexRules) {
   leg.OrderType = '1';
   KvtOrderHandle* legHandle = day.orders.addOrder(0, leg);
   EXPECT_EQ(day.orders.findBySysID(20), legHandle);
-  EXPECT_EQ(legHandle->record()->orderFlag, kOrderFlagQuoteLeg);
+  EXPECT_EQ(+legHandle->record()->orderFlag, kOrderFlagQuoteLeg);
   // The newest order takes the local number.
   EXPECT_EQ(day.orders.findByLocalID(3), legHandle);
 
@@ -183,14 +183,14 @@ TEST(Orders, IndexRules) {
   FtdOrder binary = orderReport(30, 4, "cu2603");
   binary.ExchangeOrderSysID.setBinary(0x0123456789ABCDEFull);
   KvtOrderHandle* binaryHandle = day.orders.addOrder(0, binary);
-  EXPECT_EQ(binaryHandle->record()->exchangeOrderID, 0x0123456789ABCDEFll);
+  EXPECT_EQ(+binaryHandle->record()->exchangeOrderID, 0x0123456789ABCDEFll);
   EXPECT_EQ(day.orders.findByExchangeOrderID(0x0123456789ABCDEFll), binaryHandle);
   FtdOrder otherKind = orderReport(31, 5, "cu2603");
   otherKind.ExchangeOrderSysID.setBinary(99);
   otherKind.ExchangeOrderSysID.bytes[2] = 0x02;
   const size_t before = day.orders.count();
   KvtOrderHandle* otherHandle = day.orders.addOrder(0, otherKind);
-  EXPECT_EQ(otherHandle->record()->exchangeOrderID, 0);
+  EXPECT_EQ(+otherHandle->record()->exchangeOrderID, 0);
   EXPECT_EQ(day.orders.findByExchangeOrderID(0), nullptr);
   EXPECT_EQ(day.orders.count(), before + 1);
 }
@@ -200,8 +200,8 @@ TEST(Orders, AnUnknownInstrumentIsLoggedByTheAnswerFormsOnly) {
   testing_support::LogWatch log;
   KvtOrderHandle* fromAnswer = day.orders.addOrder(0, inputOrder(1, 1, "zz9999"));
   KvtOrderHandle* fromReport = day.orders.addOrder(0, orderReport(2, 2, "zz9999"));
-  EXPECT_EQ(fromAnswer->record()->instrument, nullptr);
-  EXPECT_EQ(fromReport->record()->instrument, nullptr);
+  EXPECT_EQ(+fromAnswer->record()->instrument, nullptr);
+  EXPECT_EQ(+fromReport->record()->instrument, nullptr);
   EXPECT_EQ(log.count("instrument not found: zz9999"), 1u);
 }
 
@@ -223,8 +223,8 @@ TEST(Orders, AnErrorReportRejects) {
   TradingDay day;
   KvtOrderHandle* handle = day.orders.addOrder(0, inputOrder(50, 9, "cu2603"));
   EXPECT_EQ(day.orders.applyInputOrderErrorReport(inputOrder(50, 9, "cu2603"), -21001), handle);
-  EXPECT_EQ(handle->record()->orderStatus, KVT_ORDER_STATUS_REJECTED);
-  EXPECT_EQ(handle->record()->errorID, -21001);
+  EXPECT_EQ(+handle->record()->orderStatus, KVT_ORDER_STATUS_REJECTED);
+  EXPECT_EQ(+handle->record()->errorID, -21001);
 }
 
 struct ExecCodes {
@@ -255,10 +255,10 @@ TEST(ExecOrders, FlagsAndResultReadAsTypeDirectionAndStatus) {
     setText(report.insertTime, "10:00:00");
     setText(report.cancelTime, "10:05:00");
     const KVTOrderInternal* order = day.orders.addOrder(0, report)->record();
-    EXPECT_EQ(order->orderType, c.wantType);
-    EXPECT_EQ(order->orderFlag, c.wantFlag);
-    EXPECT_EQ(order->direction, c.wantDirection);
-    EXPECT_EQ(order->orderStatus, c.wantStatus);
+    EXPECT_EQ(+order->orderType, c.wantType);
+    EXPECT_EQ(+order->orderFlag, c.wantFlag);
+    EXPECT_EQ(+order->direction, c.wantDirection);
+    EXPECT_EQ(+order->orderStatus, c.wantStatus);
     EXPECT_EQ(order->getHedgeFlag(), 3);
     EXPECT_EQ(order->getOptionsExecResult(), static_cast<uint8_t>(c.result));
     EXPECT_EQ(text(order->cancelTime), c.wantStatus == KVT_ORDER_STATUS_CANCELED ? "10:05:00" : "");
@@ -271,25 +271,25 @@ TEST(ExecOrders, AnswersKeepTheResultsStatusAndAnErrorReportRejects) {
   field.exchangeOrderID.setDecimal(900);
   KvtOrderHandle* handle = day.orders.addOrder(0, field);
   const KVTOrderInternal* order = handle->record();
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_CREATED);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_CREATED);
   EXPECT_EQ(order->getHedgeFlag(), 2);
-  EXPECT_EQ(order->offsetFlag, KVT_OFFSET_FLAG_CLOSE);
+  EXPECT_EQ(+order->offsetFlag, KVT_OFFSET_FLAG_CLOSE);
   EXPECT_DOUBLE_EQ(order->getOptionsExecMinProfit(), 1.5);
-  EXPECT_EQ(order->volume, 3u);
-  EXPECT_EQ(order->channelID, 7);  // selection 'A' leaves the second byte as it is
+  EXPECT_EQ(+order->volume, 3u);
+  EXPECT_EQ(+order->channelID, 7);  // selection 'A' leaves the second byte as it is
   EXPECT_EQ(day.orders.findExecByExchangeOrderID(900), handle);
   EXPECT_EQ(day.orders.findByExchangeOrderID(900), nullptr);
 
   day.orders.applyInputExecOrderSysRsp(handle, field, 0);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_RECEIVED);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_RECEIVED);
   day.orders.applyInputExecOrderRsp(handle, field, 0);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_QUEUING);  // result '0'
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_QUEUING);  // result '0'
 
   // An error report whose result character reads as queuing still leaves it rejected.
   field.execResult = 'n';
   EXPECT_EQ(day.orders.applyInputExecOrderErrorReport(field, -22001), handle);
-  EXPECT_EQ(order->orderStatus, KVT_ORDER_STATUS_REJECTED);
-  EXPECT_EQ(order->errorID, -22001);
+  EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_REJECTED);
+  EXPECT_EQ(+order->errorID, -22001);
 }
 
 TEST(ExecOrders, AHedgeCharacterOutsideZeroToThreeKeepsSpeculation) {
@@ -311,7 +311,7 @@ TEST(Orders, TradedVolumeOfExtremeReportsWrapsWithoutOverflow) {
   report.VolumeTotal = 1;
   KvtOrderHandle* handle = day.orders.addOrder(0, report);
   handle->updateFromOrder(report);
-  EXPECT_EQ(handle->record()->volumeTraded, INT_MAX);
+  EXPECT_EQ(+handle->record()->volumeTraded, INT_MAX);
 }
 
 TEST(Orders, AfterTheResetNoLookupFindsAnEarlierOrder) {

@@ -55,13 +55,13 @@ TEST(QuoteStatus, FollowsTheLegOrdersAndForgetsAReleasedLeg) {
   bid->setStatus(A);
   ask->setStatus(C);
   quote->updateQuoteStatus();
-  EXPECT_EQ(quote->quoteStatus, C);
+  EXPECT_EQ(+quote->quoteStatus, C);
 
   day.orders.releaseOrder(ask);
   EXPECT_EQ(quote->getAskOrder(), nullptr);
   EXPECT_EQ(quote->getBidOrder(), bid->record()->publicPart());
   quote->updateQuoteStatus();  // a lone all-traded leg
-  EXPECT_EQ(quote->quoteStatus, P);
+  EXPECT_EQ(+quote->quoteStatus, P);
 }
 
 TEST(Quotes, AReportFillsTheQuote) {
@@ -71,22 +71,22 @@ TEST(Quotes, AReportFillsTheQuote) {
   report.replaceType = 2;
   report.replaceOrderId = 19;
   KVTQuoteInternal* quote = day.quotes.addQuoteFromReport(0, report);
-  EXPECT_EQ(quote->kind, kKindFromReport);
-  EXPECT_EQ(quote->quoteStatus, Q);
-  EXPECT_EQ(quote->sysOrderID, 21);
-  EXPECT_EQ(quote->localOrderID, 4);
-  EXPECT_EQ(quote->exchangeOrderID, 5'000'021);
-  EXPECT_EQ(quote->quoteDemandID, 42);
-  EXPECT_EQ(quote->orderType, kQuoteTypeDemandAnswer);
-  EXPECT_EQ(quote->bidOffsetFlag, KVT_OFFSET_FLAG_OPEN);
-  EXPECT_EQ(quote->askOffsetFlag, KVT_OFFSET_FLAG_CLOSE);
-  EXPECT_EQ(quote->bidVolume, 4u);
-  EXPECT_EQ(quote->askVolume, 5u);
-  EXPECT_EQ(quote->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED);
-  EXPECT_EQ(quote->channelID, 3);
-  EXPECT_EQ(quote->frontNo, 3);
-  EXPECT_EQ(quote->replaceType, 2);
-  EXPECT_EQ(quote->replaceOrderId, 19);
+  EXPECT_EQ(+quote->kind, kKindFromReport);
+  EXPECT_EQ(+quote->quoteStatus, Q);
+  EXPECT_EQ(+quote->sysOrderID, 21);
+  EXPECT_EQ(+quote->localOrderID, 4);
+  EXPECT_EQ(+quote->exchangeOrderID, 5'000'021);
+  EXPECT_EQ(+quote->quoteDemandID, 42);
+  EXPECT_EQ(+quote->orderType, kQuoteTypeDemandAnswer);
+  EXPECT_EQ(+quote->bidOffsetFlag, KVT_OFFSET_FLAG_OPEN);
+  EXPECT_EQ(+quote->askOffsetFlag, KVT_OFFSET_FLAG_CLOSE);
+  EXPECT_EQ(+quote->bidVolume, 4u);
+  EXPECT_EQ(+quote->askVolume, 5u);
+  EXPECT_EQ(+quote->channelSelectionType, KVT_CHANNEL_SELECTION_FIXED);
+  EXPECT_EQ(+quote->channelID, 3);
+  EXPECT_EQ(+quote->frontNo, 3);
+  EXPECT_EQ(+quote->replaceType, 2);
+  EXPECT_EQ(+quote->replaceOrderId, 19);
   EXPECT_EQ(std::string(quote->insertTime), "10:15:00");
   EXPECT_EQ(quote->getInstrument(), day.copper->publicPart());
   EXPECT_EQ(day.quotes.findBySysID(21), quote);
@@ -99,10 +99,10 @@ TEST(Quotes, AReportFillsTheQuote) {
   update.orderAttr = 0;
   quote->setQuoteStatus(C);
   quote->updateFromQuoteReportField(update);
-  EXPECT_EQ(quote->sysOrderID, 21);
-  EXPECT_EQ(quote->localOrderID, 4);
-  EXPECT_EQ(quote->orderType, kQuoteTypeDemandAnswer);
-  EXPECT_EQ(quote->quoteStatus, C);
+  EXPECT_EQ(+quote->sysOrderID, 21);
+  EXPECT_EQ(+quote->localOrderID, 4);
+  EXPECT_EQ(+quote->orderType, kQuoteTypeDemandAnswer);
+  EXPECT_EQ(+quote->quoteStatus, C);
   EXPECT_EQ(std::string(quote->cancelTime), "10:20:00");
 }
 
@@ -111,19 +111,19 @@ TEST(Quotes, AnswersMoveTheStatusAndAnErrorRejects) {
   FtdInputQuote field = inputQuote(31, 5, "cu2603");
   field.orderAttr = 1;
   KVTQuoteInternal* quote = day.quotes.addQuote(0, field);
-  EXPECT_EQ(quote->kind, kKindFromInputField);
-  EXPECT_EQ(quote->orderType, KVT_ORDER_TYPE_LIMIT);
-  EXPECT_EQ(quote->quoteStatus, KVT_ORDER_STATUS_CREATED);
+  EXPECT_EQ(+quote->kind, kKindFromInputField);
+  EXPECT_EQ(+quote->orderType, KVT_ORDER_TYPE_LIMIT);
+  EXPECT_EQ(+quote->quoteStatus, KVT_ORDER_STATUS_CREATED);
   day.quotes.updateInputQuoteSysRsp(quote, field, 0);
-  EXPECT_EQ(quote->quoteStatus, KVT_ORDER_STATUS_RECEIVED);
+  EXPECT_EQ(+quote->quoteStatus, KVT_ORDER_STATUS_RECEIVED);
   field.exchangeOrderID.setDecimal(8'000);
   day.quotes.updateInputQuoteRsp(quote, field, 0);
-  EXPECT_EQ(quote->quoteStatus, KVT_ORDER_STATUS_ACCEPTED);
+  EXPECT_EQ(+quote->quoteStatus, KVT_ORDER_STATUS_ACCEPTED);
   EXPECT_EQ(day.quotes.findByExchangeQuoteID(8'000), quote);
 
   EXPECT_EQ(day.quotes.updateInputQuoteError(field, -24001), quote);
-  EXPECT_EQ(quote->quoteStatus, KVT_ORDER_STATUS_REJECTED);
-  EXPECT_EQ(quote->errorID, -24001);
+  EXPECT_EQ(+quote->quoteStatus, KVT_ORDER_STATUS_REJECTED);
+  EXPECT_EQ(+quote->errorID, -24001);
   EXPECT_EQ(day.quotes.updateInputQuoteError(inputQuote(32, 6, "cu2603"), -1), nullptr);
   EXPECT_EQ(day.quotes.updateQuoteReport(nullptr, quoteReport(1, 1, "cu2603")), nullptr);
 }
@@ -159,18 +159,18 @@ TEST(Quotes, ARequestMakesAQuoteOfTheRequestsValues) {
   request.userRef = 3;
   request.instrument = day.copper->publicPart();
   KVTQuoteInternal* quote = day.quotes.addQuoteFromInput(0, request);
-  EXPECT_EQ(quote->kind, kKindFromRequest);
-  EXPECT_EQ(quote->channelID, 9);
-  EXPECT_EQ(quote->frontNo, 255);
-  EXPECT_EQ(quote->orderType, 4);
+  EXPECT_EQ(+quote->kind, kKindFromRequest);
+  EXPECT_EQ(+quote->channelID, 9);
+  EXPECT_EQ(+quote->frontNo, 255);
+  EXPECT_EQ(+quote->orderType, 4);
   EXPECT_EQ(quote->getInstrument(), day.copper->publicPart());
   EXPECT_EQ(day.quotes.findByLocalID(77), quote);
   quote->setErrorID(-5);
-  EXPECT_EQ(quote->errorID, -5);
+  EXPECT_EQ(+quote->errorID, -5);
   quote->reset();
   EXPECT_EQ(quote->getInstrument(), nullptr);
-  EXPECT_EQ(quote->channelID, 255);
-  EXPECT_EQ(quote->localOrderID, 0);
+  EXPECT_EQ(+quote->channelID, 255);
+  EXPECT_EQ(+quote->localOrderID, 0);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(OrderSearch, CapacityLimitsWhatIsWrittenNotWhatIsCounted) {
   EXPECT_EQ(out[0], nullptr);
   EXPECT_EQ(day.orders.findOrders(filter, 16, nullptr), 3u);
   EXPECT_EQ(day.orders.findOrders(filter, 1, out), 3u);
-  EXPECT_EQ(out[0]->sysOrderID, 1);
+  EXPECT_EQ(+out[0]->sysOrderID, 1);
   EXPECT_EQ(out[1], nullptr);
 }
 
@@ -163,10 +163,10 @@ TEST(TradeSearch, ADayFilterKeepsTheMorningAndDropsTheAfternoonAfterTheClose) {
   setText(filter.tradeTimeTo, "15:00:00");
   const KVTTrade* out[8] = {};
   ASSERT_EQ(day.trades.findTrades(filter, 8, out), 4u);
-  EXPECT_EQ(out[0]->tradeID, 1);
-  EXPECT_EQ(out[1]->tradeID, 2);
-  EXPECT_EQ(out[2]->tradeID, 4);
-  EXPECT_EQ(out[3]->tradeID, 5);
+  EXPECT_EQ(+out[0]->tradeID, 1);
+  EXPECT_EQ(+out[1]->tradeID, 2);
+  EXPECT_EQ(+out[2]->tradeID, 4);
+  EXPECT_EQ(+out[3]->tradeID, 5);
 
   // The place goes through the order: a trade without one fails it.
   filter.instrument = day.copper->publicPart();
@@ -175,7 +175,7 @@ TEST(TradeSearch, ADayFilterKeepsTheMorningAndDropsTheAfternoonAfterTheClose) {
   filter.offsetFlag = 255;
   filter.direction = KVT_DIRECTION_SELL;
   ASSERT_EQ(day.trades.findTrades(filter, 8, out), 1u);
-  EXPECT_EQ(out[0]->tradeID, 5);
+  EXPECT_EQ(+out[0]->tradeID, 5);
   filter.direction = 0;
   filter.offsetFlag = KVT_OFFSET_FLAG_CLOSE;
   EXPECT_EQ(day.trades.findTrades(filter, 8, out), 0u);
@@ -193,15 +193,15 @@ TEST(QuoteSearch, TimeStatusAndTheQuotesOwnInstrument) {
   setText(filter.insertTimeTo, "00:30:00");
   const KVTQuote* out[4] = {};
   ASSERT_EQ(day.quotes.findQuotes(filter, 4, out), 2u);
-  EXPECT_EQ(out[0]->sysOrderID, 1);
-  EXPECT_EQ(out[1]->sysOrderID, 3);
+  EXPECT_EQ(+out[0]->sysOrderID, 1);
+  EXPECT_EQ(+out[1]->sysOrderID, 3);
   filter.instrument = day.copper->publicPart();
   EXPECT_EQ(day.quotes.findQuotes(filter, 4, out), 1u);
   filter = KVTQuoteFilter{};
   std::memset(filter.statuses, 255, sizeof filter.statuses);
   filter.statuses[2] = KVT_ORDER_STATUS_CANCELED;
   ASSERT_EQ(day.quotes.findQuotes(filter, 4, out), 1u);
-  EXPECT_EQ(out[0]->sysOrderID, 2);
+  EXPECT_EQ(+out[0]->sysOrderID, 2);
 }
 
 }  // namespace

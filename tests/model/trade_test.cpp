@@ -23,30 +23,30 @@ TEST(Trades, AReportFillsTheTrade) {
   field.OffsetFlag = '2';
   field.HedgeFlag = '3';
   KVTTradeInternal* trade = day.trades.addTrade(field);
-  EXPECT_EQ(trade->tradeID, 123456);
-  EXPECT_EQ(trade->sysOrderID, 7u);
+  EXPECT_EQ(+trade->tradeID, 123456);
+  EXPECT_EQ(+trade->sysOrderID, 7u);
   EXPECT_EQ(trade->getSysOrderID(), 7u);
   EXPECT_EQ(trade->getLocalOrderID(), 107u);
-  EXPECT_EQ(trade->exchangeOrderID, 1'000'007);  // marker form
-  EXPECT_EQ(trade->direction, KVT_DIRECTION_SELL);
-  EXPECT_EQ(trade->offsetFlag, KVT_OFFSET_FLAG_FORCE_CLOSE);
-  EXPECT_EQ(trade->hedgeFlag, 3);
-  EXPECT_EQ(trade->volume, 3u);
-  EXPECT_DOUBLE_EQ(trade->price, 70'010.0);
+  EXPECT_EQ(+trade->exchangeOrderID, 1'000'007);  // marker form
+  EXPECT_EQ(+trade->direction, KVT_DIRECTION_SELL);
+  EXPECT_EQ(+trade->offsetFlag, KVT_OFFSET_FLAG_FORCE_CLOSE);
+  EXPECT_EQ(+trade->hedgeFlag, 3);
+  EXPECT_EQ(+trade->volume, 3u);
+  EXPECT_DOUBLE_EQ(+trade->price, 70'010.0);
   EXPECT_EQ(std::string(trade->tradeTime), "09:31:05");
-  EXPECT_EQ(trade->orderGroupID, 3);
-  EXPECT_EQ(trade->margin, 0.0);
-  EXPECT_EQ(trade->index, 0u);
+  EXPECT_EQ(+trade->orderGroupID, 3);
+  EXPECT_EQ(+trade->margin, 0.0);
+  EXPECT_EQ(+trade->index, 0u);
 
   FtdTrade odd = tradeReport(2, 7, "09:31:06");
   odd.OffsetFlag = '9';
   odd.HedgeFlag = 'h';
   odd.Direction = '7';
   KVTTradeInternal* second = day.trades.addTrade(odd);
-  EXPECT_EQ(second->offsetFlag, KVT_OFFSET_FLAG_INVALID);
-  EXPECT_EQ(second->hedgeFlag, KVT_HEDGE_FLAG_SPECULATION);
-  EXPECT_EQ(second->direction, 0);
-  EXPECT_EQ(second->index, 1u);
+  EXPECT_EQ(+second->offsetFlag, KVT_OFFSET_FLAG_INVALID);
+  EXPECT_EQ(+second->hedgeFlag, KVT_HEDGE_FLAG_SPECULATION);
+  EXPECT_EQ(+second->direction, 0);
+  EXPECT_EQ(+second->index, 1u);
 }
 
 TEST(Trades, SidesOfASelfTradePointAtEachOtherOnce) {
@@ -54,20 +54,20 @@ TEST(Trades, SidesOfASelfTradePointAtEachOtherOnce) {
   testing_support::LogWatch log;
   KVTTradeInternal* first = day.trades.addTrade(tradeReport(900, 1, "10:00:00"));
   KVTTradeInternal* second = day.trades.addTrade(tradeReport(900, 2, "10:00:00"));
-  EXPECT_EQ(first->matchedTrade, second->publicPart());
-  EXPECT_EQ(second->matchedTrade, first->publicPart());
+  EXPECT_EQ(+first->matchedTrade, second->publicPart());
+  EXPECT_EQ(+second->matchedTrade, first->publicPart());
 
   KVTTradeInternal* third = day.trades.addTrade(tradeReport(900, 3, "10:00:00"));
-  EXPECT_EQ(third->matchedTrade, first->publicPart());
-  EXPECT_EQ(first->matchedTrade, second->publicPart());
+  EXPECT_EQ(+third->matchedTrade, first->publicPart());
+  EXPECT_EQ(+first->matchedTrade, second->publicPart());
   EXPECT_EQ(log.count("matched trade has been set."), 1u);
   EXPECT_EQ(day.trades.findByTradeID(900), first);
 
   // Two reports of one order are not the two sides of a trade.
   KVTTradeInternal* same = day.trades.addTrade(tradeReport(901, 4, "10:00:01"));
   KVTTradeInternal* again = day.trades.addTrade(tradeReport(901, 4, "10:00:01"));
-  EXPECT_EQ(same->matchedTrade, nullptr);
-  EXPECT_EQ(again->matchedTrade, nullptr);
+  EXPECT_EQ(+same->matchedTrade, nullptr);
+  EXPECT_EQ(+again->matchedTrade, nullptr);
   EXPECT_EQ(log.count("the system id of the two orders is equal which is not occurred for "
                       "matched trades."),
             2u);
@@ -91,7 +91,7 @@ TEST(Trades, TheOrderIsLinkedOnceAndItsInstrumentReachedThroughItsHandle) {
   trade->setOrder(handle);
   trade->setOrder(other);
   EXPECT_EQ(log.count("order has been set."), 1u);
-  EXPECT_EQ(trade->order, handle->record()->publicPart());
+  EXPECT_EQ(+trade->order, handle->record()->publicPart());
   EXPECT_EQ(trade->getInstrument(), day.copper);
 
   day.orders.releaseOrder(handle);
@@ -113,9 +113,9 @@ class ReplayingStorage : public model_test::TestContext {
   };
 
   int32_t storeEventSync(const KvtStorageEvent& event) override {
-    EXPECT_EQ(event.eventID, storage_event::kTradeReport);
-    EXPECT_EQ(event.length, sizeof(FtdTrade));
-    EXPECT_EQ(event.errorInfo, nullptr);
+    EXPECT_EQ(+event.eventID, storage_event::kTradeReport);
+    EXPECT_EQ(+event.length, sizeof(FtdTrade));
+    EXPECT_EQ(+event.errorInfo, nullptr);
     FtdTrade field;
     std::memcpy(&field, event.data, sizeof field);
     return tradeReport(field, event.seqSeries, event.seqNo, event.replayCount);
@@ -157,16 +157,16 @@ TEST(Trades, EarlyTradesAreReplayedOnceAndInOrderWhenTheirOrderArrives) {
   storage.runs.clear();
   day.trades.replayParkedTrades(7);
   ASSERT_EQ(storage.runs.size(), 2u);
-  EXPECT_EQ(storage.runs[0].tradeID, 31);
-  EXPECT_EQ(storage.runs[0].seqNo, 10u);
-  EXPECT_EQ(storage.runs[0].replayCount, 1u);
+  EXPECT_EQ(+storage.runs[0].tradeID, 31);
+  EXPECT_EQ(+storage.runs[0].seqNo, 10u);
+  EXPECT_EQ(+storage.runs[0].replayCount, 1u);
   EXPECT_TRUE(storage.runs[0].booked);
-  EXPECT_EQ(storage.runs[1].tradeID, 33);
-  EXPECT_EQ(storage.runs[1].seqNo, 12u);
+  EXPECT_EQ(+storage.runs[1].tradeID, 33);
+  EXPECT_EQ(+storage.runs[1].seqNo, 12u);
   const KVTOrder* publicOrder = order->record()->publicPart();
   ASSERT_EQ(publicOrder->getTradeCount(), 2);
-  EXPECT_EQ(publicOrder->getTrade(0)->tradeID, 31);
-  EXPECT_EQ(publicOrder->getTrade(1)->tradeID, 33);
+  EXPECT_EQ(+publicOrder->getTrade(0)->tradeID, 31);
+  EXPECT_EQ(+publicOrder->getTrade(1)->tradeID, 33);
 
   // Once: a second replay finds nothing, and the other order's trade still waits.
   day.trades.replayParkedTrades(7);
@@ -176,7 +176,7 @@ TEST(Trades, EarlyTradesAreReplayedOnceAndInOrderWhenTheirOrderArrives) {
 
   // A replayed trade whose order is still missing is not parked again.
   day.trades.replayParkedTrades(8);
-  EXPECT_EQ(storage.runs.back().replayCount, 1u);
+  EXPECT_EQ(+storage.runs.back().replayCount, 1u);
   EXPECT_FALSE(storage.runs.back().booked);
   EXPECT_EQ(day.trades.parkedCount(8), 0u);
 }
