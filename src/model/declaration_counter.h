@@ -2,20 +2,20 @@
 // instrument's declaration-fee state implements it.
 #pragma once
 
+#include <cstdint>
+
 #include "model/accumulator.h"
 
 namespace kvt {
 
-class KvtOrderHandle;
-
-/// Hangs on the instrument (`KVTInstrumentInternal::declarationFee`). Each count tests and
-/// sets its own calculation flag of the order, so an order counts once per kind however often
-/// its events repeat.
+/// Hangs on the instrument (`KVTInstrumentInternal::declarationFee`). Each count is handed the
+/// order's calculation flags and tests and sets its own bit there, so an order counts once per
+/// kind however often its events repeat.
 class KvtDeclarationCounter : public KvtRecordExtension {
  public:
-  virtual void countInsert(KvtOrderHandle& order) = 0;
-  virtual void countCancel(KvtOrderHandle& order) = 0;
-  virtual void countTrade(KvtOrderHandle& order) = 0;
+  virtual void countInsert(uint16_t& calculationFlags) = 0;
+  virtual void countCancel(uint16_t& calculationFlags) = 0;
+  virtual void countTrade(uint16_t& calculationFlags) = 0;
 };
 
 }  // namespace kvt

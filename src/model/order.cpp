@@ -386,18 +386,25 @@ KvtDeclarationCounter* declarationCounterOf(const KVTOrderInternal* order) {
 }  // namespace
 
 void KvtOrderHandle::countInsertDeclaration() {
-  if (KvtDeclarationCounter* counter = declarationCounterOf(record())) counter->countInsert(*this);
+  KVTOrderInternal* order = record();
+  if (KvtDeclarationCounter* counter = declarationCounterOf(order)) {
+    counter->countInsert(order->calcFlags);
+  }
 }
 
 void KvtOrderHandle::countCancelDeclaration() {
-  if (KvtDeclarationCounter* counter = declarationCounterOf(record())) {
-    counter->countInsert(*this);
-    counter->countCancel(*this);
+  KVTOrderInternal* order = record();
+  if (KvtDeclarationCounter* counter = declarationCounterOf(order)) {
+    counter->countInsert(order->calcFlags);
+    counter->countCancel(order->calcFlags);
   }
 }
 
 void KvtOrderHandle::countTradeDeclaration() {
-  if (KvtDeclarationCounter* counter = declarationCounterOf(record())) counter->countTrade(*this);
+  KVTOrderInternal* order = record();
+  if (KvtDeclarationCounter* counter = declarationCounterOf(order)) {
+    counter->countTrade(order->calcFlags);
+  }
 }
 
 }  // namespace kvt
