@@ -1,5 +1,6 @@
 #include "model/order_commission.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/log.h"
@@ -71,6 +72,14 @@ void KvtOrderCommission::refreshDeclaration() {
   fee_.store(newFee, std::memory_order_relaxed);
   KvtAccount* account = instrument_ == nullptr ? nullptr : instrument_->account();
   if (account != nullptr) account->addDeclarationFee(lastDelta_);
+}
+
+uint32_t KvtOrderCommission::updateOrderToTradeRatio() {
+  uint32_t amount = messageAmount();
+  if (amount == 0) amount = 1;
+  const uint32_t trades = tradeAmount();
+  orderToTradeRatio_ = orderToTradeRatioOf(amount, trades);
+  return std::max<uint32_t>(trades, 1);
 }
 
 double KvtOrderCommission::nextRate() const {

@@ -47,6 +47,8 @@ class KvtOrderCommission final : public KvtDeclarationCounter {
   /// The change of the fee at the last refresh, and the ratio it was priced at.
   double lastDelta() const { return lastDelta_; }
   double orderToTradeRatio() const { return orderToTradeRatio_; }
+  /// Recomputes only the order-to-trade ratio; the trade count taken, at least 1.
+  uint32_t updateOrderToTradeRatio();
   /// The rate one more message would be charged at; the largest finite double without one.
   double nextRate() const;
 

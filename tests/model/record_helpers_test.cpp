@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/account.h"
+#include "model/comb_instrument_container.h"
 #include "model/comb_product_containers.h"
 #include "model/exchange.h"
 #include "model/instrument.h"
+#include "model/order_commission.h"
 #include "model/product.h"
 
 namespace kvt {
@@ -78,6 +81,35 @@ TEST(CombPositionContainer, BorrowsItsPositions) {
   EXPECT_EQ(container.at(1), nullptr);
   container.clear();
   EXPECT_EQ(container.count(), 0u);
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(CombInstrumentContainer, AdoptsRecordsAndReindexes) {
+  KvtCombInstrumentContainer container;
+  container.create("SP cu2603&cu2604");
+  EXPECT_EQ(container.pushBack("SP cu2604&cu2605", std::make_unique<KvtCombInstrument>()), 0);
+  EXPECT_EQ(container.pushBack("none", nullptr), -1);
+  ASSERT_EQ(container.count(), 2u);
+  KvtCombInstrument* adopted = container.find("SP cu2604&cu2605");
+  ASSERT_NE(adopted, nullptr);
+  EXPECT_EQ(container.getByIndex(1), adopted);
+  EXPECT_FALSE(adopted->isCombProduct("SP"));
+  container.reindex();
+  EXPECT_EQ(container.getByIndex(1), adopted);
+}
+
+TEST(OrderCommission, TheRatioAloneIsRecomputed) {
+  KvtOrderCommission fee;
+  EXPECT_EQ(fee.updateOrderToTradeRatio(), 1u);  // no trade yet counts as one
+  uint16_t first = 0, second = 0;
+  fee.countTrade(first);
+  fee.countTrade(second);
+  EXPECT_EQ(fee.updateOrderToTradeRatio(), 2u);
 }
 
 }  // namespace
