@@ -1,0 +1,140 @@
+// An order of the trading day: its record (the public order inside), and the handle through
+// which the rest of the system passes it, fills it from requests and wire fields, and asks
+// whether it still has a record.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <kvt/kvt_records.h>
+#include <kvt/kvt_requests.h>
+
+#include "foundation/spin_lock.h"
+#include "wire/ftd_fields.h"
+#include "wire/ftd_fields_derived.h"
+
+namespace kvt {
+
+class KvtOrderHandle;
+struct KVTInstrumentInternal;
+struct KVTQuoteInternal;
+struct KVTTradeInternal;
+
+/// Bits of an order's calculation flags: each says one calculator or counter has applied the
+/// order, so that a repeated event books nothing twice.
+enum OrderCalcFlag : uint16_t {
+  kCalcPositionFrozen = 0x0001,
+  kCalcPositionUnfrozen = 0x0002,
+  kCalcMarginFrozen = 0x0004,
+  kCalcMarginUnfrozen = 0x0008,
+  kCalcCommissionFrozen = 0x0010,
+  kCalcCommissionUnfrozen = 0x0020,
+  kCalcDeclarationInsert = 0x0040,
+  kCalcDeclarationCancel = 0x0080,
+  kCalcDeclarationTrade = 0x0100,
+  kCalcPremiumFrozen = 0x0200,
+  kCalcPremiumUnfrozen = 0x0400,
+};
+/// The bits a released record clears; the bits above have no use.
+inline constexpr uint16_t kCalcFlagsInUse = 0x07FF;
+
+/// Pool-allocated; its address stays valid until the container's pool is destroyed. Written
+/// on the storage thread. The fields the searches compare, and the trade list, change under
+/// `guard`; user threads read the public numbers without it.
+struct KVTOrderInternal : KVTOrder {
+  KVTOrderInternal();
+  KVTOrderInternal(const KVTOrderInternal&) = delete;
+  KVTOrderInternal& operator=(const KVTOrderInternal&) = delete;
+
+  const KVTOrder* publicPart() const { return this; }
+
+  /// Every field zero, hedge flag 1; the trade list keeps its storage, the calculation flags
+  /// above the used bits stay.
+  void resetForPool();
+
+  // Readers of the trade list for the exported accessors, each under the guard.
+  int tradeCount() const;
+  const KVTTrade* trade(int i) const;
+
+  KvtOrderHandle* handle = nullptr;
+  KVTInstrumentInternal* instrumentRecord = nullptr;
+  uint32_t index = 0;
+  int32_t errorID = 0;
+  uint8_t hedgeFlag;
+  uint8_t insertType = 0;
+  uint32_t kind = 0;
+  uint16_t calcFlags = 0;
+  uint8_t execResult = 0;
+  double execMinProfit = 0;
+  KVTQuoteInternal* quote = nullptr;
+
+  mutable SpinLock guard;
+  std::vector<const KVTTrade*> trades;
+};
+
+/// Holds one pointer to the order's record, or null once the record went back to the pool.
+/// The handle itself lives as long as the container, so a holder can always ask. Every
+/// operation on a handle without a record changes nothing.
+class KvtOrderHandle {
+ public:
+  KvtOrderHandle() = default;
+  KvtOrderHandle(const KvtOrderHandle&) = delete;
+  KvtOrderHandle& operator=(const KvtOrderHandle&) = delete;
+
+  KVTOrderInternal* record() const { return record_.load(std::memory_order_acquire); }
+  bool hasRecord() const { return record() != nullptr; }
+
+  /// Points the handle at `record` and gives the record it pointed at before. A new record
+  /// gets its back-link, hedge flag 1, status created and unknown channel and front.
+  KVTOrderInternal* attach(KVTOrderInternal* record);
+  /// Zeroes the record, then back-link, hedge flag 1, status unset, unknown channel and front.
+  void reset();
+
+  KvtOrderHandle* setIndex(uint32_t index);
+  KvtOrderHandle* setStatus(uint8_t status);
+  KvtOrderHandle* setHistory(uint8_t history);
+  KvtOrderHandle* setErrorID(int32_t errorID);
+  /// Both the record's link and the public instrument pointer; null clears them.
+  KvtOrderHandle* setInstrument(KVTInstrumentInternal* instrument);
+  KvtOrderHandle* setQuote(KVTQuoteInternal* quote);
+  /// Appends the trade's public part to the order's trades; -1 for a null trade, else 0.
+  int addTrade(const KVTTradeInternal* trade);
+
+  // Fillers start a record, updaters rewrite it.
+  KvtOrderHandle* fillFromOrderRequest(const KVTOrderRequest& request);
+  KvtOrderHandle* fillFromExecOrderRequest(const KVTExecOrderRequest& request);
+  KvtOrderHandle* fillFromInputOrder(const FtdInputOrder& field);
+  KvtOrderHandle* fillFromOrder(const FtdOrder& field);
+  KvtOrderHandle* fillFromInputExecOrder(const FtdInputExecOrder& field);
+  KvtOrderHandle* fillFromExecOrder(const FtdExecOrder& field);
+  KvtOrderHandle* updateFromInputOrder(const FtdInputOrder& field);
+  KvtOrderHandle* updateFromOrder(const FtdOrder& field);
+  KvtOrderHandle* updateFromInputExecOrder(const FtdInputExecOrder& field);
+  /// As updateFromInputExecOrder, but the result, status, price and volumes stay.
+  KvtOrderHandle* refreshFromInputExecOrder(const FtdInputExecOrder& field);
+  KvtOrderHandle* updateFromExecOrder(const FtdExecOrder& field);
+
+  // System and exchange order IDs only.
+  KvtOrderHandle* setIDsFromInputOrder(const FtdInputOrder& field);
+  KvtOrderHandle* setIDsFromOrder(const FtdOrder& field);
+  KvtOrderHandle* setIDsFromInputExecOrder(const FtdInputExecOrder& field);
+  KvtOrderHandle* setIDsFromExecOrder(const FtdExecOrder& field);
+  KvtOrderHandle* setExchangeOrderIDFromTrade(const FtdTrade& field);
+
+  // Declaration counts on the instrument's declaration-fee state: normal orders with a known
+  // instrument only; the counter counts each kind once per order.
+  void countInsertDeclaration();
+  /// Counts the insert first when it was not counted yet.
+  void countCancelDeclaration();
+  void countTradeDeclaration();
+
+ private:
+  /// Runs `write` on the record under its guard; nothing without a record.
+  template <class Write>
+  KvtOrderHandle* write(Write&& write);
+
+  std::atomic<KVTOrderInternal*> record_{nullptr};
+};
+
+}  // namespace kvt

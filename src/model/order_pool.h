@@ -1,0 +1,70 @@
+// The source of order handles and records: both come from large preallocated chunks, so that
+// adding an order allocates nothing until a chunk is used up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "model/order.h"
+
+namespace kvt {
+
+/// No chunk could be had.
+inline constexpr int32_t kErrNoPooledBlock = -10004;
+
+/// One per order container, used only on the thread that writes the container. Chunks are
+/// only added while the pool lives; what is released is reused, last in first out.
+class KvtOrderPool {
+ public:
+  static constexpr size_t kHandlesPerChunk = 65536;
+  static constexpr size_t kRecordsPerChunk = 19418;
+  /// The smallest chunk a reservation makes.
+  static constexpr size_t kMinReserve = 1024;
+
+  KvtOrderPool() = default;
+  ~KvtOrderPool() { clear(); }
+  KvtOrderPool(const KvtOrderPool&) = delete;
+  KvtOrderPool& operator=(const KvtOrderPool&) = delete;
+
+  /// One chunk of each kind.
+  int32_t init();
+
+  /// A handle, which may still point at the record it had; null when no chunk can be had.
+  KvtOrderHandle* allocateOrder();
+  /// A record in its reset state; null when no chunk can be had.
+  KVTOrderInternal* allocateOrderInternal();
+  /// The handle goes back as it is, a record still attached staying attached; null ignored.
+  void releaseOrder(KvtOrderHandle* handle);
+  /// The record is reset and goes back; null ignored.
+  void releaseOrderInternal(KVTOrderInternal* record);
+
+  int32_t allocateOrderChunk() { return addHandles(kHandlesPerChunk); }
+  int32_t allocateOrderInternalChunk() { return addRecords(kRecordsPerChunk); }
+  int32_t reserveOrders(int n) { return addHandles(reserveSize(n)); }
+  int32_t reserveOrderInternals(int n) { return addRecords(reserveSize(n)); }
+
+  /// Frees every chunk; the handles and records given out are gone with them.
+  void clear();
+
+  size_t handleChunkCount() const { return handleChunks_.size(); }
+  size_t recordChunkCount() const { return recordChunks_.size(); }
+  size_t freeHandleCount() const { return freeHandles_.size(); }
+  size_t freeRecordCount() const { return freeRecords_.size(); }
+
+ private:
+  static size_t reserveSize(int n) {
+    return n > static_cast<int>(kMinReserve) ? static_cast<size_t>(n) : kMinReserve;
+  }
+  int32_t addHandles(size_t count);
+  int32_t addRecords(size_t count);
+
+  std::vector<std::unique_ptr<KvtOrderHandle[]>> handleChunks_;
+  std::vector<std::unique_ptr<KVTOrderInternal[]>> recordChunks_;
+  std::deque<KvtOrderHandle*> freeHandles_;
+  std::deque<KVTOrderInternal*> freeRecords_;
+};
+
+}  // namespace kvt
