@@ -6,6 +6,7 @@
 
 #include <kvt/kvt_records.h>
 
+#include "calc/common/event_side.h"
 #include "model/instrument.h"
 
 namespace kvt {
@@ -25,15 +26,11 @@ constexpr double commissionOf(RatePair pair, double lots, double price, double m
   return lots * pair.byMoney * price * multiple + lots * pair.byVolume;
 }
 
-/// The order category of an options exercise order.
-inline constexpr uint8_t kExerciseCategory = 2;
-
 /// The pair an order freezes with: the exercise pair for an exercise buy, else `others`
 /// (the open pair on most exchanges, the close pair on CFFEX), for opens and closes alike.
 constexpr CommissionPair frozenPairOf(uint8_t category, uint8_t direction,
                                       CommissionPair others) {
-  return category == kExerciseCategory && direction == KVT_DIRECTION_BUY ? CommissionPair::kExercise
-                                                                         : others;
+  return isExerciseBuy(category, direction) ? CommissionPair::kExercise : others;
 }
 
 /// The pair a trade pays by its own offset: open, close today, or close (close, force close,

@@ -7,6 +7,7 @@
 #include <kvt/kvt_types.h>
 
 #include "model/instrument.h"
+#include "model/order_codes.h"
 #include "model/position.h"
 #include "model/product.h"
 
@@ -29,6 +30,12 @@ constexpr bool isOpen(uint8_t offset) {
 /// yesterday. Higher values are no offset at all.
 constexpr bool isCloseOffset(uint8_t offset) {
   return offset >= KVT_OFFSET_FLAG_CLOSE && offset <= KVT_OFFSET_FLAG_CLOSE_YESTERDAY;
+}
+
+/// An options exercise order that exercises (buys): it freezes the long position's volume
+/// and its own rates.
+constexpr bool isExerciseBuy(uint8_t orderFlag, uint8_t direction) {
+  return orderFlag == kOrderFlagExercise && isBuy(direction);
 }
 
 /// The side an opening event opens: buying opens long, selling opens short.

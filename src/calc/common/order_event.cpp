@@ -25,4 +25,13 @@ std::optional<int64_t> lotsToBook(uint16_t& calcFlags, FreezeBits bits, OrderEve
   return std::nullopt;
 }
 
+std::optional<int64_t> lotsToBook(KVTOrderInternal& order, FreezeBits bits, OrderEvent event,
+                                  uint32_t tradeVolume) {
+  uint16_t flags = order.calcFlags;
+  const OrderLots lots{order.volume, order.volumeTraded, tradeVolume};
+  const std::optional<int64_t> booked = lotsToBook(flags, bits, event, lots);
+  order.calcFlags = flags;
+  return booked;
+}
+
 }  // namespace kvt

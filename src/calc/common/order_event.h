@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/order.h"
+
 namespace kvt {
 
 /// What happened to the order.
@@ -41,5 +43,15 @@ std::optional<int64_t> lotsToBook(uint16_t& calcFlags, FreezeBits bits, OrderEve
 constexpr bool mayRelease(uint16_t calcFlags, FreezeBits bits) {
   return (calcFlags & bits.frozen) != 0 && (calcFlags & bits.unfrozen) == 0;
 }
+
+inline constexpr FreezeBits kPositionBits{kCalcPositionFrozen, kCalcPositionUnfrozen};
+inline constexpr FreezeBits kMarginBits{kCalcMarginFrozen, kCalcMarginUnfrozen};
+inline constexpr FreezeBits kCommissionBits{kCalcCommissionFrozen, kCalcCommissionUnfrozen};
+inline constexpr FreezeBits kPremiumBits{kCalcPremiumFrozen, kCalcPremiumUnfrozen};
+
+/// The same on an order record: its calculation flags, volume and traded volume, and for a
+/// trade release the trade's volume.
+std::optional<int64_t> lotsToBook(KVTOrderInternal& order, FreezeBits bits, OrderEvent event,
+                                  uint32_t tradeVolume = 0);
 
 }  // namespace kvt
