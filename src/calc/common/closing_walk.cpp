@@ -23,8 +23,8 @@ bool inScope(const KVTPositionDetailInternal& detail, DetailScope scope) {
 
 }  // namespace
 
-uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade,
-                            DetailScope scope, const OnClosedShare& onShare) {
+uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade, DetailScope scope,
+                            const OnClosedShare& onShare) {
   const int64_t volume = trade.volume;
   if (volume < 1) return 0;
   uint32_t left = static_cast<uint32_t>(volume);

@@ -36,7 +36,7 @@ using OnClosedShare = std::function<void(KVTPositionDetailInternal& detail, uint
 /// public today position for a detail of a today's trade, books the close profit of a
 /// futures instrument and is handed to `onShare`. Answers the volume left over (0: all
 /// closed); what was taken stays taken.
-uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade,
-                            DetailScope scope, const OnClosedShare& onShare);
+uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade, DetailScope scope,
+                            const OnClosedShare& onShare);
 
 }  // namespace kvt

@@ -28,8 +28,7 @@ constexpr double commissionOf(RatePair pair, double lots, double price, double m
 
 /// The pair an order freezes with: the exercise pair for an exercise buy, else `others`
 /// (the open pair on most exchanges, the close pair on CFFEX), for opens and closes alike.
-constexpr CommissionPair frozenPairOf(uint8_t category, uint8_t direction,
-                                      CommissionPair others) {
+constexpr CommissionPair frozenPairOf(uint8_t category, uint8_t direction, CommissionPair others) {
   return isExerciseBuy(category, direction) ? CommissionPair::kExercise : others;
 }
 

@@ -26,9 +26,9 @@ struct FreezeBits {
 
 /// The volumes of the order (and of its trade) that an event reads.
 struct OrderLots {
-  uint32_t volume;        // ordered
-  int32_t tradedVolume;   // traded so far
-  uint32_t tradeVolume;   // of the trade being released; 0 for order events
+  uint32_t volume;       // ordered
+  int32_t tradedVolume;  // traded so far
+  uint32_t tradeVolume;  // of the trade being released; 0 for order events
 };
 
 /// The lots to book for `event`: positive to freeze, negative to release; none when the flags

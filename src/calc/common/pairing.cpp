@@ -96,8 +96,7 @@ LegPositions legPositionsOf(const KvtCombInstrument& combInstrument) {
 }
 
 uint32_t pairDetails(KVTCombPositionInternal& combPosition, KVTPositionDetailInternal& left,
-                     KVTPositionDetailInternal& right, int32_t limit,
-                     KvtMoneyCalculator* money) {
+                     KVTPositionDetailInternal& right, int32_t limit, KvtMoneyCalculator* money) {
   int64_t lots = std::min(int64_t{static_cast<int32_t>(left.uncombinedVolume)},
                           int64_t{static_cast<int32_t>(right.uncombinedVolume)});
   if (lots < 1) return 0;
@@ -121,8 +120,8 @@ uint32_t pairDetails(KVTCombPositionInternal& combPosition, KVTPositionDetailInt
 }
 
 PairingResult pairPositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
-                            KVTPositionInternal* left, KVTPositionInternal* right,
-                            int32_t volume, PairingOrder order, KvtMoneyCalculator* money) {
+                            KVTPositionInternal* left, KVTPositionInternal* right, int32_t volume,
+                            PairingOrder order, KvtMoneyCalculator* money) {
   if (combInstrument == nullptr || left == nullptr || right == nullptr ||
       combHedgeFlag >= kCombHedgeFlagCount) {
     KVT_LOG_ERROR("combine positions failed, parameter invalid.");
@@ -177,9 +176,9 @@ PairingResult splitPositions(KvtCombInstrument* combInstrument, int32_t volume,
                              KvtMoneyCalculator* money) {
   const LegPositions legs =
       combInstrument == nullptr ? LegPositions{} : legPositionsOf(*combInstrument);
-  const bool rightLegValid = combInstrument != nullptr &&
-                             (combInstrument->rightDirection == kLegBuy ||
-                              combInstrument->rightDirection == kLegSell);
+  const bool rightLegValid =
+      combInstrument != nullptr &&
+      (combInstrument->rightDirection == kLegBuy || combInstrument->rightDirection == kLegSell);
   if (!rightLegValid || legs.left == nullptr || legs.right == nullptr) {
     KVT_LOG_ERROR("uncombine positions failed, parameter invalid.");
     return PairingResult::kInvalidArgument;
@@ -210,8 +209,7 @@ PairingResult splitPositions(KvtCombInstrument* combInstrument, int32_t volume,
   return PairingResult::kDone;
 }
 
-void freeCombinedVolume(KVTPositionInternal& position, int32_t volume,
-                        KvtMoneyCalculator* money) {
+void freeCombinedVolume(KVTPositionInternal& position, int32_t volume, KvtMoneyCalculator* money) {
   if (volume < 1) return;
   int64_t freed = 0;
   while (freed < volume) {

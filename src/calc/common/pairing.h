@@ -38,15 +38,14 @@ enum class PairingResult : uint8_t { kDone, kInvalidArgument, kNoCombPosition };
 /// comb position and both legs, and the money calculator (may be null) books its margin.
 /// Answers the lots paired.
 uint32_t pairDetails(KVTCombPositionInternal& combPosition, KVTPositionDetailInternal& left,
-                     KVTPositionDetailInternal& right, int32_t limit,
-                     KvtMoneyCalculator* money);
+                     KVTPositionDetailInternal& right, int32_t limit, KvtMoneyCalculator* money);
 
 /// Pairs the details of two leg positions under the comb position of `combHedgeFlag`, up to
 /// `volume` (below 1: all that pairs). A comb position that comes to hold lots joins the
 /// account's list.
 PairingResult pairPositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
-                            KVTPositionInternal* left, KVTPositionInternal* right,
-                            int32_t volume, PairingOrder order, KvtMoneyCalculator* money);
+                            KVTPositionInternal* left, KVTPositionInternal* right, int32_t volume,
+                            PairingOrder order, KvtMoneyCalculator* money);
 
 /// Frees up to `limit` lots (below 1: all) of one comb detail: the comb detail, the comb
 /// position and both legs move the lots back, the money calculator books the margin, and an

@@ -10,8 +10,7 @@ double averageOpenPriceOf(const KVTPosition& position) {
   return volume < 1 ? 0.0 : position.positionCost / volume;
 }
 
-double positionProfitAt(const KVTPosition& position, bool longSide, double price,
-                        double multiple) {
+double positionProfitAt(const KVTPosition& position, bool longSide, double price, double multiple) {
   const double open = averageOpenPriceOf(position);
   const double volume = position.position;
   const double gain = longSide ? price - open : open - price;

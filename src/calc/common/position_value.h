@@ -31,8 +31,7 @@ double averageOpenPriceOf(const KVTPosition& position);
 
 /// (price - open price) x volume x multiple for the long side, (open price - price) x volume x
 /// multiple for the short side.
-double positionProfitAt(const KVTPosition& position, bool longSide, double price,
-                        double multiple);
+double positionProfitAt(const KVTPosition& position, bool longSide, double price, double multiple);
 
 /// Revalues both sides of a futures instrument at `price`: each side keeps its new profit and
 /// the account gets the sum of the changes. Instruments whose product is not futures are

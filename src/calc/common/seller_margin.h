@@ -28,8 +28,8 @@ constexpr double repricingPriceOf(double lastPrice, double preSettlementPrice) {
 /// market price, and the event's `lots` (negative to release) are booked at the remembered
 /// price.
 constexpr SellerMargin repricedSellerMargin(double heldLots, double rememberedPrice,
-                                            double marketPrice, double multiple,
-                                            double basePerLot, double lots) {
+                                            double marketPrice, double multiple, double basePerLot,
+                                            double lots) {
   return {heldLots * (marketPrice - rememberedPrice) * multiple +
               (rememberedPrice * multiple + basePerLot) * lots,
           marketPrice};
@@ -43,11 +43,11 @@ constexpr SellerMargin sellerMarginAt(double price, double multiple, double base
 
 /// What one valuation needs to know.
 struct SellerMarginInput {
-  uint8_t priceType;         // an OptionsMarginPriceType
-  double lastPrice;          // of the market data
-  double preSettlementPrice; // of the market data
-  double heldLots;           // open-frozen or short volume, this event already applied
-  double rememberedPrice;    // the instrument's price memory
+  uint8_t priceType;          // an OptionsMarginPriceType
+  double lastPrice;           // of the market data
+  double preSettlementPrice;  // of the market data
+  double heldLots;            // open-frozen or short volume, this event already applied
+  double rememberedPrice;     // the instrument's price memory
   double multiple;
   double basePerLot;
   std::optional<double> ownPrice;  // the order-price type's price, when there is one
@@ -58,8 +58,8 @@ struct SellerMarginInput {
 constexpr SellerMargin sellerMarginOf(const SellerMarginInput& in, double lots) {
   if (in.priceType == kMaxOfLastAndPreSettlement) {
     return repricedSellerMargin(in.heldLots, in.rememberedPrice,
-                                repricingPriceOf(in.lastPrice, in.preSettlementPrice),
-                                in.multiple, in.basePerLot, lots);
+                                repricingPriceOf(in.lastPrice, in.preSettlementPrice), in.multiple,
+                                in.basePerLot, lots);
   }
   if (in.priceType == kOrderPrice && in.ownPrice.has_value()) {
     return sellerMarginAt(*in.ownPrice, in.multiple, in.basePerLot, lots);

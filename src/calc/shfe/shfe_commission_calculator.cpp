@@ -29,14 +29,13 @@ int32_t KvtShfeCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEve
   const KVTCommissionRatio* ratio = ratioOf(*instrument, order->hedgeFlag);
   if (ratio == nullptr) return 0;
   // Closes freeze at the open rates too; what a trade releases is what was frozen for it.
-  const RatePair pair = ratePairOf(
-      *ratio, frozenPairOf(order->orderFlag, order->direction, CommissionPair::kOpen));
+  const RatePair pair =
+      ratePairOf(*ratio, frozenPairOf(order->orderFlag, order->direction, CommissionPair::kOpen));
   const double price = orderBasisPrice(*instrument, order->orderType, order->price);
   const double amount =
       commissionOf(pair, double(*lots), price, double(instrument->volumeMultiple));
-  bookFrozenCommission(*instrument,
-                       positionOf(*instrument, sideOf(order->direction, order->offsetFlag)),
-                       amount);
+  bookFrozenCommission(
+      *instrument, positionOf(*instrument, sideOf(order->direction, order->offsetFlag)), amount);
   return 0;
 }
 
@@ -63,8 +62,8 @@ int32_t KvtShfeCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   const KVTCommissionRatio* ratio = ratioOf(*instrument, trade->hedgeFlag);
   if (ratio == nullptr) return 0;
   const RatePair pair = ratePairOf(*ratio, tradePairByOffset(trade->offsetFlag));
-  const double commission = commissionOf(pair, double(trade->volume), trade->price,
-                                         double(instrument->volumeMultiple));
+  const double commission =
+      commissionOf(pair, double(trade->volume), trade->price, double(instrument->volumeMultiple));
   trade->commission = commission;
   bookCommission(*instrument, commission);
   return 0;

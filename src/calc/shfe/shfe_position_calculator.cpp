@@ -44,7 +44,8 @@ int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent 
   const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
   if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
   bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
-                   isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise, *lots);
+                   isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
+                   *lots);
   return 0;
 }
 
