@@ -1,0 +1,35 @@
+#include "mirror/executor.h"
+
+#include "mirror/kvt_spi_adapter.h"
+#include "mirror/session_storage.h"
+#include "session/session_config.h"
+
+namespace kvt {
+
+KvtSessionStorage* KvtStorageTaskExecutor::storage() const {
+  return task_ == nullptr ? nullptr : task_->storage();
+}
+
+uint8_t KvtStorageTaskExecutor::historyFlag() const {
+  const KvtSessionStorage* mirror = storage();
+  if (mirror == nullptr) return 0;
+  return mirror->tracker().privateExpectedSeqNo() >= task_->seqNo() ? 1 : 0;
+}
+
+KVTSpiAdapter* KvtStorageTaskExecutor::spi() const {
+  const KvtSessionStorage* mirror = storage();
+  return mirror == nullptr ? nullptr : mirror->spi();
+}
+
+void KvtStorageTaskExecutor::reportError(int32_t code) const {
+  if (KVTSpiAdapter* adapter = spi()) adapter->onError(code, nullptr, 0);
+}
+
+bool KvtStorageTaskExecutor::releaseFinishedOrderEnabled() const {
+  const KvtSessionStorage* mirror = storage();
+  const KvtStorageHost* session = mirror == nullptr ? nullptr : mirror->session();
+  const SharedSessionConfig* config = session == nullptr ? nullptr : session->sessionConfig();
+  return config != nullptr && config->get(&SessionConfig::releaseFinishedOrderEnabled);
+}
+
+}  // namespace kvt

@@ -1,0 +1,154 @@
+// The local mirror of one trading session: it owns every record of the trading day and turns
+// each event the trade session hands over into the storage task that applies it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "mirror/data_ready_tracker.h"
+#include "mirror/storage_host.h"
+#include "mirror/storage_task.h"
+#include "mirror/task_routes.h"
+#include "mirror/trade_logger.h"
+#include "model/account.h"
+#include "model/exchange_container.h"
+#include "model/exchange_front_container.h"
+#include "model/instrument_container.h"
+#include "model/model_context.h"
+#include "model/position_container.h"
+#include "model/product_containers.h"
+#include "model/product_hedge_rule_container.h"
+#include "model/seq_deposit.h"
+#include "model/system_info.h"
+#include "session/session_storage.h"
+#include "wire/storage_event.h"
+
+namespace kvt {
+
+class KVTSpiAdapter;
+struct SessionConfig;
+
+/// Results of the synchronous paths for an event code without a task class.
+inline constexpr int32_t kErrStoreSyncNoTask = -10003;
+inline constexpr int32_t kErrStoreEventSyncNoTask = -10004;
+
+/// Built in place inside the trade session. The synchronous paths run on the session's TCP
+/// worker only and take no lock: they refill one cached task per class, so that applying an
+/// event allocates nothing once the tasks exist. The posting paths may be called from any
+/// thread; each makes a new task and hands it to the TCP worker's ring, which runs it in
+/// posting order between receives.
+///
+/// Readers on other threads (the API's getters) rely on the containers' own locks.
+class KvtSessionStorage : public SessionStorage, public KvtModelContext {
+ public:
+  /// `logQueue` is where trade-log lines go: null is the process's task service.
+  explicit KvtSessionStorage(TradeLogQueue* logQueue = nullptr);
+  /// Resets the mirror, then destroys the records and the cached tasks with their executors.
+  ~KvtSessionStorage() override;
+  KvtSessionStorage(const KvtSessionStorage&) = delete;
+  KvtSessionStorage& operator=(const KvtSessionStorage&) = delete;
+
+  // SessionStorage.
+  /// 0; the session calls it once, right after building the storage.
+  int init() override { return 0; }
+  /// The storage reset: every container, the account, the tracker and the system
+  /// information emptied. The trade logger, the callbacks, the session, the run mode and the
+  /// cached tasks stay. 0.
+  int clear() override;
+  /// Posts an event with request ID 0, replay count 0 and no error record; 0.
+  int storeAsync(uint32_t eventID, const uint8_t* data, uint64_t length, uint32_t seqSeries,
+                 uint32_t seqNo) override;
+  /// Runs a static event at once, without a trade-log line: the task's result, or -10003 for
+  /// a code without a task class.
+  int storeSync(uint32_t eventID, const uint8_t* data, uint64_t length, uint32_t seqSeries,
+                uint32_t seqNo) override;
+
+  /// Posts a prepared event (the session's own order sends). A code without a class posts
+  /// nothing. 0.
+  int32_t storeEventAsync(const KvtStorageEvent& event);
+  /// Queues the event's trade-log line, then runs it at once: the task's result, or -10004
+  /// for a code without a task class (its line is queued all the same).
+  int32_t storeEventSync(const KvtStorageEvent& event) override;
+
+  // KvtModelContext: the containers replay parked data through these.
+  int32_t storeSync(const KvtStorageEvent& event) override;
+  bool positionCalcEnabled() const override;
+  bool moneyCalcEnabled() const override;
+  KvtAccount* account() override { return &account_; }
+  const KvtSystemInfo* systemInfo() const override { return &systemInfo_; }
+
+  /// A new task for the event, initialised and filled; null for a code without a class. The
+  /// caller owns it.
+  std::unique_ptr<KvtStorageTask> createTask(const KvtStorageEvent& event, StorePath path);
+  /// The cached task of the event's class, refilled with the event; null for a code without
+  /// a class. The first call makes all thirteen.
+  KvtStorageTask* getCachedTask(const KvtStorageEvent& event);
+  /// The cached task of a class, or null before the first synchronous event.
+  KvtStorageTask* cachedTask(TaskKind kind) const;
+
+  /// RUN_MODE; the session's init sets it from its configuration.
+  void setRunMode(const SessionConfig& config);
+  uint32_t runMode() const { return runMode_; }
+  /// The session that owns the storage (borrowed); set right after the storage is built.
+  void setSession(KvtStorageHost* session) { session_ = session; }
+  KvtStorageHost* session() const { return session_; }
+  /// The user's callbacks (borrowed); null until the login.
+  void setSpi(KVTSpiAdapter* spi) { spi_ = spi; }
+  KVTSpiAdapter* spi() const { return spi_; }
+
+  /// Counts the resets: a posted task that outlived one finds a mirror it was not made for.
+  uint64_t resetCount() const { return resetCount_.load(std::memory_order_acquire); }
+
+  // The mirror.
+  KvtSystemInfo& systemInfoRecord() { return systemInfo_; }
+  KvtDataReadyTracker& tracker() { return tracker_; }
+  const KvtDataReadyTracker& tracker() const { return tracker_; }
+  KvtAccount& accountRecord() { return account_; }
+  KvtExchangeContainer& exchanges() { return exchanges_; }
+  KvtProductClusterContainer& productClusters() { return productClusters_; }
+  KvtProductFamilyContainer& productFamilies() { return productFamilies_; }
+  KvtProductHedgeRuleContainer& productHedgeRules() { return productHedgeRules_; }
+  KvtProductGroupContainer& productGroups() { return productGroups_; }
+  KvtProductContainer& products() { return products_; }
+  KvtInstrumentContainer& instruments() { return instruments_; }
+  KvtPositionContainer& positions() { return positions_; }
+  KvtExchangeFrontContainer& exchangeFronts() { return exchangeFronts_; }
+  KvtSeqDepositContainer& deposits() { return deposits_; }
+  KvtTradeLogger& tradeLogger() { return tradeLogger_; }
+
+ private:
+  struct Switches {
+    uint8_t positionCalc = 0;
+    uint8_t moneyCalc = 0;
+    uint8_t historyOnlyCalc = 0;
+  };
+  Switches readSwitches() const;
+  void prepare(KvtStorageTask& task, const Switches& switches) const;
+  void fill(KvtStorageTask& task, const KvtStorageEvent& event);
+  int32_t post(const KvtStorageEvent& event);
+
+  KvtSystemInfo systemInfo_;
+  KvtDataReadyTracker tracker_;
+  KvtAccount account_;
+  KvtExchangeContainer exchanges_;
+  KvtProductClusterContainer productClusters_;
+  KvtProductFamilyContainer productFamilies_;
+  KvtProductHedgeRuleContainer productHedgeRules_;
+  KvtProductGroupContainer productGroups_;
+  KvtProductContainer products_;
+  KvtInstrumentContainer instruments_;
+  KvtPositionContainer positions_;
+  KvtExchangeFrontContainer exchangeFronts_;
+  KvtSeqDepositContainer deposits_;
+  KvtTradeLogger tradeLogger_;
+  KVTSpiAdapter* spi_ = nullptr;
+  KvtStorageHost* session_ = nullptr;
+  std::array<std::unique_ptr<KvtStorageTask>, kTaskKindCount> cachedTasks_;
+  bool cachedTasksMade_ = false;
+  uint32_t runMode_ = 0;
+  std::atomic<uint64_t> resetCount_{0};
+};
+
+}  // namespace kvt
