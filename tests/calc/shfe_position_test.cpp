@@ -2,6 +2,7 @@
 
 #include "calc_fixture.h"
 #include "model/exchange.h"
+#include "model/pre_position.h"
 #include "model/product.h"
 #include "support/process_log.h"
 
@@ -21,7 +22,10 @@ struct ShfeDay : ::testing::Test {
     cu = day.instrument("cu2506", "cu", KVT_PRODUCT_CLASS_FUTURES, 5);
     calculator = cu->getPositionCalculator();
     ASSERT_NE(calculator, nullptr);
-    day.holdYesterday(cu, kLongSide, 3, 4000);
+    cu->marketData.preSettlementPrice = 4000;
+    yesterday.setInstrument(cu);
+    yesterday.getRecord(1)->longYdPosition = 3;
+    ASSERT_EQ(calculator->openPrePosition(1, &yesterday), 0);
     KvtOrderHandle* buy = day.order(cu, {kBuy, KVT_OFFSET_FLAG_OPEN, 2, 4050});
     runTrade(day.trade(buy, 2, 4050));
   }
@@ -44,12 +48,19 @@ struct ShfeDay : ::testing::Test {
   KVTPositionInternal& longs() { return *cu->longPosition; }
 
   TradingDay day;
+  KvtPrePositionGroup yesterday;
   KVTInstrumentInternal* cu = nullptr;
   KvtPositionCalculator* calculator = nullptr;
 };
 
-TEST_F(ShfeDay, OpeningTradeAddsVolumeTodayAndADetail) {
+TEST_F(ShfeDay, YesterdayAndOpeningTradesMakeDetailsInOrder) {
   EXPECT_EQ(+longs().position, 5);
+  EXPECT_TRUE(longs().detail(0)->isYesterday());
+  EXPECT_EQ(+longs().detail(0)->tradeID, kYesterdayTradeID);
+  EXPECT_DOUBLE_EQ(+longs().detail(0)->openPrice, 4000);
+  EXPECT_EQ(longs().detail(0)->uncombinedVolume, 3u);
+  EXPECT_EQ(+cu->shortPosition->position, 0);
+  EXPECT_EQ(cu->shortPosition->detailCount(), 0);
   EXPECT_EQ(+longs().todayPosition, 2u);
   EXPECT_EQ(longs().openedVolume, 2);
   ASSERT_EQ(longs().detailCount(), 2);

@@ -25,7 +25,8 @@ bool inScope(const KVTPositionDetailInternal& detail, DetailScope scope) {
 
 uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade, DetailScope scope,
                             const OnClosedShare& onShare) {
-  const int64_t volume = trade.volume;
+  // Volumes are read as signed, as the trading system's counts are.
+  const int32_t volume = static_cast<int32_t>(trade.volume);
   if (volume < 1) return 0;
   uint32_t left = static_cast<uint32_t>(volume);
   KVTInstrumentInternal* instrument = position.instrument;

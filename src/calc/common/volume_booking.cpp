@@ -23,6 +23,15 @@ void openVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume) {
   }
 }
 
+void openYesterdayHolding(KVTInstrumentInternal& instrument, Side side, uint32_t volume,
+                          double price, int64_t tradeID) {
+  KVTPositionInternal* position = positionOf(instrument, side);
+  if (position == nullptr) return;
+  instrument.addPositionVolume(static_cast<uint8_t>(side), static_cast<int32_t>(volume));
+  KVTPositionDetailInternal* detail = position->addHistoryPositionDetail(volume, price);
+  if (detail != nullptr) detail->tradeID = tradeID;
+}
+
 void closeVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume) {
   instrument.addPositionVolume(static_cast<uint8_t>(side), -static_cast<int32_t>(volume));
 }

@@ -26,6 +26,11 @@ void bookFrozenVolume(KVTInstrumentInternal& instrument, uint8_t direction, uint
 /// An opening trade's volume onto the side it opens, and onto the position's today volume
 /// that the commission calculators consume.
 void openVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume);
+/// A yesterday holding: the side's volume and totals grow and one detail without an opening
+/// trade is appended, priced at `price`; today's volumes stay.
+void openYesterdayHolding(KVTInstrumentInternal& instrument, Side side, uint32_t volume,
+                          double price, int64_t tradeID);
+
 /// A closing trade's volume off the side it closes.
 void closeVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume);
 

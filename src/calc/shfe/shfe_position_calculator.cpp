@@ -5,6 +5,7 @@
 #include "calc/common/volume_booking.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
+#include "model/pre_position.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -46,6 +47,20 @@ int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent 
   bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
                    isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
                    *lots);
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (record == nullptr || instrument == nullptr) return 0;
+  const double price = record->preSettlementPrice;
+  if (const uint32_t longs = record->longYdPosition; longs > 0) {
+    openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
+  }
+  if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
+    openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
+  }
   return 0;
 }
 

@@ -12,6 +12,7 @@ class KvtShfePositionCalculator : public KvtPositionCalculator {
  public:
   using KvtPositionCalculator::KvtPositionCalculator;
 
+  int32_t openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t freezePosition(KvtOrderHandle* order) override;
   int32_t unfreezePosition(KvtOrderHandle* order) override;
   int32_t unfreezePosition(KVTTradeInternal* trade) override;
