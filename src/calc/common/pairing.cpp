@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "foundation/log.h"
 #include "model/account.h"
@@ -65,25 +64,20 @@ void releaseLegs(KVTCombPositionInternal& combPosition, KVTCombPositionDetailInt
 /// `volume` lots (below 1: all); answers the lots still wanted.
 int64_t splitListed(KVTCombPositionInternal& combPosition, int32_t volume,
                     KvtMoneyCalculator* money) {
-  std::vector<KVTCombPositionDetailInternal*> emptied;
+  const bool all = volume < 1;
   int64_t remaining = volume;
-  const int count = combPosition.getCombPositionDetailCount();
-  for (int i = 0; i < count; ++i) {
+  // An emptied comb detail leaves the list at once; the next one takes its place.
+  for (int i = 0; i < combPosition.getCombPositionDetailCount() && (all || remaining >= 1);) {
     KVTCombPositionDetailInternal* detail = combPosition.getCombPositionDetail(i);
-    if (detail == nullptr) continue;
-    if (volume < 1) {
-      if (static_cast<int32_t>(detail->combinedVolume) > 0) {
-        splitCombDetail(combPosition, *detail, 0, money);
-      }
-      emptied.push_back(detail);
-      continue;
+    if (detail == nullptr) break;
+    const uint32_t freed =
+        splitCombDetail(combPosition, *detail, all ? 0 : static_cast<int32_t>(remaining), money);
+    if (!all) remaining -= freed;
+    if (all || static_cast<int32_t>(detail->combinedVolume) < 1) {
+      combPosition.removeCombPositionDetail(detail);
+    } else {
+      ++i;
     }
-    remaining -= splitCombDetail(combPosition, *detail, static_cast<int32_t>(remaining), money);
-    if (static_cast<int32_t>(detail->combinedVolume) < 1) emptied.push_back(detail);
-    if (remaining < 1) break;
-  }
-  for (KVTCombPositionDetailInternal* detail : emptied) {
-    combPosition.removeCombPositionDetail(detail);
   }
   return remaining;
 }
