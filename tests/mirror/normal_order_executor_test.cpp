@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "allocation_count.h"
 #include "model/quote.h"
 #include "normal_fixture.h"
 
@@ -230,6 +231,26 @@ TEST_F(NormalDay, QuoteLegsJoinTheirQuote) {
   EXPECT_EQ(quote->askOrder(), order(102)->record());
   EXPECT_EQ(order(101)->record()->quote, quote);
   EXPECT_EQ(order(102)->record()->quote, quote);
+}
+
+class QuietDay : public NormalDay {
+  void configure() override {
+    host.config().set(&SessionConfig::positionCalcEnabled, false);
+    host.config().set(&SessionConfig::moneyCalcEnabled, false);
+  }
+};
+
+TEST_F(QuietDay, AReportOfAKnownOrderAllocatesNothing) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "no allocation count";
+  storage.setSpi(nullptr);
+  send(ev::kOrderReport, report(kSys, '3'));
+  send(ev::kOrderActionError, action(kSys, '0'), 51);
+  const FtdOrder partTraded = report(kSys, '1', 1);
+  const FtdOrderAction refused = action(kSys, '0');
+  testing_support::AllocationCount allocations;
+  send(ev::kOrderReport, partTraded);
+  send(ev::kOrderActionError, refused, 51);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 class HistoryOnlyDay : public NormalDay {
