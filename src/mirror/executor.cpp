@@ -3,6 +3,7 @@
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/session_storage.h"
 #include "session/session_config.h"
+#include "wire/storage_event.h"
 
 namespace kvt {
 
@@ -13,6 +14,12 @@ KvtSessionStorage* KvtStorageTaskExecutor::storage() const {
 uint8_t KvtStorageTaskExecutor::historyFlag() const {
   const KvtSessionStorage* mirror = storage();
   if (mirror == nullptr) return 0;
+  // The combination answers are numbered in a flow of their own, not the private one.
+  const uint32_t event = task_->eventID();
+  if (event == storage_event::kInputCombPositionSysRsp ||
+      event == storage_event::kInputCombPositionRsp) {
+    return 0;
+  }
   return mirror->tracker().privateExpectedSeqNo() >= task_->seqNo() ? 1 : 0;
 }
 

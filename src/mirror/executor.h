@@ -48,7 +48,8 @@ class KvtStorageTaskExecutor {
   KvtSessionStorage* storage() const;
 
   /// 1 when the event's sequence number lies within the private flow of the initial push
-  /// (at or below the expected number the subscription announced), else 0.
+  /// (at or below the expected number the subscription announced), else 0. The combination
+  /// system and exchange answers are always 0.
   uint8_t historyFlag() const;
   /// The user's callbacks; null until the session sets them at login, and then skipped.
   KVTSpiAdapter* spi() const;

@@ -1,5 +1,9 @@
 #include "mirror/executor_selection.h"
 
+#include "mirror/normal/exec_order_executor.h"
+#include "mirror/normal/order_executor.h"
+#include "mirror/normal/trade_executor.h"
+
 namespace kvt {
 
 // Each kind's Normal and Minimal executors are made here. Until a kind's concrete classes
@@ -8,11 +12,15 @@ namespace kvt {
 
 template <>
 std::unique_ptr<KvtOrderStorageTaskExecutor> makeExecutor(ExecutorMode mode, KvtStorageTask* task) {
+  if (mode == ExecutorMode::Normal)
+    return std::make_unique<KvtOrderStorageTaskNormalExecutor>(task);
   return std::make_unique<KvtOrderStorageTaskExecutor>(task, mode);
 }
 
 template <>
 std::unique_ptr<KvtTradeStorageTaskExecutor> makeExecutor(ExecutorMode mode, KvtStorageTask* task) {
+  if (mode == ExecutorMode::Normal)
+    return std::make_unique<KvtTradeStorageTaskNormalExecutor>(task);
   return std::make_unique<KvtTradeStorageTaskExecutor>(task, mode);
 }
 
@@ -24,6 +32,9 @@ std::unique_ptr<KvtQuoteStorageTaskExecutor> makeExecutor(ExecutorMode mode, Kvt
 template <>
 std::unique_ptr<KvtExecOrderStorageTaskExecutor> makeExecutor(ExecutorMode mode,
                                                               KvtStorageTask* task) {
+  if (mode == ExecutorMode::Normal) {
+    return std::make_unique<KvtExecOrderStorageTaskNormalExecutor>(task);
+  }
   return std::make_unique<KvtExecOrderStorageTaskExecutor>(task, mode);
 }
 

@@ -17,9 +17,13 @@ KvtSessionStorage::KvtSessionStorage(TradeLogQueue* logQueue)
       products_(this),
       instruments_(this, &positions_),
       positions_(this),
+      orders_(this, &instruments_),
+      trades_(this),
+      quotes_(this, &instruments_),
       exchangeFronts_(this),
       deposits_(this),
-      tradeLogger_(nullptr, nullptr, logQueue) {}
+      tradeLogger_(nullptr, nullptr, logQueue),
+      inputOrderCache_(this) {}
 
 KvtSessionStorage::~KvtSessionStorage() {
   clear();
@@ -27,9 +31,9 @@ KvtSessionStorage::~KvtSessionStorage() {
 
 int KvtSessionStorage::clear() {
   // Owners of links first, the records they link to last.
-  resetContainers({&deposits_, &positions_, &instruments_, &products_, &productGroups_,
-                   &productHedgeRules_, &productFamilies_, &productClusters_, &exchangeFronts_,
-                   &exchanges_});
+  resetContainers({&quotes_, &deposits_, &trades_, &orders_, &positions_, &instruments_, &products_,
+                   &productGroups_, &productHedgeRules_, &productFamilies_, &productClusters_,
+                   &exchangeFronts_, &exchanges_});
   account_.clear();
   tracker_.reset();
   systemInfo_.clear();

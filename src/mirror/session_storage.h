@@ -15,13 +15,17 @@
 #include "model/account.h"
 #include "model/exchange_container.h"
 #include "model/exchange_front_container.h"
+#include "model/input_order_cache.h"
 #include "model/instrument_container.h"
 #include "model/model_context.h"
+#include "model/order_container.h"
 #include "model/position_container.h"
 #include "model/product_containers.h"
 #include "model/product_hedge_rule_container.h"
+#include "model/quote_container.h"
 #include "model/seq_deposit.h"
 #include "model/system_info.h"
+#include "model/trade_container.h"
 #include "session/session_storage.h"
 #include "wire/storage_event.h"
 
@@ -118,9 +122,14 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtProductContainer& products() { return products_; }
   KvtInstrumentContainer& instruments() { return instruments_; }
   KvtPositionContainer& positions() { return positions_; }
+  KvtOrderContainer& orders() { return orders_; }
+  KvtTradeContainer& trades() { return trades_; }
+  KvtQuoteContainer& quotes() { return quotes_; }
   KvtExchangeFrontContainer& exchangeFronts() { return exchangeFronts_; }
   KvtSeqDepositContainer& deposits() { return deposits_; }
   KvtTradeLogger& tradeLogger() { return tradeLogger_; }
+  /// Kept across a reset: the API sizes it once the data is ready.
+  KvtInputOrderCache& inputOrderCache() { return inputOrderCache_; }
 
  private:
   struct Switches {
@@ -144,9 +153,13 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtProductContainer products_;
   KvtInstrumentContainer instruments_;
   KvtPositionContainer positions_;
+  KvtOrderContainer orders_;
+  KvtTradeContainer trades_;
+  KvtQuoteContainer quotes_;
   KvtExchangeFrontContainer exchangeFronts_;
   KvtSeqDepositContainer deposits_;
   KvtTradeLogger tradeLogger_;
+  KvtInputOrderCache inputOrderCache_;
   KVTSpiAdapter* spi_ = nullptr;
   KvtStorageHost* session_ = nullptr;
   std::array<std::unique_ptr<KvtStorageTask>, kTaskKindCount> cachedTasks_;

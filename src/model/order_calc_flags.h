@@ -18,8 +18,11 @@ enum OrderCalcFlag : uint16_t {
   kCalcDeclarationTrade = 0x0100,
   kCalcPremiumFrozen = 0x0200,
   kCalcPremiumUnfrozen = 0x0400,
+  /// The untraded remainder was released (or a cancel came first): nothing freezes again and
+  /// nothing is released twice, whatever the order of the order's events.
+  kCalcRemainderReleased = 0x0800,
 };
 /// The bits a released record clears; the bits above have no use.
-inline constexpr uint16_t kCalcFlagsInUse = 0x07FF;
+inline constexpr uint16_t kCalcFlagsInUse = 0x0FFF;
 
 }  // namespace kvt

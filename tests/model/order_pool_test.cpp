@@ -48,7 +48,7 @@ TEST(OrderPool, AReleasedRecordComesBackReset) {
   EXPECT_EQ(+record->orderStatus, 0);
   EXPECT_EQ(+record->errorID, 0);
   EXPECT_EQ(+record->handle, nullptr);
-  EXPECT_EQ(+record->calcFlags, 0x8800);
+  EXPECT_EQ(+record->calcFlags, 0x8000);
   EXPECT_TRUE(record->trades.empty());
   EXPECT_EQ(record->trades.capacity(), capacity);
 
