@@ -28,6 +28,7 @@ KvtSessionStorage::KvtSessionStorage(TradeLogQueue* logQueue)
       combProductGroups_(this),
       combProducts_(this),
       combInstruments_(this),
+      combPositions_(this),
       tradeLogger_(nullptr, nullptr, logQueue),
       inputOrderCache_(this) {}
 
@@ -41,10 +42,25 @@ int KvtSessionStorage::clear() {
   account_.clear();
   inputOrderCache_.clear();
   // Owners of links first, the records they link to last.
-  resetContainers({&combInstruments_, &combProducts_, &combProductGroups_, &quotes_, &deposits_,
-                   &trades_, &orders_, &positions_, &prePositions_, &preSinglePositions_,
-                   &preCombPositions_, &instruments_, &products_, &productGroups_,
-                   &productHedgeRules_, &productFamilies_, &productClusters_, &exchangeFronts_,
+  resetContainers({&combPositions_,
+                   &combInstruments_,
+                   &combProducts_,
+                   &combProductGroups_,
+                   &quotes_,
+                   &deposits_,
+                   &trades_,
+                   &orders_,
+                   &positions_,
+                   &prePositions_,
+                   &preSinglePositions_,
+                   &preCombPositions_,
+                   &instruments_,
+                   &products_,
+                   &productGroups_,
+                   &productHedgeRules_,
+                   &productFamilies_,
+                   &productClusters_,
+                   &exchangeFronts_,
                    &exchanges_});
   account_.clear();
   tracker_.reset();

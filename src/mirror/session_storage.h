@@ -142,6 +142,8 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtCombProductGroupContainer& combProductGroups() { return combProductGroups_; }
   KvtCombProductContainer& combProducts() { return combProducts_; }
   KvtCombInstrumentContainer& combInstruments() { return combInstruments_; }
+  /// Borrows the comb positions their comb instruments own.
+  KvtCombPositionContainer& combPositions() { return combPositions_; }
   KvtTradeLogger& tradeLogger() { return tradeLogger_; }
   KvtInputOrderCache& inputOrderCache() { return inputOrderCache_; }
 
@@ -178,6 +180,7 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtCombProductGroupContainer combProductGroups_;
   KvtCombProductContainer combProducts_;
   KvtCombInstrumentContainer combInstruments_;
+  KvtCombPositionContainer combPositions_;
   KvtTradeLogger tradeLogger_;
   KvtInputOrderCache inputOrderCache_;
   KVTSpiAdapter* spi_ = nullptr;

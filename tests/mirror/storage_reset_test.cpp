@@ -80,6 +80,7 @@ class StorageResetTest : public ::testing::Test, public mirror_test::StorageFixt
     ASSERT_EQ(account.addPosition(front->longPosition), 0);
     ASSERT_EQ(account.addPosition(back->shortPosition), 0);
     ASSERT_EQ(account.addCombPosition(pair->publicPart()), 0);
+    storage.combPositions().add(pair);
 
     KvtOrderHandle* order = storage.orders().addOrder(7, model_test::inputOrder(31, 1, "IF2505"));
     ASSERT_NE(order, nullptr);
@@ -115,6 +116,7 @@ TEST_F(StorageResetTest, ResetWithQueuedWorkLeavesNothingOfTheDay) {
 
   storage.clear();
 
+  EXPECT_EQ(storage.combPositions().count(), 0u);
   EXPECT_TRUE(storage.combInstruments().isEmpty());
   EXPECT_TRUE(storage.combProducts().isEmpty());
   EXPECT_TRUE(storage.combProductGroups().isEmpty());
