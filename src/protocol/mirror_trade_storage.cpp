@@ -172,6 +172,10 @@ uint64_t MirrorTradeStorage::count(LocalRecord kind) const {
       return mirror.instruments().count();
     case LocalRecord::Product:
       return mirror.products().count();
+    case LocalRecord::CombInstrument:
+      return mirror.combInstruments().count();
+    case LocalRecord::Quote:
+      return mirror.quotes().count();
     default:
       return 0;
   }
@@ -192,6 +196,14 @@ const void* MirrorTradeStorage::byIndex(LocalRecord kind, uint32_t index) const 
       const KVTProductInternal* record = mirror.products().getByIndex(index);
       return record == nullptr ? nullptr : record->publicPart();
     }
+    case LocalRecord::CombInstrument: {
+      const KvtCombInstrument* record = mirror.combInstruments().getByIndex(index);
+      return record == nullptr ? nullptr : record->publicPart();
+    }
+    case LocalRecord::Quote: {
+      const KVTQuoteInternal* record = mirror.quotes().getByIndex(index);
+      return record == nullptr ? nullptr : record->publicPart();
+    }
     default:
       return nullptr;
   }
@@ -208,20 +220,26 @@ const void* MirrorTradeStorage::byId(LocalRecord kind, std::string_view id) cons
       const KVTProductInternal* record = mirror.products().find(id);
       return record == nullptr ? nullptr : record->publicPart();
     }
+    case LocalRecord::CombInstrument: {
+      const KvtCombInstrument* record = mirror.combInstruments().find(std::string(id));
+      return record == nullptr ? nullptr : record->publicPart();
+    }
     default:
       return nullptr;
   }
 }
 
-// Orders, trades and quotes are not kept by this mirror yet: their searches are refused.
-int MirrorTradeStorage::findOrders(const KVTOrderFilter&, uint32_t, const KVTOrder**) {
-  return kErrNotSupported;
+int MirrorTradeStorage::findOrders(const KVTOrderFilter& filter, uint32_t capacity,
+                                   const KVTOrder** out) {
+  return static_cast<int>(mirror_->orders().findOrders(filter, capacity, out));
 }
-int MirrorTradeStorage::findTrades(const KVTTradeFilter&, uint32_t, const KVTTrade**) {
-  return kErrNotSupported;
+int MirrorTradeStorage::findTrades(const KVTTradeFilter& filter, uint32_t capacity,
+                                   const KVTTrade** out) {
+  return static_cast<int>(mirror_->trades().findTrades(filter, capacity, out));
 }
-int MirrorTradeStorage::findQuotes(const KVTQuoteFilter&, uint32_t, const KVTQuote**) {
-  return kErrNotSupported;
+int MirrorTradeStorage::findQuotes(const KVTQuoteFilter& filter, uint32_t capacity,
+                                   const KVTQuote** out) {
+  return static_cast<int>(mirror_->quotes().findQuotes(filter, capacity, out));
 }
 
 const SharedSessionConfig* MirrorTradeStorage::sessionConfig() const {
