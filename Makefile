@@ -4,7 +4,7 @@ CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps test sanitize asan tsan lint format install clean
+.PHONY: all deps test demo sanitize asan tsan lint format install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -15,6 +15,12 @@ deps:
 
 test: deps all
 	$(CTEST) build
+
+demo: deps all
+	cmake --install build --prefix $(CURDIR)/build/demo-prefix >/dev/null
+	cmake -S examples -B build/examples -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/build/demo-prefix >/dev/null
+	cmake --build build/examples
+	scripts/run-demo.sh
 
 asan: deps
 	cmake --preset asan >/dev/null

@@ -161,3 +161,24 @@ TEST(SharedSessionConfig, ChangesAndReadsUnderItsLock) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(SessionConfigLoader, TheSampleConfigurationLoadsWithItsDefaults) {
+  SessionConfig config;
+  ASSERT_TRUE(SessionConfigLoader::loadConfig(KVT_SAMPLE_CONFIG, config));
+  SessionConfig defaults;
+  SessionConfigLoader::loadDefaultConfig(defaults);
+  // Only the server addresses and the account differ from the defaults.
+  EXPECT_EQ(config.queryServerPort, 30001);
+  EXPECT_EQ(config.accountId, "880001");
+  EXPECT_EQ(config.heartbeatInterval, defaults.heartbeatInterval);
+  EXPECT_EQ(config.combinationTypes, "");
+  EXPECT_EQ(config.maxAllowedLocalOrderId, defaults.maxAllowedLocalOrderId);
+  EXPECT_EQ(config.registerSignalEnabled, defaults.registerSignalEnabled);
+  EXPECT_EQ(config.winTcpInterval, defaults.winTcpInterval);
+}
+
+}  // namespace
+}  // namespace kvt
