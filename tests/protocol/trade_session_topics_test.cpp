@@ -148,9 +148,8 @@ TEST_F(TradeSessionStages, SequenceRepeatsAreDroppedAndGapsReportedButApplied) {
   EXPECT_EQ(storage->eventsOf(storage_event::kInstrument).size(), instruments + 1);
   EXPECT_EQ(storage->receivedSeqNo(TrackedData::Price), last + 2);
   EXPECT_EQ(watch.count("pre-instrument packet retransmitted, seqNo=" + std::to_string(last)), 1u);
-  EXPECT_EQ(watch.count("instrument sequence is not continuous: seqNo=" +
-                        std::to_string(last + 2) + ", maxSeqNo=" + std::to_string(last) +
-                        ", tid=65550."),
+  EXPECT_EQ(watch.count("instrument sequence is not continuous: seqNo=" + std::to_string(last + 2) +
+                        ", maxSeqNo=" + std::to_string(last) + ", tid=65550."),
             1u);
 }
 
@@ -164,7 +163,9 @@ class TradeSessionResume : public TradeSessionAgainstStandIn {
   }
   TradeSessionResume() : TradeSessionAgainstStandIn(TradingDay::sample(), compressed()) {}
 
-  uint32_t publishOrderReport() { return standIn.publishPrivate(tid::kOrder, {WireField::of(FtdOrder{})}); }
+  uint32_t publishOrderReport() {
+    return standIn.publishPrivate(tid::kOrder, {WireField::of(FtdOrder{})});
+  }
 
   void reopen(uint32_t requestId) {
     ASSERT_TRUE(eventually([&] { return session->state() == TradeSessionState::Closed; }));
