@@ -36,7 +36,10 @@ class UserCalls : public KVTSpiAdapter {
   void onLogout(int code) override { add("logout " + std::to_string(code)); }
   void onChangePassword(int code) override { add("password " + std::to_string(code)); }
   void onStaticDataReady(const KVTAccount*) override { add("static"); }
-  void onReadyToTrade(const KVTAccount*) override { add("ready"); }
+  void onReadyToTrade(const KVTAccount*) override {
+    if (onReady) onReady();
+    add("ready");
+  }
   void onOrder(int, const KVTOrder*) override {}
   void onCancelOrder(int, const KVTOrder*) override {}
   void onTrade(const KVTTrade*) override {}
@@ -82,8 +85,9 @@ class UserCalls : public KVTSpiAdapter {
     return events_;
   }
 
-  /// Runs inside onServerReboot, on the session's worker.
+  /// Run inside onServerReboot and onReadyToTrade, on the session's worker.
   std::function<void()> onReboot;
+  std::function<void()> onReady;
 
  private:
   void add(const std::string& call) {
