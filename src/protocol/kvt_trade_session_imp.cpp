@@ -71,7 +71,8 @@ const KvtTradeSessionImp::HandlerRow KvtTradeSessionImp::kHandlerRows[] = {
 
 KvtTradeSessionImp::KvtTradeSessionImp(std::unique_ptr<TradeStorage> storage, const Clock& clock)
     : TradeSessionImp(clock), storage_(std::move(storage)), frames_(*this) {
-  storage_->init();
+  storage_->setSession(this);
+  storage_->facts().init();
   storage_->setResetHook([] { resetTranslateCache(); });
   storage_->reserve(kReservedOrders, kReservedTrades);
   std::memset(&reportFilter_, 0, sizeof(reportFilter_));
@@ -85,7 +86,7 @@ KvtTradeSessionImp::~KvtTradeSessionImp() {
   shutdown();
   if (mdReceiver_ != nullptr) mdReceiver_->stop();
   mdReceiver_.reset();
-  storage_->clear();
+  storage_->facts().clear();
 }
 
 int KvtTradeSessionImp::init(const SessionConfig& config) {

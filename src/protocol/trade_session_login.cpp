@@ -83,12 +83,12 @@ LoginAnswer scanLoginAnswer(const FtdPacket& packet) {
 
 int KvtTradeSessionImp::doLogin(const std::string& accountId, const std::string& password,
                                 int requestId) {
-  if (storage_->hasLoggedIn() && !storage_->getAccountId().empty() &&
-      !storage_->isSameAccountId(accountId)) {
+  if (storage_->facts().hasLoggedIn() && !storage_->facts().getAccountId().empty() &&
+      !storage_->facts().isSameAccountId(accountId)) {
     KVT_LOG_ERROR("forbid to change account id.");
     return kErrAccountChanged;
   }
-  storage_->setAccountId(accountId);
+  storage_->facts().setAccountId(accountId);
   SharedSessionConfig& config = *getConfig();
   auto* spi = static_cast<KVTSpiAdapter*>(config.getBinaryValue(kSpiPointerName).pointer);
   storage_->setSpi(spi);
@@ -181,14 +181,15 @@ void KvtTradeSessionImp::onResponseLogin(const FtdPacket& packet) {
 
   getConfig()->set(&SessionConfig::sessionId, static_cast<int32_t>(login.sessionID));
   const uint32_t runtimeId = login.runtimeID;
-  if (storage_->isServerRebooted(runtimeId)) {
-    KVT_LOG_INFO("server is reboot, runtime-id=%u, new-id=%u", storage_->getRuntimeId(), runtimeId);
+  if (storage_->facts().isServerRebooted(runtimeId)) {
+    KVT_LOG_INFO("server is reboot, runtime-id=%u, new-id=%u", storage_->facts().getRuntimeId(),
+                 runtimeId);
     callUser([](KVTSpiAdapter& spi) { spi.onServerReboot(); });
-    storage_->clear();
+    storage_->facts().clear();
   }
-  storage_->setRuntimeId(runtimeId);
-  storage_->setFirstLogin(false);
-  storage_->setTradingDay(std::string(text(login.TradingDay)));
+  storage_->facts().setRuntimeId(runtimeId);
+  storage_->facts().setFirstLogin(false);
+  storage_->facts().setTradingDay(std::string(text(login.TradingDay)));
 
   storage_->setLoginResponse(login);
   if (answer.features != nullptr) {

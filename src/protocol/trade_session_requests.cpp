@@ -229,8 +229,8 @@ int KvtTradeSessionImp::doUpdateMarketData(int, const void* data, int length, in
                   static_cast<unsigned long>(storage_event::kBookUpdateSize));
     return kErrInvalidArgument;
   }
-  return storage_->storeAsync(storage_event::kBookUpdate, static_cast<const uint8_t*>(data),
-                              storage_event::kBookUpdateSize, 0, 0);
+  return storage_->facts().storeAsync(storage_event::kBookUpdate, static_cast<const uint8_t*>(data),
+                                      storage_event::kBookUpdateSize, 0, 0);
 }
 
 int KvtTradeSessionImp::doHeartbeat() {

@@ -328,7 +328,8 @@ void KvtTradeSessionImp::storeTopicField(const TopicRow& row, const FtdPacket& p
   if (field == nullptr) return;
   const FtdcHeader& header = *packet.getFtdcHeader();
   const EventRecord record(*field, storage_event::find(row.event)->size);
-  storage_->storeSync(row.event, record.data(), record.size(), header.seqSerials, header.seqNo);
+  storage_->facts().storeSync(row.event, record.data(), record.size(), header.seqSerials,
+                              header.seqNo);
 }
 
 void KvtTradeSessionImp::onRtnInstrument(const FtdPacket& packet) {
@@ -337,8 +338,8 @@ void KvtTradeSessionImp::onRtnInstrument(const FtdPacket& packet) {
   if (field == nullptr) return;
   const FtdcHeader& header = *packet.getFtdcHeader();
   const EventRecord record(*field, sizeof(FtdPreInstrument));
-  storage_->storeSync(storage_event::kInstrument, record.data(), record.size(), header.seqSerials,
-                      header.seqNo);
+  storage_->facts().storeSync(storage_event::kInstrument, record.data(), record.size(),
+                              header.seqSerials, header.seqNo);
 }
 
 void KvtTradeSessionImp::onRtnPublicEvent(const FtdPacket& packet) {

@@ -54,9 +54,18 @@ struct SystemFeatureFlags {
 /// The kinds of records the local queries count and look up.
 enum class LocalRecord : uint8_t { Exchange, Instrument, Product, CombInstrument, Quote };
 
+class TradeSessionImp;
+
 /// Implemented by the mirror. Every operation runs on the TCP worker unless it says otherwise.
-class TradeStorage : public SessionStorage {
+class TradeStorage {
  public:
+  virtual ~TradeStorage() = default;
+
+  /// The facts that decide whether a login continues the mirror, and the plain entry points.
+  virtual SessionStorage& facts() = 0;
+  /// The session that owns the storage (borrowed), set once right after it is built.
+  virtual void setSession(TradeSessionImp* session) = 0;
+
   /// Writes the event to the trade log, then applies it at once: the task's result.
   virtual int32_t storeEventSync(const KvtStorageEvent& event) = 0;
   /// Copies the event and applies it later on the TCP worker; any thread. 0.

@@ -31,8 +31,11 @@ struct StoredEvent {
   std::optional<FtdRspInfo> errorInfo;
 };
 
-class RecordingStorage : public TradeStorage {
+class RecordingStorage : public TradeStorage, public SessionStorage {
  public:
+  SessionStorage& facts() override { return *this; }
+  void setSession(TradeSessionImp*) override {}
+
   // SessionStorage.
   int init() override { return 0; }
   int clear() override {
