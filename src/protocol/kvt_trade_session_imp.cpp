@@ -1,0 +1,320 @@
+#include "protocol/kvt_trade_session_imp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "foundation/log.h"
+#include "foundation/task_service.h"
+#include "mirror/kvt_spi_adapter.h"
+#include "protocol/packet_fields.h"
+#include "protocol/translate.h"
+#include "session/session_result.h"
+
+namespace kvt {
+
+namespace {
+
+/// Packets of these tids on the private series are static data, not the trade flow.
+constexpr uint32_t kPrivateStaticTids[] = {0x1000b, 0x1000d, 0x1000f, 0x10010, 0x10011, 0x10012,
+                                           0x10013, 0x10015, 0x10021, 0x10022, 0x10030};
+
+bool isPrivateStaticTid(uint32_t tid) {
+  return std::find(std::begin(kPrivateStaticTids), std::end(kPrivateStaticTids), tid) !=
+         std::end(kPrivateStaticTids);
+}
+
+/// Every thousandth packet of the trade flow stamps the receive tracker.
+constexpr uint32_t kTradeFlowStampEvery = 1000;
+
+/// A copy of a decoded packet that owns its bytes, for handling on another thread.
+std::unique_ptr<FtdPacket> copyPacket(const FtdPacket& from) {
+  const FtdcHeader& header = *from.getFtdcHeader();
+  auto copy = std::make_unique<FtdPacket>();
+  const uint32_t length =
+      kFtdcFrameHeaderSize + header.fieldCount * sizeof(FtdFieldHeader) + header.fieldLength;
+  if (copy->init(static_cast<uint16_t>(std::min<uint32_t>(length, 0xFFFF))) != 0) return nullptr;
+  copy->beginPacket(header.seqSerials, header.tid, header.seqNo, header.requestID, header.chain);
+  for (int32_t i = 0; i < from.fieldCount(); ++i) {
+    if (copy->addField(*from.getField(i)) != 1) return nullptr;
+  }
+  const FtdOutput* frame = copy->finishPacket();
+  if (frame == nullptr || copy->decode(frame->data, frame->length) != kFtdDecodedFtdc) {
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
+const KvtTradeSessionImp::HandlerRow KvtTradeSessionImp::kHandlerRows[] = {
+    {kSeriesDialog, 0x1002, &KvtTradeSessionImp::onResponseLogin},
+    {kSeriesDialog, 0x1004, &KvtTradeSessionImp::onResponseLogout},
+    {kSeriesDialog, 0x1010, &KvtTradeSessionImp::onResponseUpdatePassword},
+    {kSeriesDialog, 0x1f02, &KvtTradeSessionImp::onResponseSubscribeTopic},
+    {kSeriesDialog, 0x4002, &KvtTradeSessionImp::onResponseQueryAccount},
+    {kSeriesDialog, 0x10029, &KvtTradeSessionImp::onResponseInvoke},
+    {kSeriesDialog, 0x4004, nullptr},
+    {kSeriesDialog, 0x4008, nullptr},
+    {kSeriesDialog, 0x400e, nullptr},
+    {kSeriesDialog, 0x4010, nullptr},
+    {kSeriesDialog, 0x4012, nullptr},
+    {kSeriesDialog, 0x4014, nullptr},
+    {kSeriesDialog, 0x4016, nullptr},
+    {kSeriesDialog, 0x10002, nullptr},
+    {kSeriesDialog, 0x10004, nullptr},
+    {kSeriesPublic, 0x1000a, &KvtTradeSessionImp::onRtnPublicEvent},
+    {kSeriesPublic, 0x5101, &KvtTradeSessionImp::onRtnInstrument},
+    {kSeriesPublic, 0x5102, nullptr},
+    {kSeriesPrivate, 0x1000b, &KvtTradeSessionImp::onRtnPrivateEvent},
+};
+
+KvtTradeSessionImp::KvtTradeSessionImp(std::unique_ptr<TradeStorage> storage, const Clock& clock)
+    : TradeSessionImp(clock), storage_(std::move(storage)), frames_(*this) {
+  storage_->setSession(this);
+  storage_->facts().init();
+  storage_->setResetHook([] { resetTranslateCache(); });
+  storage_->reserve(kReservedOrders, kReservedTrades);
+  std::memset(&reportFilter_, 0, sizeof(reportFilter_));
+  reportFilter_.productFilter = 0xFFFF;
+}
+
+KvtTradeSessionImp::~KvtTradeSessionImp() {
+  // A caller waiting for an answer leaves before the session goes.
+  accountQuery_.abandon(kErrLinkLost);
+  invoke_.abandon(kErrLinkLost);
+  shutdown();
+  if (mdReceiver_ != nullptr) mdReceiver_->stop();
+  mdReceiver_.reset();
+  storage_->facts().clear();
+}
+
+int KvtTradeSessionImp::init(const SessionConfig& config) {
+  const int result = TradeSessionImp::init(config);
+  if (result != 0) return result;
+  storage_->configure(config);
+  udpChannel().setRunnerName("udp-channel-kvt-runner-remote-");
+  return 0;
+}
+
+void KvtTradeSessionImp::setReportFilter(const KVTReportFilter& filter) {
+  bool passesAll = false;
+  {
+    const std::lock_guard lock(filterMutex_);
+    std::memcpy(&reportFilter_, &filter, sizeof(reportFilter_));
+    reportFilter_.instrumentFilter[sizeof(reportFilter_.instrumentFilter) - 1] = '\0';
+    passesAll = reportFilter_.productFilter == 0xFFFF && reportFilter_.instrumentFilter[0] == 0 &&
+                reportFilter_.orderGroupEnabled == 0;
+  }
+  reportFilterActive_.store(false);
+  if (!passesAll) reportFilterActive_.store(true);
+}
+
+void KvtTradeSessionImp::getReportFilter(KVTReportFilter* filter) const {
+  if (filter == nullptr) return;
+  const std::lock_guard lock(filterMutex_);
+  std::memcpy(filter, &reportFilter_, sizeof(reportFilter_));
+}
+
+void KvtTradeSessionImp::reportError(int32_t code) {
+  callUser([code](KVTSpiAdapter& spi) { spi.onError(code, nullptr, 0); });
+}
+
+int KvtTradeSessionImp::sendFrame(const FtdOutput* frame) {
+  if (frame == nullptr) return kErrInvalidArgument;
+  activeTracker().onSend(HeartbeatTracker::kSentMessage, frame->data, frame->length);
+  const int sent = tcpChannel().sendData(reinterpret_cast<const char*>(frame->data), frame->length);
+  if (sent < 0) return sent;
+  return sent == frame->length ? 0 : kErrPartialSend;
+}
+
+// --- The link -----------------------------------------------------------------------------
+
+int KvtTradeSessionImp::onTcpConnected(TcpChannel* channel) {
+  // Bytes of the new link are received only after this: the worker starts afresh with it.
+  connectionEpoch_.fetch_add(1);
+  return TradeSessionImp::onTcpConnected(channel);
+}
+
+int KvtTradeSessionImp::onTcpDisconnected(TcpChannel* channel, int reason) {
+  accountQuery_.abandon(kErrLinkLost);
+  invoke_.abandon(kErrLinkLost);
+  const int result = TradeSessionImp::onTcpDisconnected(channel, reason);
+  stopMarketData();
+  return result;
+}
+
+int KvtTradeSessionImp::onTcpError(TcpChannel* channel, int code) {
+  accountQuery_.abandon(kErrLinkLost);
+  invoke_.abandon(kErrLinkLost);
+  return TradeSessionImp::onTcpError(channel, code);
+}
+
+int KvtTradeSessionImp::onTcpRecvData(TcpChannel* channel, const char* data, int length) {
+  TradeSessionImp::onTcpRecvData(channel, data, length);
+  const uint32_t epoch = connectionEpoch_.load();
+  if (epoch != framesEpoch_) {
+    // Half a frame or an open stream of the last link would corrupt this one.
+    frames_.clear();
+    framesEpoch_ = epoch;
+  }
+  if (length <= 0) return length;
+  const int64_t taken =
+      frames_.receive(reinterpret_cast<const uint8_t*>(data), static_cast<uint64_t>(length));
+  return taken < 0 ? static_cast<int>(taken) : length;
+}
+
+void KvtTradeSessionImp::onKeepAlive() {
+  passiveTracker().onReceive(HeartbeatTracker::kHandledFrameEnd, nullptr, 0);
+  countKeepAliveFrame();
+}
+
+bool KvtTradeSessionImp::isStreamPacket(const FtdPacket& packet) {
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  return header.tid == kTidZipStream &&
+         (header.seqSerials == kSeriesPrivate || header.seqSerials == kSeriesPublic);
+}
+
+void KvtTradeSessionImp::onPacket(const FtdPacket& packet) {
+  if (!asyncDispatch_.load()) {
+    handleFtdPacket(packet);
+    return;
+  }
+  std::unique_ptr<FtdPacket> copy = copyPacket(packet);
+  if (copy == nullptr) {
+    KVT_LOG_ERROR("decode ftd packet failed, error code: %d, %s.", kFtdDecodeDataNotEnough,
+                  getFtdErrorMessage(kFtdDecodeDataNotEnough));
+    return;
+  }
+  TaskService::getInstance()->postTask(new KvtFtdPacketTask(this, std::move(copy)));
+}
+
+void KvtTradeSessionImp::onStreamError(int32_t code) {
+  reportError(code);
+  activeCloseAsync(kCloseZipStreamFailed);
+}
+
+// --- Routing ------------------------------------------------------------------------------
+
+void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  bool handled = false;
+  switch (header.seqSerials) {
+    case kSeriesDialog:
+      handled = routeDialog(packet);
+      break;
+    case kSeriesPrivate:
+      if (isPrivateStaticTid(header.tid)) {
+        handled = routePrivateStatic(packet);
+      } else {
+        routeTradeFlow(packet);
+        handled = true;
+      }
+      break;
+    case kSeriesPublic:
+      handled = routePublic(packet);
+      break;
+    default:
+      KVT_LOG_ERROR("unknown seqSerials=0x%x, seqNo=0x%x, tid=0x%x", unsigned{header.seqSerials},
+                    unsigned{header.seqNo}, unsigned{header.tid});
+      break;
+  }
+  if (!handled) notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
+}
+
+bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
+  const uint32_t tid = packet.getFtdcHeader()->tid;
+  for (const HandlerRow& row : kHandlerRows) {
+    if (row.series != series || row.tid != tid) continue;
+    if (row.handler != nullptr) (this->*row.handler)(packet);
+    return true;
+  }
+  if (const TopicRow* topic = topicRowOfPacket(series, tid)) {
+    onTopicPacket(*topic, packet);
+    return true;
+  }
+  if (const AnswerRow* answer = answerRowOf(series, tid)) {
+    storeAnswer(*answer, packet);
+    return true;
+  }
+  return false;
+}
+
+bool KvtTradeSessionImp::routeDialog(const FtdPacket& packet) {
+  if (runHandler(kSeriesDialog, packet)) return true;
+  KVT_LOG_ERROR("unknown dialog tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
+  return false;
+}
+
+bool KvtTradeSessionImp::routePublic(const FtdPacket& packet) {
+  if (runHandler(kSeriesPublic, packet)) return true;
+  KVT_LOG_ERROR("unknown public tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
+  return false;
+}
+
+bool KvtTradeSessionImp::routePrivateStatic(const FtdPacket& packet) {
+  if (runHandler(kSeriesPrivate, packet)) return true;
+  KVT_LOG_ERROR("unknown private static data tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
+  return false;
+}
+
+void KvtTradeSessionImp::routeTradeFlow(const FtdPacket& packet) {
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  const uint32_t seqNo = header.seqNo;
+  if (seqNo % kTradeFlowStampEvery == 0) {
+    passiveTracker().onReceive(HeartbeatTracker::kHandledFrame, nullptr, 0);
+  }
+  const uint32_t max = storage_->receivedSeqNo(TrackedData::Private);
+  if (seqNo <= max) {
+    KVT_LOG_WARN("trade flow retransmitted, seqNo < maxSeqNo: %u < %u, tid=%d.", seqNo, max,
+                 static_cast<int>(header.tid));
+    return;
+  }
+  if (seqNo > max + 1 && !reportFilterActive_.load() &&
+      (inState(TradeSessionState::DataReady) ||
+       !getConfig()->get(&SessionConfig::historicalFinishedOrderFilterEnabled))) {
+    KVT_LOG_WARN("trade flow is not continuous: seqNo=%u, maxSeqNo=%u, tid=%d.", seqNo, max,
+                 static_cast<int>(header.tid));
+  }
+  storage_->setReceivedSeqNo(TrackedData::Private, seqNo);
+  if (const AnswerRow* row = answerRowOf(kSeriesPrivate, header.tid)) {
+    storeAnswer(*row, packet);
+  } else {
+    KVT_LOG_ERROR("unknown private trade flow tid: 0x%x", unsigned{header.tid});
+    notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
+  }
+  if (inState(TradeSessionState::Established) &&
+      seqNo >= storage_->expectedSeqNo(TrackedData::Private)) {
+    onCatchupFinished();
+  }
+}
+
+void KvtTradeSessionImp::storeAnswer(const AnswerRow& row, const FtdPacket& packet) {
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  const auto fieldID = static_cast<uint16_t>(row.field);
+  const FtdField* data = nullptr;
+  std::optional<FtdRspInfo> info;
+  if (row.withErrorInfo) {
+    data = lastField(packet, fieldID);
+    info = lastRspInfo(packet);
+  } else {
+    data = firstDataField(packet, fieldID);
+  }
+  if (data == nullptr || (row.withErrorInfo && !info)) {
+    KVT_LOG_ERROR("%s", row.missingLine);
+    return;
+  }
+  EventRecord record(*data, storage_event::find(row.event)->size);
+  const KvtStorageEvent event{
+      row.event, header.requestID, header.seqSerials, header.seqNo,
+      0,         record.data(),    record.size(),     info ? &*info : nullptr};
+  storage_->storeEventSync(event);
+}
+
+void KvtTradeSessionImp::notifyDataReady() {
+  TradeSessionImp::notifyDataReady();
+  const KVTAccount* account = storage_->account();
+  callUser([account](KVTSpiAdapter& spi) { spi.onReadyToTrade(account); });
+}
+
+}  // namespace kvt

@@ -1,0 +1,372 @@
+// Topic subscriptions, the initial-data push that ends each stage, and the topic handlers
+// with their sequence checks.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "mirror/kvt_spi_adapter.h"
+#include "protocol/kvt_trade_session_imp.h"
+#include "protocol/packet_fields.h"
+#include "session/session_result.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr uint16_t kRequestCapacity = 2048;
+constexpr uint32_t kTidSubscribe = 0x1f01;
+constexpr uint32_t kStaticRequestId = 0x100001;
+constexpr uint32_t kTradeFlowRequestId = 0x100002;
+constexpr uint32_t kNonStaticRequestId = 0x100003;
+
+/// The combination-margin model that replays no combination instruments, and the one whose
+/// yesterday combinations come as combined positions.
+constexpr uint8_t kCombMarginWithoutCombInstruments = 4;
+constexpr uint8_t kCombMarginWithCombPositions = 2;
+
+// Event ids of the private event stream.
+constexpr int32_t kEventInitialData = 1;
+constexpr int32_t kEventInitialDataFailed = 2;
+constexpr int32_t kEventInvestor = 3;
+constexpr int32_t kEventIgnored = 4;
+// Event ids of the public event stream.
+constexpr int32_t kEventFrontUp = 2;
+constexpr int32_t kEventFrontDown = 3;
+constexpr int kUserFrontUp = 0x1011;
+constexpr int kUserFrontDown = 0x1012;
+/// The stage a push ends, told by its entry count.
+constexpr uint32_t kMaxEntriesPerRecord = 8;
+constexpr uint32_t kNonStaticEntries = 2;
+constexpr uint32_t kTradeFlowEntries = 1;
+constexpr uint32_t kMoreThanStaticStart = 4;
+/// The investor event that carries the available ratio, in 1/10000.
+constexpr uint32_t kPrcAvailableRatio = 2;
+constexpr double kRatioScale = 10000.0;
+
+#pragma pack(push, 1)
+/// One entry of an initial-data record.
+struct InitialDataEntry {
+  int16_t topic;
+  int32_t seqNo;
+  uint8_t reserved[26];
+};
+static_assert(sizeof(InitialDataEntry) == 32);
+/// The head of an investor event.
+struct InvestorEvent {
+  uint32_t prcId;
+  uint8_t unread[20];
+  int32_t value;
+};
+static_assert(sizeof(InvestorEvent) == 28 && offsetof(InvestorEvent, value) == 24);
+/// The front of a public front event.
+struct FrontEvent {
+  uint8_t frontId;
+  uint8_t unread0[3];
+  char frontIp[16];
+  uint8_t exchange;
+};
+static_assert(sizeof(FrontEvent) == 21 && offsetof(FrontEvent, frontIp) == 4 &&
+              offsetof(FrontEvent, exchange) == 20);
+#pragma pack(pop)
+
+/// One topic of a subscription request.
+struct Wanted {
+  uint16_t topic;
+  uint32_t from;
+  const char* label;
+  uint32_t skipFinishedOrders = 0;
+};
+
+/// The event data of a record: those of its length that were received.
+struct EventData {
+  const uint8_t* data;
+  size_t length;
+};
+EventData eventDataOf(const FtdField& field, const FtdEvent& head) {
+  const size_t received = field.fieldLen > sizeof(FtdEvent) ? field.fieldLen - sizeof(FtdEvent) : 0;
+  const size_t said = head.eventLen > 0 ? static_cast<size_t>(head.eventLen) : 0;
+  return {field.data + sizeof(FtdEvent), std::min(received, said)};
+}
+
+}  // namespace
+
+namespace {
+
+/// Builds a subscription request in `packet` and logs it; null when it does not fit.
+const FtdOutput* buildSubscription(const char* title, uint32_t requestId,
+                                   const std::vector<Wanted>& topics, FtdPacket& packet,
+                                   uint32_t seqNo) {
+  packet.beginPacket(kSeriesDialog, kTidSubscribe, seqNo, requestId);
+  std::vector<FtdTopic> records(topics.size());
+  for (size_t i = 0; i < topics.size(); ++i) {
+    records[i] = FtdTopic{};
+    records[i].topicID = topics[i].topic;
+    records[i].startSeqNo = topics[i].from;
+    records[i].skipFinishedOrders = topics[i].skipFinishedOrders;
+    packet.addField({static_cast<uint16_t>(FieldId::Topic), sizeof(FtdTopic),
+                     reinterpret_cast<const uint8_t*>(&records[i])});
+  }
+  const FtdOutput* frame = packet.finishPacket();
+  KVT_LOG_INFO("subscribe %s data, request packet size=%d", title,
+               frame == nullptr ? 0 : int{frame->length});
+  for (const Wanted& wanted : topics) {
+    KVT_LOG_INFO("  %s seqno=%d", wanted.label, static_cast<int>(wanted.from));
+  }
+  return frame;
+}
+
+}  // namespace
+
+int KvtTradeSessionImp::subscribeStaticData() {
+  const SystemFeatureFlags features = storage_->systemFeatures();
+  std::vector<Wanted> topics;
+  const auto fromCurrent = [this, &topics](uint16_t topic) {
+    const TopicRow& row = *topicRowOf(topic);
+    topics.push_back({topic, storage_->receivedSeqNo(row.pair), row.label});
+  };
+  const auto fromStart = [&topics](uint16_t topic) {
+    topics.push_back({topic, 0, topicRowOf(topic)->label});
+  };
+  if (features.errorMessageEnabled) fromStart(kTopicErrorMessage);
+  fromStart(kTopicFrontList);
+  fromStart(kTopicExchangeFeatures);
+  fromStart(kTopicPreFund);
+  fromCurrent(kTopicInstrument);
+  fromCurrent(kTopicRatio);
+  if (features.declarationEnabled) fromCurrent(kTopicDeclarationRate);
+  if (!features.combMarginEnabled) {
+    fromCurrent(kTopicPrePosition);
+    fromCurrent(kTopicCombInstrument);
+    fromCurrent(kTopicSinglePosition);
+  } else {
+    fromCurrent(kTopicCombMarginParam);
+    fromCurrent(kTopicHedgeRule);
+    fromCurrent(kTopicPrePosition);
+    if (features.combMarginType != kCombMarginWithoutCombInstruments) {
+      fromCurrent(kTopicCombInstrument);
+      fromCurrent(features.combMarginType == kCombMarginWithCombPositions ? kTopicCombPosition
+                                                                          : kTopicSinglePosition);
+    }
+  }
+  FtdPacket packet;
+  if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
+  return sendFrame(
+      buildSubscription("static", kStaticRequestId, topics, packet, nextDialogSeqNo()));
+}
+
+int KvtTradeSessionImp::subscribeNonStaticData() {
+  const std::vector<Wanted> topics = {
+      {kTopicDeposit, storage_->receivedSeqNo(TrackedData::SeqDeposit),
+       topicRowOf(kTopicDeposit)->label},
+      {kTopicStatus, 0, topicRowOf(kTopicStatus)->label},
+  };
+  FtdPacket packet;
+  if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
+  return sendFrame(
+      buildSubscription("non-static", kNonStaticRequestId, topics, packet, nextDialogSeqNo()));
+}
+
+int KvtTradeSessionImp::subscribeTradeFlowData() {
+  const SessionConfig config = getConfig()->snapshot();
+  const bool skipFinished = config.runMode == 0 && storage_->systemFeatures().marketMakerEnabled &&
+                            config.historicalFinishedOrderFilterEnabled;
+  const std::vector<Wanted> topics = {
+      {kTopicPrivate, storage_->receivedSeqNo(TrackedData::Private), "private",
+       skipFinished ? 1u : 0u},
+  };
+  FtdPacket packet;
+  if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
+  return sendFrame(
+      buildSubscription("trade flow", kTradeFlowRequestId, topics, packet, nextDialogSeqNo()));
+}
+
+void KvtTradeSessionImp::onResponseSubscribeTopic(const FtdPacket& packet) {
+  KVT_LOG_INFO("subscribe topic result: ");
+  for (int32_t i = 0; i < packet.fieldCount(); ++i) {
+    const FtdField& field = *packet.getField(i);
+    if (field.fieldID != static_cast<uint16_t>(FieldId::Topic)) continue;
+    const auto record = readField<FtdTopic>(field);
+    const auto topic = static_cast<int16_t>(record.topicID);
+    const auto highest = static_cast<int32_t>(record.startSeqNo);
+    KVT_LOG_INFO("  SeriesType=%d, Max SeqNo=%d", int{topic}, highest);
+    // A negative highest number means an empty topic.
+    const uint32_t announced = static_cast<uint32_t>(std::max(highest, 0));
+    storage_->setExpectedSeqNo(static_cast<uint16_t>(topic), announced);
+    if (topic == kTopicCombMarginParam && announced == 0) storage_->disableRcams();
+    if (topic == kTopicPrivate && announced == 0 && inState(TradeSessionState::Established)) {
+      onCatchupFinished();
+    }
+  }
+}
+
+void KvtTradeSessionImp::onInitialDataFailed() {
+  onCatchupFailure();
+  reportError(kErrCatchupFailed);
+}
+
+void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
+  bool found = false;
+  uint32_t total = 0;
+  InitialDataEntry entries[2 * kMaxEntriesPerRecord] = {};
+  uint32_t kept = 0;
+  for (int32_t i = 0; i < packet.fieldCount(); ++i) {
+    const FtdField& field = *packet.getField(i);
+    if (field.fieldID != static_cast<uint16_t>(FieldId::PrivateEvent)) continue;
+    const auto head = readField<FtdEvent>(field);
+    const EventData data = eventDataOf(field, head);
+    if (head.eventID == kEventInitialData) {
+      uint32_t count = 0;
+      std::memcpy(&count, data.data, std::min(sizeof(count), data.length));
+      if (count > kMaxEntriesPerRecord) {
+        KVT_LOG_ERROR("initial data push error, field count overflow: %u.", count);
+        onInitialDataFailed();
+        return;
+      }
+      found = true;
+      total += count;
+      // Entries serve only the log; those beyond the received bytes read as zero.
+      for (uint32_t e = 0; e < count && kept < std::size(entries); ++e, ++kept) {
+        const size_t at = sizeof(count) + e * sizeof(InitialDataEntry);
+        if (at < data.length) {
+          std::memcpy(&entries[kept], data.data + at,
+                      std::min(sizeof(InitialDataEntry), data.length - at));
+        }
+      }
+    } else if (head.eventID == kEventInitialDataFailed) {
+      KVT_LOG_ERROR("initial data push failed.");
+      onInitialDataFailed();
+      return;
+    } else if (head.eventID == kEventInvestor) {
+      onInvestorPrcEvent(data.data, data.length);
+      return;
+    } else if (head.eventID == kEventIgnored) {
+      return;
+    } else {
+      KVTEvent event;
+      std::memset(&event, 0, sizeof(event));
+      std::memcpy(&event, &head, sizeof(FtdEvent));
+      const size_t carried = std::min(data.length, sizeof(event.eventData));
+      std::memcpy(event.eventData, data.data, carried);
+      event.eventLen = static_cast<int32_t>(carried);
+      callUser([&event](KVTSpiAdapter& spi) { spi.onEvent(event); });
+    }
+  }
+  if (!found) return;
+  KVT_LOG_INFO("initial data push ok, field count=%u", total);
+  if (total == 0) return;
+  for (uint32_t e = 0; e < kept; ++e) {
+    KVT_LOG_INFO("  series=%d, seqno=%d", int{entries[e].topic}, int{entries[e].seqNo});
+  }
+  if (total > kMoreThanStaticStart) {
+    if (!storage_->isStaticDataReady()) {
+      KVT_LOG_ERROR("initial data push failed, static data sequence error.");
+      onInitialDataFailed();
+      return;
+    }
+    const KVTAccount* account = storage_->account();
+    callUser([account](KVTSpiAdapter& spi) { spi.onStaticDataReady(account); });
+    startMarketData();
+    subscribeNonStaticData();
+  } else if (total == kNonStaticEntries) {
+    if (!storage_->isNonStaticDataReady()) {
+      KVT_LOG_ERROR("initial data push failed, non-static data sequence error.");
+      onInitialDataFailed();
+      return;
+    }
+    subscribeTradeFlowData();
+  } else if (total == kTradeFlowEntries) {
+    if (entries[0].topic == kTopicPrivate && inState(TradeSessionState::Established) &&
+        storage_->isPrivateDataReady()) {
+      onCatchupFinished();
+    }
+  }
+}
+
+void KvtTradeSessionImp::onInvestorPrcEvent(const uint8_t* data, size_t length) {
+  InvestorEvent event{};
+  std::memcpy(&event, data, std::min(sizeof(event), length));
+  if (event.prcId == kPrcAvailableRatio) {
+    storage_->onAvailableRatioUpdated(event.value / kRatioScale);
+  } else {
+    KVT_LOG_INFO("receive unknown investor private event: prc-id=%u, value=%d",
+                 unsigned{event.prcId}, int{event.value});
+  }
+}
+
+void KvtTradeSessionImp::onTopicPacket(const TopicRow& row, const FtdPacket& packet) {
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  const uint32_t seqNo = header.seqNo;
+  const uint32_t max = storage_->receivedSeqNo(row.pair);
+  if (row.topic == kTopicStatus) {
+    if (seqNo <= max) return;
+    storage_->setReceivedSeqNo(row.pair, seqNo);
+    storeTopicField(row, packet);
+    return;
+  }
+  if (seqNo <= max) {
+    if (row.repeatName != nullptr) {
+      KVT_LOG_WARN("%s packet retransmitted, seqNo=%u, maxSeqNo=%u", row.repeatName, seqNo, max);
+    }
+    return;
+  }
+  if (max != 0 && seqNo != max + 1) {
+    KVT_LOG_WARN("%s sequence is not continuous: seqNo=%u, maxSeqNo=%u, tid=%d.", row.gapName,
+                 seqNo, max, static_cast<int>(header.tid));
+    reportError(kErrSequenceGap);
+  }
+  storage_->setReceivedSeqNo(row.pair, seqNo);
+  if (row.secondPair) storage_->setReceivedSeqNo(*row.secondPair, seqNo);
+  storeTopicField(row, packet);
+}
+
+void KvtTradeSessionImp::storeTopicField(const TopicRow& row, const FtdPacket& packet) {
+  const auto fieldID = static_cast<uint16_t>(row.field);
+  const FtdField* field =
+      row.pick == FieldPick::First ? packet.findField(fieldID) : lastField(packet, fieldID);
+  if (field == nullptr) return;
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  const EventRecord record(*field, storage_event::find(row.event)->size);
+  storage_->facts().storeSync(row.event, record.data(), record.size(), header.seqSerials,
+                              header.seqNo);
+}
+
+void KvtTradeSessionImp::onRtnInstrument(const FtdPacket& packet) {
+  const auto fieldID = static_cast<uint16_t>(FieldId::PreInstrument);
+  const FtdField* field = packet.findField(fieldID);
+  if (field == nullptr) return;
+  const FtdcHeader& header = *packet.getFtdcHeader();
+  const EventRecord record(*field, sizeof(FtdPreInstrument));
+  storage_->facts().storeSync(storage_event::kInstrument, record.data(), record.size(),
+                              header.seqSerials, header.seqNo);
+}
+
+void KvtTradeSessionImp::onRtnPublicEvent(const FtdPacket& packet) {
+  const FtdField* field = packet.findField(static_cast<uint16_t>(FieldId::PublicEvent));
+  if (field == nullptr) return;
+  const auto head = readField<FtdEvent>(*field);
+  const EventData data = eventDataOf(*field, head);
+  FrontEvent front{};
+  std::memcpy(&front, data.data, std::min(sizeof(front), data.length));
+  const std::string ip(text(front.frontIp));
+  const KVTExchange* exchange = storage_->exchangeByDescriptor(front.exchange);
+  if (exchange == nullptr) {
+    KVT_LOG_INFO("exchange get failed, front event: frontID=%d, frontIP=%s, exchangeID=%u.",
+                 int{front.frontId}, ip.c_str(), unsigned{front.exchange});
+    return;
+  }
+  const auto channel = static_cast<uint8_t>(front.frontId - FtdExchangeFrontList::kFirstSeat);
+  if (head.eventID == kEventFrontUp) {
+    storage_->setExchangeChannelIp(front.exchange, channel, ip);
+    callUser([channel, exchange](KVTSpiAdapter& spi) {
+      spi.onExchange(kUserFrontUp, channel, exchange);
+    });
+  } else if (head.eventID == kEventFrontDown) {
+    callUser([channel, exchange](KVTSpiAdapter& spi) {
+      spi.onExchange(kUserFrontDown, channel, exchange);
+    });
+  }
+}
+
+}  // namespace kvt

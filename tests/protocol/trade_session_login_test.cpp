@@ -1,0 +1,251 @@
+// Login, logout and password change of the trade session against the stand-in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "protocol/login_request.h"
+#include "protocol/trade_session_fixture.h"
+#include "support/process_log.h"
+
+namespace kvt::testing_support {
+namespace {
+
+using standin::ClientPacket;
+using standin::OutFrame;
+using standin::Reply;
+using standin::TradingDay;
+using standin::TradingSystemStandIn;
+namespace tid = standin::tid;
+
+void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  std::memcpy(&b[at], &v, 2);
+}
+void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  std::memcpy(&b[at], &v, 4);
+}
+void putText(std::vector<uint8_t>& b, size_t at, const char* text) {
+  std::memcpy(&b[at], text, std::strlen(text));
+}
+
+/// The first login of the day's account, written out byte by byte from the field layouts:
+/// 26 header bytes, then the login field (4 + 224), the extra field (4 + 20), the client
+/// information (4 + 304) and the report filter (4 + 352).
+std::vector<uint8_t> handWrittenLogin() {
+  std::vector<uint8_t> b(942, 0);
+  b[0] = 2;                 // FTDC
+  putU16(b, 2, 942 - 4);    // message length
+  b[4] = 1;                 // compression type
+  b[6] = 4;                 // compression version
+  b[7] = 'L';               // chain
+  putU16(b, 8, 1);          // dialog series
+  putU32(b, 10, 0x1001);    // login
+  putU32(b, 14, 1);         // the session's first request
+  putU16(b, 18, 4);         // fields
+  putU16(b, 20, 942 - 26);  // field bytes
+  putU32(b, 22, 1);         // request id
+  putU16(b, 26, 0x000a);
+  putU16(b, 28, 224);
+  const size_t login = 30;
+  putU16(b, login + 7, 0xFFFF);  // no session id yet
+  putText(b, login + 9, "880001");
+  putText(b, login + 43, "7c7e2b53a3b5887a4641d42d8868b6db");  // md5 of "Trade1234"
+  putText(b, login + 84, "Lnx64 Orvik-Trade VovariDOZ-EZ v4.1.1360");
+  putText(b, login + 125, "Lnx64 Orvik-VovariDOZ-EZ v4.1.1360-c492d");
+  putU32(b, login + 167, 0x7F000001);  // 127.0.0.1, the link's own address
+  putU32(b, login + 171, 0x80010000);  // port 0, tagged
+  putU32(b, login + 183, 0x7F000001);
+  const uint8_t constant[] = {0x10, 0x00, 0x40, 0x01, 0x01};
+  std::memcpy(&b[login + 196], constant, sizeof(constant));
+  putU16(b, 254, 0x5000);
+  putU16(b, 256, 20);
+  putU16(b, 278, 0x5002);
+  putU16(b, 280, 304);
+  const size_t info = 282;
+  b[info] = '1';
+  b[info + 1] = '4';  // no key file: the encryption failed
+  putText(b, info + 2, kAppId);
+  putText(b, info + 31, kAuthCode);
+  putU16(b, 586, 0xa020);
+  putU16(b, 588, 352);
+  b[590] = 0xFF;  // every product
+  b[591] = 0xFF;
+  return b;
+}
+
+/// Blanks what depends on the machine and the key: MAC addresses, checksum, invalid reason,
+/// cipher text.
+void blankMachineBytes(std::vector<uint8_t>& b) {
+  const size_t login = 30;
+  for (size_t at : {login + 175, login + 189}) std::memset(&b[at], 0, 6);
+  std::memset(&b[login + 201], 0, 5);
+  std::memset(&b[282 + 48], 0, 256);
+}
+
+class TradeSessionLogin : public TradeSessionAgainstStandIn {};
+
+TEST_F(TradeSessionLogin, LoginRequestIsTheHandWrittenFrameAndNoSecretReachesTheLog) {
+  loggedInAndReady();
+  const auto logins = standIn.requestsOf(tid::kLogin);
+  ASSERT_EQ(logins.size(), 1u);
+  std::vector<uint8_t> sent = logins[0].raw;
+  ASSERT_EQ(sent.size(), 942u);
+  blankMachineBytes(sent);
+  std::vector<uint8_t> expected = handWrittenLogin();
+  EXPECT_EQ(sent, expected);
+
+  const std::string log = processLogText();
+  EXPECT_NE(log.find("send login request, data size: 942, account: 880001"), std::string::npos);
+  for (const std::string& secret :
+       {std::string("Trade1234"), std::string("7c7e2b53a3b5887a4641d42d8868b6db"),
+        std::string(kAppId), std::string(kAuthCode)}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(TradeSessionLogin, GetLoginPacketBuildsTheSameLoginWithoutTheFilter) {
+  LoginValues values;
+  values.accountId = "880001";
+  values.password = "Trade1234";
+  values.localIp = "127.0.0.1";
+  uint8_t out[942] = {};
+  EXPECT_EQ(getLoginPacket(values, kAppId, kAuthCode, "", out, 585), -1);
+  const int length = getLoginPacket(values, kAppId, kAuthCode, "", out, sizeof(out));
+  ASSERT_EQ(length, 942 - 356);
+  std::vector<uint8_t> built(out, out + length);
+  blankMachineBytes(built);
+  std::vector<uint8_t> expected = handWrittenLogin();
+  expected.resize(586);
+  putU16(expected, 2, 586 - 4);
+  putU32(expected, 14, 0);
+  putU16(expected, 18, 3);
+  putU16(expected, 20, 586 - 26);
+  putU32(expected, 22, 0);
+  EXPECT_EQ(built, expected);
+}
+
+TEST_F(TradeSessionLogin, ARefusedLoginFallsBackToOpenedAndTellsTheCode) {
+  open();
+  ASSERT_EQ(session->login("880001", "wrong", 1), 0);
+  ASSERT_TRUE(user.await("login 2012 0"));
+  EXPECT_TRUE(eventually([&] { return session->state() == TradeSessionState::Openned; }));
+  EXPECT_TRUE(standIn.requestsOf(tid::kSubscribe).empty());
+}
+
+TEST_F(TradeSessionLogin, LoginIsRefusedLocallyForAnotherAccountAMissingCallbackOrBadSettings) {
+  SessionConfig noSpi = config();
+  auto owned = std::make_unique<RecordingStorage>();
+  KvtTradeSessionImp bare(std::move(owned));
+  ASSERT_EQ(bare.init(noSpi), 0);
+  ASSERT_EQ(bare.open(), 0);
+  EXPECT_EQ(bare.login("880001", "Trade1234", 1), -20001);
+
+  for (const auto& [key, value, code] : {std::tuple{"COMBINATION_TYPES", "0,x", -11009},
+                                         std::tuple{kCombinedContractAuthorize, "yes", -10001}}) {
+    SessionConfig bad = config();
+    bad.setValue(key, value);
+    open(bad);
+    EXPECT_EQ(session->login("880001", "Trade1234", 1), code) << key;
+    EXPECT_EQ(session->state(), TradeSessionState::Openned);
+    session.reset();
+  }
+  EXPECT_TRUE(standIn.requestsOf(tid::kLogin).empty());
+
+  loggedInAndReady();
+  session->activeClose(kCloseApiStop);
+  ASSERT_EQ(session->open(), 0);
+  EXPECT_EQ(session->login("880002", "Trade1234", 2), -20015);
+  EXPECT_EQ(standIn.requestsOf(tid::kLogin).size(), 1u);
+}
+
+TEST_F(TradeSessionLogin, TheCombinationSettingsTravelInTheLoginField) {
+  SessionConfig values = config();
+  values.combinationTypes = "0,3,10";
+  values.setCombinationEnabled(true);
+  values.orderGroupId = 0x1FE;
+  open(values);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("login 0 2"));
+  const auto login = standIn.requestsOf(tid::kLogin).at(0).read<FtdReqUserLogin>();
+  ASSERT_TRUE(login.has_value());
+  EXPECT_EQ(uint32_t{login->combinationTypeMask}, 0x409u);
+  EXPECT_EQ(login->combinedContractAuthorize, 1);
+  EXPECT_EQ(login->orderGroupID, 0xFE);
+}
+
+class IncompatibleTradingSystem : public TradeSessionAgainstStandIn {
+ protected:
+  static TradingDay oldDay() {
+    TradingDay day = TradingDay::sample();
+    day.systemVersion = "4.1.1500.1";
+    return day;
+  }
+  IncompatibleTradingSystem() : TradeSessionAgainstStandIn(oldDay()) {}
+};
+
+TEST_F(IncompatibleTradingSystem, LogsInThenOutAndReports2039) {
+  open();
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("login 2039 0"));
+  ASSERT_TRUE(standIn.await([&] { return !standIn.requestsOf(tid::kLogout).empty(); }));
+  EXPECT_EQ(standIn.requestsOf(tid::kLogout).at(0).header.requestID, 8989u);
+  ASSERT_TRUE(user.await("logout 0"));
+  EXPECT_TRUE(eventually([&] { return session->state() == TradeSessionState::Openned; }));
+  EXPECT_TRUE(standIn.requestsOf(tid::kSubscribe).empty());
+}
+
+TEST_F(TradeSessionLogin, AnIncompleteLoginAnswerClosesTheSessionWith1010) {
+  standIn.scriptRequest(tid::kLogin, [](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+    s.answerByDefault(p, r);
+    r.find(tid::kLoginAnswer)->remove(FieldId::RspUserLogin);
+  });
+  SessionCalls calls;
+  open();
+  session->setSpi(&calls, false);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  EXPECT_TRUE(calls.await("close 1010"));
+}
+
+TEST_F(TradeSessionLogin, ANewRuntimeIdTellsTheRebootBeforeTheMirrorIsCleared) {
+  loggedInAndReady();
+  const int clearsBefore = storage->clears();
+  int clearsAtReboot = -1;
+  user.onReboot = [&] { clearsAtReboot = storage->clears(); };
+  standIn.restart({.runtimeID = 2, .tradingDay = {}});
+  ASSERT_TRUE(eventually([&] { return session->state() == TradeSessionState::Closed; }));
+  ASSERT_EQ(session->open(), 0);
+  ASSERT_EQ(session->login("880001", "Trade1234", 2), 0);
+  ASSERT_TRUE(user.await("ready", 2));
+  EXPECT_EQ(user.count("reboot"), 1u);
+  EXPECT_EQ(clearsAtReboot, clearsBefore);
+  EXPECT_EQ(storage->clears(), clearsBefore + 1);
+  EXPECT_EQ(storage->getRuntimeId(), 2u);
+}
+
+TEST_F(TradeSessionLogin, LogoutAndPasswordChangeAreAnswered) {
+  loggedInAndReady();
+  FtdUserPasswordUpdate update{};
+  ASSERT_EQ(session->operate(kOpChangePassword, &update, sizeof(update), 77), 0);
+  ASSERT_TRUE(standIn.await([&] { return !standIn.requestsOf(tid::kPasswordChange).empty(); }));
+  const auto change = standIn.requestsOf(tid::kPasswordChange).at(0);
+  EXPECT_EQ(change.header.requestID, 77u);
+  EXPECT_EQ(std::string(change.read<FtdUserPasswordUpdate>()->AccountID), "880001");
+  ASSERT_TRUE(user.await("password 2012"));  // the stand-in checks the old digest
+
+  standIn.scriptRequest(tid::kPasswordChange,
+                        [](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+                          s.answerByDefault(p, r);
+                          r.find(tid::kPasswordAnswer)->remove(FieldId::RspInfo);
+                        });
+  ASSERT_EQ(session->operate(kOpChangePassword, &update, sizeof(update), 78), 0);
+  ASSERT_TRUE(user.await("password -1"));
+
+  ASSERT_EQ(session->logout(3), 0);
+  ASSERT_TRUE(user.await("logout 0"));
+  EXPECT_TRUE(eventually([&] { return session->state() == TradeSessionState::Openned; }));
+  const auto logout = standIn.requestsOf(tid::kLogout).at(0).read<FtdReqUserLogout>();
+  EXPECT_EQ(std::string(logout->AccountID), "880001");
+}
+
+}  // namespace
+}  // namespace kvt::testing_support

@@ -1,0 +1,250 @@
+// The three stages of the initial data, the topics each feature set asks for, and the resume
+// after a lost link.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "protocol/trade_session_fixture.h"
+#include "support/process_log.h"
+
+namespace kvt::testing_support {
+namespace {
+
+using standin::ClientPacket;
+using standin::OutFrame;
+using standin::TradingDay;
+using standin::TradingSystemStandIn;
+using standin::WireField;
+namespace tid = standin::tid;
+
+/// The topics of a subscription request and the numbers they start from.
+std::vector<std::pair<uint16_t, uint32_t>> topicsOf(const ClientPacket& request) {
+  std::vector<std::pair<uint16_t, uint32_t>> topics;
+  for (const WireField& field : request.fields) {
+    const auto topic = field.as<FtdTopic>();
+    topics.emplace_back(topic.topicID, topic.startSeqNo);
+  }
+  return topics;
+}
+std::vector<uint16_t> numbersOf(const ClientPacket& request) {
+  std::vector<uint16_t> numbers;
+  for (const auto& [topic, from] : topicsOf(request)) numbers.push_back(topic);
+  return numbers;
+}
+
+/// Waits until everything the stand-in sent before has been handled: one answered query.
+void roundTrip(KvtTradeSessionImp& session) {
+  FtdQryTradingAccount query{};
+  query.timeoutMs = 5000;
+  ASSERT_EQ(session.operate(kOpSyncFunds, &query, sizeof(query), 900), 0);
+}
+
+class TradeSessionStages : public TradeSessionAgainstStandIn {};
+
+TEST_F(TradeSessionStages, EachFeatureSetAsksForItsTopicsAndTheStagesEndInOneReadyToTrade) {
+  struct Case {
+    uint8_t errorMessages, declaration, combMarginType;
+    std::vector<uint16_t> staticTopics;
+    bool rcamsOff;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {0, 8, 1, 2, 3, 4, 11, 12}, false},
+      {1, 0, 0, {16, 0, 8, 1, 2, 3, 4, 11, 12}, false},
+      {0, 1, 2, {0, 8, 1, 2, 3, 13, 14, 15, 4, 11, 17}, true},
+      {0, 0, 4, {0, 8, 1, 2, 3, 14, 15, 4}, true},
+      {1, 1, 1, {16, 0, 8, 1, 2, 3, 13, 14, 15, 4, 11, 12}, true},
+  };
+  for (const Case& c : cases) {
+    TradingDay day = TradingDay::sample();
+    day.systemFeatures.errorMessages = c.errorMessages;
+    day.systemFeatures.declaration = c.declaration;
+    day.systemFeatures.combMarginType = c.combMarginType;
+    TradingSystemStandIn system(day);
+    ASSERT_TRUE(system.start());
+    SessionConfig values = config();
+    values.queryServerPort = system.tcpPort();
+    values.tradeServerPort = system.udpPort();
+    UserCalls calls;
+    values.setBinaryValue(kSpiPointerName, &calls, sizeof(void*));
+    auto owned = std::make_unique<RecordingStorage>();
+    RecordingStorage& mirror = *owned;
+    KvtTradeSessionImp trade(std::move(owned));
+    ASSERT_EQ(trade.init(values), 0);
+    ASSERT_EQ(trade.open(), 0);
+    ASSERT_EQ(trade.login("880001", "Trade1234", 1), 0);
+    ASSERT_TRUE(calls.await("ready")) << int{c.combMarginType};
+    roundTrip(trade);
+
+    const auto subscriptions = system.requestsOf(tid::kSubscribe);
+    ASSERT_EQ(subscriptions.size(), 3u);
+    EXPECT_EQ(numbersOf(subscriptions[0]), c.staticTopics) << int{c.combMarginType};
+    EXPECT_EQ(subscriptions[0].header.requestID, 0x100001u);
+    EXPECT_EQ(numbersOf(subscriptions[1]), (std::vector<uint16_t>{6, 5}));
+    EXPECT_EQ(subscriptions[1].header.requestID, 0x100003u);
+    EXPECT_EQ(numbersOf(subscriptions[2]), std::vector<uint16_t>{7});
+    EXPECT_EQ(subscriptions[2].header.requestID, 0x100002u);
+    EXPECT_EQ(calls.calls(), (std::vector<std::string>{"login 0 2", "static", "ready"}));
+    EXPECT_EQ(trade.state(), TradeSessionState::DataReady);
+    EXPECT_EQ(mirror.rcamsDisabled() > 0, c.rcamsOff);
+    // Every record of the day arrived once, in its event.
+    EXPECT_EQ(mirror.eventsOf(storage_event::kInstrument).size(), day.topics[2].size());
+    EXPECT_EQ(mirror.eventsOf(storage_event::kPreFund).size(), day.topics[1].size());
+  }
+}
+
+TEST_F(TradeSessionStages, TheTradeFlowSkipsFinishedOrdersOnlyForAMarketMakerThatAsks) {
+  SessionConfig values = config();
+  values.historicalFinishedOrderFilterEnabled = true;
+  open(values);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("ready"));
+  const auto flow = standIn.requestsOf(tid::kSubscribe).at(2);
+  ASSERT_EQ(flow.fields.size(), 1u);
+  EXPECT_EQ(uint32_t{flow.fields[0].as<FtdTopic>().skipFinishedOrders}, 1u);  // sample: a maker
+}
+
+TEST_F(TradeSessionStages, AFailedPushOrTooManyEntriesFailTheCatchUp) {
+  using standin::InitialDataEntry;
+  size_t failures = 0;
+  for (const auto& [id, size] : {std::pair{2, 0u}, std::pair{1, 9u}}) {
+    const int32_t eventID = id;
+    const uint32_t entries = size;
+    standIn.scriptRequest(tid::kSubscribe, [eventID, entries](TradingSystemStandIn& s,
+                                                              const ClientPacket& p,
+                                                              standin::Reply& r) {
+      s.answerByDefault(p, r);
+      OutFrame* push = r.find(tid::kPrivateEvent);
+      FtdPrivateEvent head{};
+      head.eventID = eventID;
+      head.eventLen = static_cast<int32_t>(4 + entries * sizeof(InitialDataEntry));
+      standin::Bytes record(sizeof(head) + sizeof(entries) + entries * sizeof(InitialDataEntry));
+      std::memcpy(record.data(), &head, sizeof(head));
+      std::memcpy(record.data() + sizeof(head), &entries, sizeof(entries));
+      push->fields = {{static_cast<uint16_t>(FieldId::PrivateEvent), record}};
+    });
+    open();
+    ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+    ASSERT_TRUE(user.await("error -20016", ++failures)) << eventID;
+    EXPECT_EQ(session->state(), TradeSessionState::Established);
+    EXPECT_EQ(user.count("static"), 0u);
+    session.reset();
+  }
+}
+
+TEST_F(TradeSessionStages, SequenceRepeatsAreDroppedAndGapsReportedButApplied) {
+  loggedInAndReady();
+  const auto instruments = storage->eventsOf(storage_event::kInstrument).size();
+  const WireField record = standIn.day().topics[2].at(0);
+  const uint32_t last = storage->receivedSeqNo(TrackedData::Instrument);
+  LogWatch watch;
+  // The last number again, then one that skips a number.
+  standIn.send({kSeriesPublic, 0x1000e, last, 0, kChainLast, {record}});
+  standIn.send({kSeriesPublic, 0x1000e, last + 2, 0, kChainLast, {record}});
+  ASSERT_TRUE(user.await("error -20017"));
+  roundTrip(*session);
+  EXPECT_EQ(storage->eventsOf(storage_event::kInstrument).size(), instruments + 1);
+  EXPECT_EQ(storage->receivedSeqNo(TrackedData::Price), last + 2);
+  EXPECT_EQ(watch.count("pre-instrument packet retransmitted, seqNo=" + std::to_string(last)), 1u);
+  EXPECT_EQ(watch.count("instrument sequence is not continuous: seqNo=" + std::to_string(last + 2) +
+                        ", maxSeqNo=" + std::to_string(last) + ", tid=65550."),
+            1u);
+}
+
+class TradeSessionResume : public TradeSessionAgainstStandIn {
+ protected:
+  static standin::StandInOptions compressed() {
+    standin::StandInOptions options;
+    options.compressReplay = true;
+    options.zipPieceSize = 64;
+    return options;
+  }
+  TradeSessionResume() : TradeSessionAgainstStandIn(TradingDay::sample(), compressed()) {}
+
+  uint32_t publishOrderReport() {
+    return standIn.publishPrivate(tid::kOrder, {WireField::of(FtdOrder{})});
+  }
+
+  void reopen(uint32_t requestId) {
+    ASSERT_TRUE(eventually([&] { return session->state() == TradeSessionState::Closed; }));
+    ASSERT_EQ(session->open(), 0);
+    ASSERT_EQ(session->login("880001", "Trade1234", static_cast<int>(requestId)), 0);
+  }
+};
+
+TEST_F(TradeSessionResume, ADropInMidFrameAndInMidStreamResumesFromTheKeptNumbers) {
+  loggedInAndReady();
+  publishOrderReport();
+  publishOrderReport();
+  ASSERT_TRUE(storage->awaitEvents([](const auto& events) {
+    return std::count_if(events.begin(), events.end(), [](const StoredEvent& e) {
+             return e.eventID == storage_event::kOrderReport;
+           }) == 2;
+  }));
+
+  // Half of the third report reaches the session, then the link drops.
+  standIn.holdOutput();
+  publishOrderReport();
+  ASSERT_TRUE(standIn.await([&] { return standIn.heldOutput() > 0; }));
+  standIn.releaseOutput(standIn.heldOutput() / 2);
+  standIn.dropConnection();
+
+  // The next link drops inside the compressed replay of the static data.
+  reopen(2);
+  constexpr size_t kLoginAnswer = 26 + 723;
+  ASSERT_TRUE(standIn.await([&] { return standIn.heldOutput() >= kLoginAnswer; }));
+  standIn.releaseOutput(kLoginAnswer);
+  ASSERT_TRUE(standIn.await([&] { return standIn.requestsOf(tid::kSubscribe).size() == 4; }));
+  constexpr size_t kSubscribeAnswer = 26 + 9 * (4 + 32);
+  ASSERT_TRUE(standIn.await([&] { return standIn.heldOutput() > kSubscribeAnswer + 200; }));
+  standIn.releaseOutput(kSubscribeAnswer + 150);
+  standIn.dropConnection();
+  standIn.resumeOutput();
+
+  standIn.setToken(0, 0x51000077);
+  reopen(3);
+  ASSERT_TRUE(user.await("ready", 2));
+  roundTrip(*session);
+
+  // The third login asked for the data from the numbers the first one left.
+  const TradingDay day = standIn.day();
+  const auto subscriptions = standIn.requestsOf(tid::kSubscribe);
+  ASSERT_EQ(subscriptions.size(), 7u);  // three, one cut short, three
+  std::map<uint16_t, uint32_t> from;
+  for (const auto& [topic, start] : topicsOf(subscriptions[4])) from[topic] = start;
+  EXPECT_EQ(from[2], day.topics.at(2).size());
+  EXPECT_EQ(from[3], day.topics.at(3).size());
+  EXPECT_EQ(from[0], 0u);  // the front list is always replayed whole
+  EXPECT_EQ(topicsOf(subscriptions[6]).at(0).second, 2u);  // two reports were applied
+
+  // Nothing was applied twice but what is replayed whole at every login.
+  std::set<std::tuple<uint32_t, uint32_t, uint32_t>> seen;
+  for (const StoredEvent& event : storage->events()) {
+    if (event.eventID == storage_event::kExchangeFrontList ||
+        event.eventID == storage_event::kPreFund ||
+        event.eventID == storage_event::kInstrumentStatus || event.seqSeries == 0) {
+      continue;
+    }
+    EXPECT_TRUE(seen.insert({event.eventID, event.seqSeries, event.seqNo}).second)
+        << event.eventID << " " << event.seqNo;
+  }
+  EXPECT_EQ(storage->eventsOf(storage_event::kOrderReport).size(), 3u);
+
+  // Orders carry the token of the last login.
+  KVTInstrument copper{};
+  std::memcpy(copper.instrumentID, "cu2605", 6);
+  storage->place(&copper, standin::kExchangeShfe);
+  KVTOrderRequest order{};
+  order.direction = 1;
+  order.volume = 1;
+  order.price = 1;
+  order.instrument = &copper;
+  ASSERT_EQ(session->operate(kOpInsertOrder, &order, sizeof(order), 41), 0);
+  ASSERT_TRUE(standIn.await([&] { return !standIn.fastMessages().empty(); }));
+  EXPECT_EQ(uint32_t{standin::headOf(standIn.fastMessages().at(0)).token}, 0x51000077u);
+}
+
+}  // namespace
+}  // namespace kvt::testing_support
