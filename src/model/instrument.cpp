@@ -6,6 +6,7 @@
 #include "model/account.h"
 #include "model/exchange.h"
 #include "model/model_results.h"
+#include "model/order_commission.h"
 #include "model/position.h"
 #include "model/product.h"
 #include "model/product_group.h"
@@ -46,6 +47,7 @@ KVTInstrumentInternal::KVTInstrumentInternal() : KVTInstrument{} {
   templates[kQuoteInsert].kind = static_cast<uint8_t>(FastKind::QuoteInsert);
   templates[kQuoteInsertEx].kind = static_cast<uint8_t>(FastKind::QuoteInsertEx);
   for (MessageTemplate& slot : templates) slot.message()[0] = slot.kind;
+  declarationFee = std::make_unique<KvtOrderCommission>(this);
 }
 
 KVTInstrumentInternal::~KVTInstrumentInternal() = default;

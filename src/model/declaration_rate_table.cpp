@@ -1,0 +1,217 @@
+#include "model/declaration_rate_table.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "foundation/log.h"
+#include "model/model_results.h"
+
+namespace kvt {
+namespace {
+
+constexpr double kRatioKeyScale = 100000000.0;
+// The largest ratio whose key a u64 still holds.
+constexpr double kLargestKeyedRatio = 184467440737.09552;
+
+/// Refuses a table size the exchange cannot mean; logs the reason.
+int32_t checkCapacity(int64_t amountLevels, int64_t otrLevels) {
+  if (amountLevels < 1 || otrLevels < 1) {
+    KVT_LOG_ERROR("amount or otr level invalid: amoutLevel=%lld, otrLevel=%lld",
+                  static_cast<long long>(amountLevels), static_cast<long long>(otrLevels));
+    return kErrModelInvalidArgument;
+  }
+  if (amountLevels > KvtDeclarationRateTable::kMaxLevels ||
+      otrLevels > KvtDeclarationRateTable::kMaxLevels) {
+    KVT_LOG_ERROR("amount or otr level too many: amoutLevel=%lld, otrLevel=%lld",
+                  static_cast<long long>(amountLevels), static_cast<long long>(otrLevels));
+    return kErrDeclarationLevelsTooMany;
+  }
+  return kModelOk;
+}
+
+}  // namespace
+
+uint64_t ratioKey(double ratio) {
+  if (!(ratio > 0)) return 0;  // also a NaN
+  if (ratio > kLargestKeyedRatio) return std::numeric_limits<uint64_t>::max();
+  const double scaled = ratio * kRatioKeyScale;
+  // The last keyed ratio may round up to 2^64 once scaled.
+  if (scaled >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(scaled);
+}
+
+int32_t KvtDeclarationRateTable::setCapacity(int32_t amountLevels, int32_t otrLevels) {
+  if (const int32_t refused = checkCapacity(amountLevels, otrLevels); refused != kModelOk) {
+    return refused;
+  }
+  SpinGuard guard(lock_);
+  if (amountLevels == amountCapacity_ && otrLevels == otrCapacity_) return kModelOk;
+  dropCells();
+  cells_ = std::make_unique<KVTOrderCommissionRatio*[]>(static_cast<size_t>(amountLevels) *
+                                                        static_cast<size_t>(otrLevels));
+  amountCapacity_ = amountLevels;
+  otrCapacity_ = otrLevels;
+  return kModelOk;
+}
+
+int32_t KvtDeclarationRateTable::addRates(const FtdInstrumentDeclarationRate& field) {
+  const uint32_t rowCount = field.rowCount;
+  if (rowCount > FtdInstrumentDeclarationRate::kMaxRows) {
+    KVT_LOG_ERROR("declaration rate rows too many: rows=%u", rowCount);
+    return kErrModelInvalidArgument;
+  }
+  const int64_t capacity = field.levelCapacity;
+  if (const int32_t refused = checkCapacity(capacity, capacity); refused != kModelOk) {
+    return refused;
+  }
+  int32_t amountCapacity, otrCapacity;
+  {
+    SpinGuard guard(lock_);
+    amountCapacity = amountCapacity_;
+    otrCapacity = otrCapacity_;
+  }
+  if (amountCapacity < capacity || otrCapacity < capacity) {
+    setCapacity(static_cast<int32_t>(capacity), static_cast<int32_t>(capacity));
+  }
+  for (uint32_t i = 0; i < rowCount; ++i) {
+    FtdDeclarationRateRow row;
+    std::memcpy(&row, &field.rows[i], sizeof row);
+    if (row.skip != 0) continue;
+    addRow(row);
+  }
+  return kModelOk;
+}
+
+void KvtDeclarationRateTable::addRow(const FtdDeclarationRateRow& row) {
+  const bool holdsValues = row.amountLowerBound <= row.amountUpperBound &&
+                           !std::isnan(row.ratioLowerBound) && !std::isnan(row.ratioUpperBound) &&
+                           row.ratioLowerBound <= row.ratioUpperBound;
+  if (!holdsValues) {
+    KVT_LOG_WARN("declaration rate row skipped, bands hold nothing: amount=%u-%u, otr=%.2f-%.2f",
+                 row.amountLowerBound, row.amountUpperBound, row.ratioLowerBound,
+                 row.ratioUpperBound);
+    return;
+  }
+  const uint64_t otrLower = ratioKey(row.ratioLowerBound);
+  const uint64_t otrUpper = ratioKey(row.ratioUpperBound);
+
+  if (!placeRow(row, otrLower, otrUpper)) {
+    KVT_LOG_WARN(
+        "declaration rate row skipped, more bands than levels: amount=%u-%u, otr=%.2f-%.2f",
+        row.amountLowerBound, row.amountUpperBound, row.ratioLowerBound, row.ratioUpperBound);
+  }
+}
+
+bool KvtDeclarationRateTable::placeRow(const FtdDeclarationRateRow& row, uint64_t otrLower,
+                                       uint64_t otrUpper) {
+  SpinGuard guard(lock_);
+  int32_t a = levelWithBounds(amountLevels_, row.amountLowerBound, row.amountUpperBound);
+  int32_t o = levelWithBounds(otrLevels_, otrLower, otrUpper);
+  const bool amountFits = a >= 0 || static_cast<int32_t>(amountLevels_.size()) < amountCapacity_;
+  const bool otrFits = o >= 0 || static_cast<int32_t>(otrLevels_.size()) < otrCapacity_;
+  if (!amountFits || !otrFits) return false;
+  if (a < 0)
+    a = static_cast<int32_t>(addLevel(amountLevels_, row.amountLowerBound, row.amountUpperBound));
+  if (o < 0) o = static_cast<int32_t>(addLevel(otrLevels_, otrLower, otrUpper));
+
+  KVTOrderCommissionRatio*& cell = cellAt(a, o);
+  if (cell == nullptr) {
+    madeCells_.push_back(std::make_unique<KVTOrderCommissionRatio>());
+    cell = madeCells_.back().get();
+    // The fee runs on from the band below; without one it starts from nothing.
+    const KVTOrderCommissionRatio* below = a > 0 ? cellAt(a - 1, o) : nullptr;
+    if (below != nullptr) {
+      const uint32_t belowWidth = below->amountUpper - below->amountLower;
+      cell->baseFee = belowWidth * below->rate + below->baseFee;
+    }
+  }
+  cell->amountLower = row.amountLowerBound;
+  cell->amountUpper = row.amountUpperBound;
+  cell->otrLower = row.ratioLowerBound;
+  cell->otrUpper = row.ratioUpperBound;
+  cell->rate = row.rateDigits / std::pow(10.0, row.rateDecimals);
+  return true;
+}
+
+const KVTOrderCommissionRatio* KvtDeclarationRateTable::getDeclarationRate(uint32_t amount,
+                                                                           double ratio) const {
+  const uint64_t key = ratioKey(ratio);
+  {
+    SpinGuard guard(lock_);
+    if (cells_ == nullptr || amountLevels_.empty() || otrLevels_.empty()) return nullptr;
+    const int32_t a = levelOf(amountLevels_, amount);
+    const int32_t o = levelOf(otrLevels_, key);
+    if (a >= 0 && o >= 0) return cellAt(a, o);
+  }
+  KVT_LOG_ERROR("amount or otr invalid: %u, %.2f", amount, ratio);
+  return nullptr;
+}
+
+const KVTOrderCommissionRatio* KvtDeclarationRateTable::getDeclarationRateByPos(
+    int32_t amountLevel, int32_t otrLevel) const {
+  {
+    SpinGuard guard(lock_);
+    if (cells_ != nullptr && amountLevel >= 0 && amountLevel < amountCapacity_ && otrLevel >= 0 &&
+        otrLevel < otrCapacity_) {
+      return cellAt(amountLevel, otrLevel);
+    }
+  }
+  KVT_LOG_ERROR("parameter amount or otr invalid: %u, %u", static_cast<unsigned>(amountLevel),
+                static_cast<unsigned>(otrLevel));
+  return nullptr;
+}
+
+int KvtDeclarationRateTable::amountLevelCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(amountLevels_.size());
+}
+
+int KvtDeclarationRateTable::otrLevelCount() const {
+  SpinGuard guard(lock_);
+  return static_cast<int>(otrLevels_.size());
+}
+
+bool KvtDeclarationRateTable::isEmpty() const {
+  SpinGuard guard(lock_);
+  return amountLevels_.empty() || otrLevels_.empty();
+}
+
+void KvtDeclarationRateTable::clear() {
+  SpinGuard guard(lock_);
+  dropCells();
+}
+
+void KvtDeclarationRateTable::dropCells() {
+  cells_.reset();
+  amountLevels_.clear();
+  otrLevels_.clear();
+  amountCapacity_ = 0;
+  otrCapacity_ = 0;
+}
+
+int32_t KvtDeclarationRateTable::levelOf(const Levels& levels, uint64_t value) {
+  for (const DeclarationLevel& level : levels) {
+    const bool closedBelow = level.index == 0 && value == level.lower;
+    if (closedBelow || (level.lower < value && value <= level.upper)) {
+      return static_cast<int32_t>(level.index);
+    }
+  }
+  return -1;
+}
+
+int32_t KvtDeclarationRateTable::levelWithBounds(const Levels& levels, uint64_t lower,
+                                                 uint64_t upper) {
+  for (const DeclarationLevel& level : levels) {
+    if (level.lower == lower && level.upper == upper) return static_cast<int32_t>(level.index);
+  }
+  return -1;
+}
+
+uint32_t KvtDeclarationRateTable::addLevel(Levels& levels, uint64_t lower, uint64_t upper) {
+  const auto index = static_cast<uint32_t>(levels.size());
+  levels.push_back({index, upper, lower});
+  return index;
+}
+
+}  // namespace kvt

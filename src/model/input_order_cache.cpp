@@ -1,0 +1,79 @@
+#include "model/input_order_cache.h"
+
+namespace kvt {
+namespace {
+
+constexpr uint8_t kExecOrderFlag = 2;
+constexpr uint8_t kExerciseDirection = 1;
+
+}  // namespace
+
+void KvtInputOrderCache::configure(bool singleExchange, int32_t maxLocalID) {
+  singleExchange_.store(singleExchange ? 1 : 0, std::memory_order_relaxed);
+  cancelByLocalID_.store(1, std::memory_order_relaxed);
+  maxLocalID_.store(maxLocalID, std::memory_order_relaxed);
+  setCapacity(maxLocalID);
+}
+
+void KvtInputOrderCache::setCapacity(int32_t n) {
+  if (n < 1 || static_cast<uint32_t>(n) == allocatedSize_) return;
+  const size_t entries = static_cast<size_t>(n) + 1;
+  instruments_ = std::make_unique<std::atomic<KVTInstrumentInternal*>[]>(entries);
+  execFlags_ = std::make_unique<std::atomic<uint8_t>[]>(entries);
+  allocatedSize_ = static_cast<uint32_t>(n);
+}
+
+size_t KvtInputOrderCache::slotOf(int32_t localID) const {
+  if (localID < 1 || localID > maxLocalID() || instruments_ == nullptr) return 0;
+  if (static_cast<uint32_t>(localID) > allocatedSize_) return 0;
+  return static_cast<size_t>(localID);
+}
+
+void KvtInputOrderCache::record(int32_t localID, KVTInstrumentInternal* instrument) {
+  if (singleExchange() || !cancelByLocalID()) return;
+  if (const size_t slot = slotOf(localID); slot != 0) {
+    instruments_[slot].store(instrument, std::memory_order_relaxed);
+  }
+}
+
+void KvtInputOrderCache::addOrder(const KVTOrder* order, KVTInstrumentInternal* instrument) {
+  if (order == nullptr) return;
+  const int32_t localID = order->localOrderID;
+  record(localID, instrument);
+  const bool exercise =
+      order->orderFlag == kExecOrderFlag && order->direction == kExerciseDirection;
+  if (exercise && cancelByLocalID()) setExecFlag(localID, kExecOrderMark);
+}
+
+void KvtInputOrderCache::addQuote(const KVTQuote* quote, KVTInstrumentInternal* instrument) {
+  if (quote == nullptr) return;
+  record(quote->localOrderID, instrument);
+}
+
+KVTInstrumentInternal* KvtInputOrderCache::instrumentOf(int32_t localID) const {
+  const size_t slot = slotOf(localID);
+  return slot == 0 ? nullptr : instruments_[slot].load(std::memory_order_relaxed);
+}
+
+uint8_t KvtInputOrderCache::execFlagOf(int32_t localID) const {
+  const size_t slot = slotOf(localID);
+  return slot == 0 ? 0 : execFlags_[slot].load(std::memory_order_relaxed);
+}
+
+void KvtInputOrderCache::setExecFlag(int32_t localID, uint8_t execFlag) {
+  if (const size_t slot = slotOf(localID); slot != 0) {
+    execFlags_[slot].store(execFlag, std::memory_order_relaxed);
+  }
+}
+
+void KvtInputOrderCache::clear() {
+  for (size_t slot = 0; instruments_ != nullptr && slot <= allocatedSize_; ++slot) {
+    instruments_[slot].store(nullptr, std::memory_order_relaxed);
+    execFlags_[slot].store(0, std::memory_order_relaxed);
+  }
+  singleExchange_.store(1, std::memory_order_relaxed);
+  cancelByLocalID_.store(0, std::memory_order_relaxed);
+  maxLocalID_.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace kvt

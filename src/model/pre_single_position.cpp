@@ -1,0 +1,67 @@
+#include "model/pre_single_position.h"
+
+#include "model/model_results.h"
+#include "model/record_text.h"
+
+namespace kvt {
+namespace {
+
+constexpr char kBuyDigit = '0';
+constexpr char kSellDigit = '1';
+
+uint8_t directionOf(char code) {
+  return code == kBuyDigit    ? kPreSingleLong
+         : code == kSellDigit ? kPreSingleShort
+                              : kPreSingleUnknown;
+}
+
+}  // namespace
+
+KvtPreSinglePositionGroup::KvtPreSinglePositionGroup() {
+  for (KVTPreSinglePositionInternal& record : records_) record.group = this;
+}
+
+void KvtPreSinglePositionGroup::setIndex(uint32_t i) {
+  for (KVTPreSinglePositionInternal& record : records_) record.index = i;
+}
+
+void KvtPreSinglePositionGroup::setInstrument(KVTInstrumentInternal* instrument) {
+  instrument_ = instrument;
+  for (KVTPreSinglePositionInternal& record : records_) record.instrument = instrument;
+}
+
+int32_t KvtPreSinglePositionGroup::set(const FtdPreSinglePosition& field) {
+  const std::optional<uint8_t> h = hedgeIndexOf(field.hedgeFlag);
+  if (!h) return kErrHedgeIndexInvalid;
+  KVTPreSinglePositionInternal& record = records_[*h];
+  record.hedgeIndex = *h;
+  const IdentifierSlot tradeID = field.tradeId;
+  record.tradeID = static_cast<int64_t>(tradeID.value());
+  record.direction = directionOf(field.direction);
+  record.volume = static_cast<uint32_t>(field.volume);
+  record.lastSettlementPrice = field.lastSettlementPrice;
+  return kModelOk;
+}
+
+KVTPreSinglePositionInternal* KvtPreSinglePositionGroup::getRecord(uint8_t hedgeIndex) {
+  return hedgeIndex < kHedgeIndexCount ? &records_[hedgeIndex] : nullptr;
+}
+
+KvtPreSinglePositionGroup* KvtPreSinglePositionContainer::addPreSinglePosition(
+    const FtdPreSinglePosition& field) {
+  const std::string_view id = boundedText(field.instrumentID);
+  KvtPreSinglePositionGroup* group = groups_.find(id);
+  if (group == nullptr) group = groups_.create(id);
+  return group->set(field) == kModelOk ? group : nullptr;
+}
+
+void KvtPreSinglePositionContainer::replayParkedPreSinglePosition(std::string_view id) {
+  parked_.replay(id, context_, storage_event::kPreSinglePosition);
+}
+
+void KvtPreSinglePositionContainer::clear() {
+  groups_.clear();
+  parked_.clear();
+}
+
+}  // namespace kvt
