@@ -8,6 +8,7 @@
 #include "mirror/record_copy.h"
 #include "mirror/session_storage.h"
 #include "model/exchange.h"
+#include "model/order_commission.h"
 #include "model/product.h"
 #include "model/product_family.h"
 #include "model/product_group.h"
@@ -177,6 +178,8 @@ int32_t KvtInstrumentStorageTask::storeRatios(const FtdInstrumentRatio& record) 
     return kErrInstrumentNotFound;
   }
   instrument->setRatios(record);
+  // Yesterday's positions that came before their instrument are priced now.
+  storage()->prePositions().replayParkedPrePosition(boundedText(record.instrumentID));
   return 0;
 }
 
@@ -190,6 +193,10 @@ int32_t KvtInstrumentStorageTask::storeDeclarationRates(
         static_cast<int>(id.size()), id.data(), record.instrumentIndex);
     return kErrInstrumentNotFound;
   }
+  if (KvtOrderCommission* commission = orderCommissionOf(instrument)) {
+    commission->addDeclarationRate(record);
+  }
+  storage()->prePositions().replayParkedPrePosition(boundedText(record.instrumentID));
   return 0;
 }
 

@@ -15,18 +15,34 @@ KvtSessionStorage::KvtSessionStorage(TradeLogQueue* logQueue)
       productGroups_(this),
       products_(this),
       instruments_(this, &positions_),
+      prePositions_(this),
+      preSinglePositions_(this),
+      preCombPositions_(this),
       positions_(this),
+      orders_(this, &instruments_),
+      trades_(this),
+      quotes_(this, &instruments_),
       exchangeFronts_(this),
       deposits_(this),
-      tradeLogger_(nullptr, nullptr, logQueue) {}
+      combProductGroups_(this),
+      combProducts_(this),
+      combInstruments_(this),
+      tradeLogger_(nullptr, nullptr, logQueue),
+      inputOrderCache_(this) {}
 
 KvtSessionStorage::~KvtSessionStorage() {
   clear();
 }
 
 int KvtSessionStorage::clear() {
+  // The user's threads read the account's lists and the local-ID table: both forget their
+  // records before any is freed.
+  account_.clear();
+  inputOrderCache_.clear();
   // Owners of links first, the records they link to last.
-  resetContainers({&deposits_, &positions_, &instruments_, &products_, &productGroups_,
+  resetContainers({&combInstruments_, &combProducts_, &combProductGroups_, &quotes_, &deposits_,
+                   &trades_, &orders_, &positions_, &prePositions_, &preSinglePositions_,
+                   &preCombPositions_, &instruments_, &products_, &productGroups_,
                    &productHedgeRules_, &productFamilies_, &productClusters_, &exchangeFronts_,
                    &exchanges_});
   account_.clear();

@@ -13,15 +13,24 @@
 #include "mirror/task_routes.h"
 #include "mirror/trade_logger.h"
 #include "model/account.h"
+#include "model/comb_instrument_container.h"
+#include "model/comb_product_containers.h"
 #include "model/exchange_container.h"
 #include "model/exchange_front_container.h"
+#include "model/input_order_cache.h"
 #include "model/instrument_container.h"
 #include "model/model_context.h"
+#include "model/order_container.h"
 #include "model/position_container.h"
+#include "model/pre_comb_position.h"
+#include "model/pre_position.h"
+#include "model/pre_single_position.h"
 #include "model/product_containers.h"
 #include "model/product_hedge_rule_container.h"
+#include "model/quote_container.h"
 #include "model/seq_deposit.h"
 #include "model/system_info.h"
+#include "model/trade_container.h"
 #include "session/session_storage.h"
 #include "wire/storage_event.h"
 
@@ -53,8 +62,9 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   // SessionStorage.
   /// 0; the session calls it once, right after building the storage.
   int init() override { return 0; }
-  /// The storage reset: every container, the account, the tracker and the system
-  /// information emptied. The trade logger, the callbacks, the session, the run mode and the
+  /// The storage reset: every container, the input-order cache, the account, the tracker and
+  /// the system information emptied. The account's lists are emptied before the records they
+  /// point at are freed. The trade logger, the callbacks, the session, the run mode and the
   /// cached tasks stay. 0.
   int clear() override;
   /// Posts an event with request ID 0, replay count 0 and no error record; 0.
@@ -113,10 +123,23 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtProductGroupContainer& productGroups() { return productGroups_; }
   KvtProductContainer& products() { return products_; }
   KvtInstrumentContainer& instruments() { return instruments_; }
+  KvtPrePositionContainer& prePositions() { return prePositions_; }
+  KvtPreSinglePositionContainer& preSinglePositions() { return preSinglePositions_; }
+  KvtPreCombPositionContainer& preCombPositions() { return preCombPositions_; }
   KvtPositionContainer& positions() { return positions_; }
+  /// The orders with their pool of handles and records.
+  KvtOrderContainer& orders() { return orders_; }
+  /// The trades, and the trades parked until their order is stored: replayParkedTrades runs
+  /// them again through storeEventSync.
+  KvtTradeContainer& trades() { return trades_; }
+  KvtQuoteContainer& quotes() { return quotes_; }
   KvtExchangeFrontContainer& exchangeFronts() { return exchangeFronts_; }
   KvtSeqDepositContainer& deposits() { return deposits_; }
+  KvtCombProductGroupContainer& combProductGroups() { return combProductGroups_; }
+  KvtCombProductContainer& combProducts() { return combProducts_; }
+  KvtCombInstrumentContainer& combInstruments() { return combInstruments_; }
   KvtTradeLogger& tradeLogger() { return tradeLogger_; }
+  KvtInputOrderCache& inputOrderCache() { return inputOrderCache_; }
 
  private:
   struct Switches {
@@ -139,10 +162,20 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtProductGroupContainer productGroups_;
   KvtProductContainer products_;
   KvtInstrumentContainer instruments_;
+  KvtPrePositionContainer prePositions_;
+  KvtPreSinglePositionContainer preSinglePositions_;
+  KvtPreCombPositionContainer preCombPositions_;
   KvtPositionContainer positions_;
+  KvtOrderContainer orders_;
+  KvtTradeContainer trades_;
+  KvtQuoteContainer quotes_;
   KvtExchangeFrontContainer exchangeFronts_;
   KvtSeqDepositContainer deposits_;
+  KvtCombProductGroupContainer combProductGroups_;
+  KvtCombProductContainer combProducts_;
+  KvtCombInstrumentContainer combInstruments_;
   KvtTradeLogger tradeLogger_;
+  KvtInputOrderCache inputOrderCache_;
   KVTSpiAdapter* spi_ = nullptr;
   KvtStorageHost* session_ = nullptr;
   std::array<std::unique_ptr<KvtStorageTask>, kTaskKindCount> cachedTasks_;

@@ -1,8 +1,10 @@
 #include "mirror/task_routes.h"
 
 #include "mirror/account_tasks.h"
+#include "mirror/comb_instrument_task.h"
 #include "mirror/instrument_task.h"
 #include "mirror/market_data_task.h"
+#include "mirror/pre_position_task.h"
 #include "mirror/trading_tasks.h"
 
 namespace kvt {
@@ -52,9 +54,9 @@ std::unique_ptr<KvtStorageTask> makeTask(TaskKind kind) {
     case TaskKind::Instrument:
       return std::make_unique<KvtInstrumentStorageTask>();
     case TaskKind::CombInstrument:
-      return std::make_unique<KvtStorageTask>();
+      return std::make_unique<KvtCombInstrumentStorageTask>();
     case TaskKind::PrePosition:
-      return std::make_unique<KvtStorageTask>();
+      return std::make_unique<KvtPrePositionStorageTask>();
     case TaskKind::Deposit:
       return std::make_unique<KvtDepositStorageTask>();
     case TaskKind::Order:

@@ -740,7 +740,7 @@ static_assert(sizeof(FtdZipStreamHeader) == 68 && offsetof(FtdZipStreamHeader, r
 /// A combination instrument: two legs, a comb type and a priority.
 struct FtdPreCombInstrument {
   static constexpr FieldId kId = FieldId::PreCombInstrument;
-  uint8_t unread0;
+  uint8_t exchangeDescriptor;
   uint32_t combInstrumentIndex;
   char combInstrumentID[36];  // all 36 bytes may be used: no terminator
   char combHedgeFlag;         // '0'..'4'
@@ -1033,14 +1033,15 @@ static_assert(sizeof(FtdInvokeSync) == 128);
 struct FtdPreCombPosition {
   static constexpr FieldId kId = FieldId::PreCombPosition;
   char investorID[20];
-  char combInstrumentID[36];  // all 36 bytes may be used: no terminator
-  uint8_t unread0[4];
+  char combInstrumentID[36];     // all 36 bytes may be used: no terminator
+  uint32_t combInstrumentIndex;  // 0: the comb instrument is named by its ID only
   uint8_t combHedgeFlag;
   int32_t combPosition;
   uint8_t unread1[63];
 };
 static_assert(sizeof(FtdPreCombPosition) == 128 &&
               offsetof(FtdPreCombPosition, combInstrumentID) == 20 &&
+              offsetof(FtdPreCombPosition, combInstrumentIndex) == 56 &&
               offsetof(FtdPreCombPosition, combHedgeFlag) == 60 &&
               offsetof(FtdPreCombPosition, combPosition) == 61);
 

@@ -10,8 +10,6 @@
 
 #include "foundation/log.h"
 
-#include "support/process_log.h"
-
 namespace kvt {
 namespace {
 
@@ -30,7 +28,13 @@ std::string fileText(const fs::path& path) {
   return content.str();
 }
 
-using testing_support::processLogText;
+/// Every test runs in a fresh process and directory, so the log holds this test's lines only.
+std::string processLogText() {
+  std::string text;
+  if (!fs::is_directory("kvt-api-log")) return text;
+  for (const auto& entry : fs::directory_iterator("kvt-api-log")) text += fileText(entry.path());
+  return text;
+}
 
 TEST(IniFile, ReadsKeysAndFirstWordsOfValues) {
   const std::string longKey(300, 'K');
