@@ -1,0 +1,175 @@
+#pragma once
+
+// A fast API object logged in to the stand-in trading system, and hand-written message images.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/fast/fast_api.h"
+#include "foundation/task_service.h"
+#include "session/session_config.h"
+#include "support/trading_system_standin.h"
+
+namespace kvt::testing_support {
+
+/// The user of the tests: counts readiness, keeps the last report of every order by local id.
+class FastUser : public KVTSpi {
+ public:
+  void onReadyToTrade(const KVTAccount*) override {
+    note([&] { ++ready_; });
+  }
+  void onOrder(int, const KVTOrder* order) override {
+    if (order == nullptr) return;
+    note([&] { orders_[order->localOrderID] = order; });
+  }
+
+  bool awaitReady(int times) {
+    return await([&] { return ready_ >= times; });
+  }
+  /// The mirror's order of a local id, once it has a system id.
+  const KVTOrder* awaitOrder(int localID) {
+    const KVTOrder* found = nullptr;
+    await([&] {
+      auto it = orders_.find(localID);
+      if (it == orders_.end() || it->second->sysOrderID == 0) return false;
+      found = it->second;
+      return true;
+    });
+    return found;
+  }
+
+ private:
+  template <class Change>
+  void note(Change&& change) {
+    {
+      std::lock_guard lock(mutex_);
+      change();
+    }
+    changed_.notify_all();
+  }
+  template <class Condition>
+  bool await(Condition&& condition) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), condition);
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int ready_ = 0;
+  std::map<int, const KVTOrder*> orders_;
+};
+
+/// A message image written by offset, little-endian, the rest zero.
+class Image {
+ public:
+  explicit Image(size_t size) : bytes_(size, 0) {}
+  Image& u8(size_t at, uint8_t v) {
+    bytes_.at(at) = v;
+    return *this;
+  }
+  Image& u16(size_t at, uint16_t v) { return put(at, v, 2); }
+  Image& u32(size_t at, uint32_t v) { return put(at, v, 4); }
+  Image& f64(size_t at, double v) {
+    uint64_t raw;
+    std::memcpy(&raw, &v, 8);
+    return put(at, raw, 8);
+  }
+  Image& text(size_t at, const std::string& t) {
+    for (size_t i = 0; i < t.size(); ++i) bytes_.at(at + i) = static_cast<uint8_t>(t[i]);
+    return *this;
+  }
+  /// The common head: kind, client index, token, seqNo, requestID.
+  Image& head(char kind, uint8_t client, uint32_t token, uint32_t seq, uint32_t request) {
+    return u8(0, static_cast<uint8_t>(kind))
+        .u8(1, client)
+        .u32(2, token)
+        .u32(6, seq)
+        .u32(10, request);
+  }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  Image& put(size_t at, uint64_t v, size_t width) {
+    for (size_t i = 0; i < width; ++i) bytes_.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
+    return *this;
+  }
+  std::vector<uint8_t> bytes_;
+};
+
+/// The bytes of a received message.
+inline std::vector<uint8_t> bytesOf(const standin::FastMessage& message) {
+  return std::visit(
+      [](const auto& m) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&m);
+        return std::vector<uint8_t>(p, p + sizeof m);
+      },
+      message);
+}
+
+// The sample day's exchanges.
+inline constexpr uint8_t kShfeClient = 1;
+inline constexpr uint32_t kShfeToken = 0x51000001;
+inline constexpr uint8_t kCffexClient = 2;
+inline constexpr uint32_t kCffexToken = 0x55000001;
+
+class FastApiAgainstStandIn : public ::testing::Test {
+ protected:
+  explicit FastApiAgainstStandIn(standin::TradingDay day = standin::TradingDay::sample())
+      : standIn(std::move(day)) {}
+
+  void SetUp() override {
+    TaskService::getInstance()->start();
+    ASSERT_TRUE(standIn.start());
+  }
+  void TearDown() override {
+    api.reset();
+    standIn.stop();
+  }
+
+  SessionConfig config() const {
+    SessionConfig values;
+    SessionConfigLoader::loadDefaultConfig(values);
+    values.queryServerIp = "127.0.0.1";
+    values.queryServerPort = standIn.tcpPort();
+    values.tradeServerIp = "127.0.0.1";
+    values.tradeServerPort = standIn.udpPort();
+    values.winTcpInterval = 1000;
+    values.warmEnabled = false;
+    values.tcpReconnectEnabled = false;
+    values.appId = "app-id-Q7x";
+    values.authCode = "auth-code-Z9k";
+    return values;
+  }
+
+  /// Started, logged in with the day's account and ready to trade.
+  void loggedIn(SessionConfig values) {
+    api = std::make_unique<KVTMMDaveriRerFast>();
+    api->applyConfig(values);
+    ASSERT_EQ(api->start(&user), 0);
+    ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+    ASSERT_TRUE(user.awaitReady(1));
+  }
+  void loggedIn() { loggedIn(config()); }
+
+  /// Waits for `count` fast-path messages in all; they are returned.
+  std::vector<standin::FastMessage> awaitMessages(size_t count) {
+    standIn.await([&] { return standIn.fastMessages().size() >= count; });
+    return standIn.fastMessages();
+  }
+  const KVTInstrument* instrument(const char* id) { return api->getInstrumentByID(id); }
+  const KVTExchange* exchange(int index) { return api->getExchange(index); }
+
+  standin::TradingSystemStandIn standIn;
+  FastUser user;
+  std::unique_ptr<KVTMMDaveriRerFast> api;
+};
+
+}  // namespace kvt::testing_support
