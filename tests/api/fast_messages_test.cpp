@@ -1,5 +1,8 @@
 // Every fast-path message kind byte by byte, with its counters, as the stand-in receives it.
 #include "api/fast_fixture.h"
+#include "model/comb_instrument.h"
+#include "model/instrument.h"
+#include "model/public_part.h"
 
 namespace kvt::testing_support {
 namespace {
@@ -193,6 +196,109 @@ TEST_F(Messages, EachKindCarriesItsFieldsAndCounters) {
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(bytesOf(messages[i]), expected[i].bytes()) << "message " << i;
   }
+}
+
+}  // namespace
+}  // namespace kvt::testing_support
+
+namespace kvt::testing_support {
+namespace {
+
+/// The sample day on a trading system that replaces quotes and combines positions, with one
+/// combination of the copper future and its call.
+standin::TradingDay replacingAndCombining() {
+  standin::TradingDay day = standin::TradingDay::sample();
+  day.systemFeatures.channelFlags |= FtdSystemFeatures::kQuoteReplace;
+  day.systemFeatures.positionComb = 1;
+  FtdPreCombInstrument comb{};
+  comb.exchangeDescriptor = standin::kExchangeShfe;
+  comb.combInstrumentIndex = 901;
+  std::memcpy(comb.combInstrumentID, "cu2606&C72000", 13);
+  comb.combHedgeFlag = '1';
+  comb.combFlag = '0';
+  comb.combType = '0';
+  std::memcpy(comb.combProductID, "cu_sp", 5);
+  comb.leftInstrumentIndex = 101;
+  std::memcpy(comb.leftInstrumentID, "cu2606", 6);
+  comb.leftDirection = '0';
+  comb.rightInstrumentIndex = 102;
+  std::memcpy(comb.rightInstrumentID, "cu2606C72000", 12);
+  comb.rightDirection = '1';
+  day.add(comb);
+  return day;
+}
+
+class ReplacingAndCombining : public FastApiAgainstStandIn {
+ protected:
+  ReplacingAndCombining() : FastApiAgainstStandIn(replacingAndCombining()) {}
+};
+
+TEST_F(ReplacingAndCombining, ExtendedQuoteAndCombinationCarryTheirFields) {
+  loggedIn();
+  const KVTInstrument* copper = instrument("cu2606");
+  ASSERT_NE(copper, nullptr);
+  // The combination, as the mirror links it to its first leg.
+  const auto* leg = internalOf<KVTInstrumentInternal>(copper);
+  ASSERT_EQ(leg->combInstrumentCount(), 1u);
+  const KVTCombInstrument* comb = leg->combInstrument(0)->publicPart();
+
+  KVTQuoteRequest quote{};
+  quote.localOrderID = 32;
+  quote.bidOffsetFlag = 3;
+  quote.bidPrice = 69'980.0;
+  quote.bidVolume = 1;
+  quote.askOffsetFlag = 0;
+  quote.askPrice = 70'030.0;
+  quote.askVolume = 65'535;
+  quote.channelSelectionType = 1;
+  quote.channelID = 0;
+  quote.replaceType = 2;
+  quote.replaceOrderId = -3;
+  quote.userRef = 0x80000001u;
+  quote.instrument = copper;
+  ASSERT_EQ(api->insertQuote(quote), 0);
+
+  KVTCombPositionRequest combine{};
+  combine.localOrderID = 51;
+  combine.combHedgeFlag = 1;
+  combine.combAction = 0;
+  combine.volume = 2;
+  combine.channelSelectionType = 1;
+  combine.channelID = 3;
+  combine.userRef = -7;
+  combine.combInstrument = comb;
+  ASSERT_EQ(api->combinePositions(combine), 0);
+
+  const auto messages = awaitMessages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  const uint32_t base = standin::headOf(messages[0]).requestID - 1;
+  const Image extended = Image(96)
+                             .head('{', kShfeClient, kShfeToken, 1, base + 1)
+                             .u32(14, 32)
+                             .u32(18, 101)
+                             .u8(22, '3')
+                             .u8(23, '1')
+                             .u16(24, 1)
+                             .f64(26, 69'980.0)
+                             .u8(34, '0')
+                             .u8(35, '1')
+                             .u16(36, 65'535)
+                             .f64(38, 70'030.0)
+                             .u8(54, 10)
+                             .u32(55, 0x80000001u)
+                             .u8(61, 2)
+                             .u32(62, 0xFFFFFFFD);
+  const Image combination = Image(64)
+                                .head('i', kShfeClient, kShfeToken, 2, base + 2)
+                                .u32(14, 51)
+                                .u32(18, 901)
+                                .u8(22, '1')
+                                .u8(23, '0')
+                                .u16(24, 2)
+                                .u8(26, 13)
+                                .u32(28, 0xFFFFFFF9);
+  EXPECT_EQ(bytesOf(messages[0]), extended.bytes());
+  EXPECT_EQ(bytesOf(messages[1]), combination.bytes());
 }
 
 }  // namespace
