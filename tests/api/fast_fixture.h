@@ -8,43 +8,27 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "api/fast/fast_api.h"
+#include "api/fast/fast_session_link.h"
 #include "foundation/task_service.h"
 #include "session/session_config.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::testing_support {
 
-/// The user of the tests: counts readiness, keeps the last report of every order by local id.
+/// The user of the tests: counts the times the session was ready to trade.
 class FastUser : public KVTSpi {
  public:
   void onReadyToTrade(const KVTAccount*) override {
     note([&] { ++ready_; });
   }
-  void onOrder(int, const KVTOrder* order) override {
-    if (order == nullptr) return;
-    note([&] { orders_[order->localOrderID] = order; });
-  }
-
   bool awaitReady(int times) {
     return await([&] { return ready_ >= times; });
-  }
-  /// The mirror's order of a local id, once it has a system id.
-  const KVTOrder* awaitOrder(int localID) {
-    const KVTOrder* found = nullptr;
-    await([&] {
-      auto it = orders_.find(localID);
-      if (it == orders_.end() || it->second->sysOrderID == 0) return false;
-      found = it->second;
-      return true;
-    });
-    return found;
   }
 
  private:
@@ -64,7 +48,6 @@ class FastUser : public KVTSpi {
   std::mutex mutex_;
   std::condition_variable changed_;
   int ready_ = 0;
-  std::map<int, const KVTOrder*> orders_;
 };
 
 /// A message image written by offset, little-endian, the rest zero.
@@ -120,6 +103,15 @@ inline constexpr uint32_t kShfeToken = 0x51000001;
 inline constexpr uint8_t kCffexClient = 2;
 inline constexpr uint32_t kCffexToken = 0x55000001;
 
+/// The fast API object, with a way to its session's mirror for the tests that place records.
+class FastApiUnderTest : public KVTMMDaveriRerFast {
+ public:
+  KvtSessionStorage* mirror() const {
+    SessionRefs refs = sessionRefs();
+    return refs.trade == nullptr ? nullptr : linkOf(*refs.trade).mirror;
+  }
+};
+
 class FastApiAgainstStandIn : public ::testing::Test {
  protected:
   explicit FastApiAgainstStandIn(standin::TradingDay day = standin::TradingDay::sample())
@@ -151,7 +143,7 @@ class FastApiAgainstStandIn : public ::testing::Test {
 
   /// Started, logged in with the day's account and ready to trade.
   void loggedIn(SessionConfig values) {
-    api = std::make_unique<KVTMMDaveriRerFast>();
+    api = std::make_unique<FastApiUnderTest>();
     api->applyConfig(values);
     ASSERT_EQ(api->start(&user), 0);
     ASSERT_EQ(api->login("880001", "Trade1234"), 0);
@@ -169,7 +161,7 @@ class FastApiAgainstStandIn : public ::testing::Test {
 
   standin::TradingSystemStandIn standIn;
   FastUser user;
-  std::unique_ptr<KVTMMDaveriRerFast> api;
+  std::unique_ptr<FastApiUnderTest> api;
 };
 
 }  // namespace kvt::testing_support

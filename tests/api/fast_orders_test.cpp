@@ -26,7 +26,7 @@ KVTOrderRequest buyOpen(const KVTInstrument* instrument, int32_t localID, uint32
 using Refusals = FastApiAgainstStandIn;
 
 TEST_F(Refusals, BeforeStartAndBeforeLoginNothingIsSent) {
-  api = std::make_unique<KVTMMDaveriRerFast>();
+  api = std::make_unique<FastApiUnderTest>();
   api->applyConfig(config());
   KVTOrderRequest order{};
   uint8_t buffer[64];
