@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 
-.PHONY: all deps test sanitize asan tsan lint format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps test sanitize asan tsan lint format install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -29,6 +31,9 @@ sanitize: asan tsan
 lint: deps
 	scripts/check-format.sh
 	scripts/check-layers.sh
+
+install: all
+	cmake --install build --prefix $(PREFIX)
 
 format:
 	scripts/check-format.sh --fix

@@ -1,5 +1,6 @@
 #include "mirror/session_storage.h"
 
+#include "calc/calculator_factory.h"
 #include "mirror/market_data_task.h"
 #include "session/session_config.h"
 
@@ -154,6 +155,20 @@ int32_t KvtSessionStorage::storeEventSync(const KvtStorageEvent& event) {
   tradeLogger_.logEvent(event);
   KvtStorageTask* task = getCachedTask(event);
   return task == nullptr ? kErrStoreEventSyncNoTask : task->doTask();
+}
+
+std::unique_ptr<KvtPositionCalculator> KvtSessionStorage::createPositionCalculator(
+    uint8_t exchangeCode) {
+  return kvt::createPositionCalculator(exchangeCode, this);
+}
+
+std::unique_ptr<KvtMoneyCalculator> KvtSessionStorage::createMoneyCalculator(uint8_t exchangeCode) {
+  return kvt::createMoneyCalculator(exchangeCode, this);
+}
+
+std::unique_ptr<KvtPositionCombinator> KvtSessionStorage::createPositionCombinator(
+    uint8_t exchangeCode) {
+  return kvt::createPositionCombinator(exchangeCode, this);
 }
 
 }  // namespace kvt

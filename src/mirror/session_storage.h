@@ -88,6 +88,10 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   bool moneyCalcEnabled() const override;
   KvtAccount* account() override { return &account_; }
   const KvtSystemInfo* systemInfo() const override { return &systemInfo_; }
+  /// Each exchange's calculators, by its code.
+  std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchangeCode) override;
+  std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode) override;
+  std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode) override;
 
   /// A new task for the event, initialised and filled; null for a code without a class. The
   /// caller owns it.

@@ -134,10 +134,26 @@ void KvtAccount::setFunds(const FtdTradingAccount& funds) {
   commission = 0;
 }
 
+FundsDifference KvtAccount::diffFundsSnapshot(const FtdPreFund& later, const FtdPreFund& earlier) {
+  return FundsDifference{later.preMargin - earlier.preMargin,
+                         later.deliveryMargin - earlier.deliveryMargin,
+                         later.preBalance - earlier.preBalance};
+}
+
+void KvtAccount::clearFundsSnapshot() {
+  preFund_ = FtdPreFund{};
+  preMarginDelta = deliveryMarginDelta = preBalanceDelta = 0;
+}
+
+double KvtAccount::getMarginToBalance(const FtdTradingAccount& funds) {
+  return 100 * funds.CurrMargin / funds.Balance;
+}
+
 int32_t KvtAccount::syncFunds(const FtdPreFund& funds) {
-  preMarginDelta = funds.preMargin - preFund_.preMargin;
-  deliveryMarginDelta = funds.deliveryMargin - preFund_.deliveryMargin;
-  preBalanceDelta = funds.preBalance - preFund_.preBalance;
+  const FundsDifference difference = diffFundsSnapshot(funds, preFund_);
+  preMarginDelta = difference.preMargin;
+  deliveryMarginDelta = difference.deliveryMargin;
+  preBalanceDelta = difference.preBalance;
   preFund_ = funds;
   deliveryMargin = funds.deliveryMargin;
   copyBytes(accountID, funds.subInvestorID);
@@ -319,8 +335,7 @@ void KvtAccount::clear() {
     liveSlots_.clear();
     trades_.clear();
   }
-  preFund_ = FtdPreFund{};
-  preMarginDelta = deliveryMarginDelta = preBalanceDelta = 0;
+  clearFundsSnapshot();
 }
 
 int KvtAccount::liveOrderCount() const {

@@ -21,6 +21,13 @@ struct KVTSeqDepositInternal;
 /// One per session. The money adders run on the storage thread for every order event, trade
 /// and price change: a few field updates, no lock, no allocation. The user reads the money
 /// members without a lock; the lists are read and changed under the account's spin lock.
+/// How a start-of-day funds record differs from the one before it.
+struct FundsDifference {
+  double preMargin = 0;
+  double deliveryMargin = 0;
+  double preBalance = 0;
+};
+
 class KvtAccount : public KvtDataContainer, public KVTAccount {
  public:
   explicit KvtAccount(KvtModelContext* context = nullptr);
@@ -56,6 +63,13 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   /// Start-of-day funds: the first record sets the day's values, a later one moves them by its
   /// differences against the one before.
   int32_t syncFunds(const FtdPreFund& funds);
+  /// Forgets the start-of-day copy and its differences.
+  void clearFundsSnapshot();
+  /// The differences of `later` against `earlier`, in the order preMargin, deliveryMargin,
+  /// preBalance.
+  static FundsDifference diffFundsSnapshot(const FtdPreFund& later, const FtdPreFund& earlier);
+  /// Margin as a percentage of the balance of a funds record.
+  static double getMarginToBalance(const FtdTradingAccount& funds);
   void setLoginInfo(const FtdRspUserLogin& login);
   void setInvestorFeatures(const FtdInvestorFeatures& features);
   /// Rescales the static balance to the new share the investor may use.

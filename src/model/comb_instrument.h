@@ -56,6 +56,12 @@ class KvtCombInstrument : public KVTCombInstrument {
 
   int32_t setCombProduct(KvtCombProduct* product);
   int32_t clearCombProduct();
+  /// Whether the comb product registered for the comb instrument has this ID. No comb product
+  /// is registered apart from the link, so no ID matches.
+  bool isCombProduct(std::string_view id) const {
+    (void)id;
+    return false;
+  }
   /// Comb product -> comb product group -> exchange; null where a link is missing.
   KVTExchangeInternal* exchange() const;
   KvtPositionCombinator* getPositionCombinator() const;

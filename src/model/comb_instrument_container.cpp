@@ -1,5 +1,8 @@
 #include "model/comb_instrument_container.h"
 
+#include "foundation/log.h"
+#include "model/model_results.h"
+
 namespace kvt {
 
 KvtCombInstrument* KvtCombInstrumentContainer::findByRefIndex(uint32_t refIndex) const {
@@ -20,6 +23,17 @@ void KvtCombInstrumentContainer::clear() {
     byRefIndex_.clear();
   }
   records_.clear();
+}
+
+int32_t KvtCombInstrumentContainer::pushBack(std::string_view id,
+                                             std::unique_ptr<KvtCombInstrument> record) {
+  if (record == nullptr) {
+    const std::string text(id);
+    KVT_LOG_ERROR("instrument object invalid: %s", text.c_str());
+    return kModelFailed;
+  }
+  records_.adopt(id, std::move(record));
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,10 @@ class KvtCombInstrumentContainer : public KvtDataContainer {
 
   /// A new comb instrument under `id`, its index the count before.
   KvtCombInstrument* create(std::string_view id) { return records_.create(id); }
+  /// Lists a comb instrument made elsewhere: 0, or -1 with a log line for a null record.
+  int32_t pushBack(std::string_view id, std::unique_ptr<KvtCombInstrument> record);
+  /// Each comb instrument's index becomes its place in the list.
+  void reindex() { records_.reindex(); }
   KvtCombInstrument* find(const std::string& id) const { return records_.find(id); }
   /// Null text: null.
   KvtCombInstrument* find(const char* id) const { return records_.find(id); }

@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "model/comb_position.h"
 #include "model/comb_product.h"
 #include "model/data_container.h"
 #include "model/identifier_container.h"
+#include "model/member_list.h"
 
 namespace kvt {
 
@@ -34,5 +36,20 @@ class KvtCombGroupingContainer : public KvtDataContainer {
 
 using KvtCombProductContainer = KvtCombGroupingContainer<KvtCombProduct, true>;
 using KvtCombProductGroupContainer = KvtCombGroupingContainer<KvtCombProductGroup, false>;
+
+/// The session's comb positions by arrival. The comb instruments own their comb positions, so
+/// nothing in the library lists one here; the container only borrows.
+class KvtCombPositionContainer : public KvtDataContainer {
+ public:
+  using KvtDataContainer::KvtDataContainer;
+
+  void add(KVTCombPositionInternal* position) { positions_.add(position); }
+  KVTCombPositionInternal* at(int i) const { return positions_.at(i); }
+  size_t count() const { return positions_.count(); }
+  void clear() override { positions_.clear(); }
+
+ private:
+  MemberList<KVTCombPositionInternal> positions_;
+};
 
 }  // namespace kvt

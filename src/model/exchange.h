@@ -11,6 +11,7 @@
 #include <kvt/kvt_records.h>
 
 #include "foundation/spin_lock.h"
+#include "model/exchange_code.h"
 #include "model/margin_features.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
@@ -46,6 +47,8 @@ struct KVTExchangeInternal : KVTExchange, TotalsNode {
   void setParent(KvtAccount* parent) { account = parent; }
   /// Stores the code and writes its exchange ID text.
   void setDescriptor(uint8_t code);
+  /// The exchange ID text of a code, without a record.
+  static const char* getExchangeName(uint8_t code) { return exchangeName(code); }
 
   /// Each setter replaces and deletes the calculator held, unless it is the same object. A
   /// new money calculator takes over the exchange's feature bytes and is handed to the

@@ -41,6 +41,26 @@ class IdentifierContainer {
     return created;
   }
 
+  /// Lists a record made elsewhere under `id`, as `create` lists a new one.
+  Record* adopt(std::string_view id, std::unique_ptr<Record> record) {
+    if (record == nullptr) return nullptr;
+    Record* adopted = record.get();
+    std::string key(id);
+    SpinGuard guard(lock_);
+    record->setIndex(firstIndex_ + static_cast<uint32_t>(records_.size()));
+    records_.push_back(std::move(record));
+    byID_.try_emplace(std::move(key), adopted);
+    return adopted;
+  }
+
+  /// Gives every record the index of its place in the list again.
+  void reindex() {
+    SpinGuard guard(lock_);
+    for (size_t i = 0; i < records_.size(); ++i) {
+      records_[i]->setIndex(firstIndex_ + static_cast<uint32_t>(i));
+    }
+  }
+
   Record* find(std::string_view id) const {
     SpinGuard guard(lock_);
     const auto it = byID_.find(id);

@@ -1,5 +1,6 @@
 #include "model/order_commission.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/log.h"
@@ -18,7 +19,7 @@ double orderToTradeRatioOf(uint32_t amount, uint32_t trades) {
 
 }  // namespace
 
-bool KvtOrderCommission::countOnce(uint16_t& calculationFlags, DeclarationCountedFlag bit,
+bool KvtOrderCommission::countOnce(uint16_t& calculationFlags, OrderCalcFlag bit,
                                    std::atomic<uint32_t>& counter) {
   if ((calculationFlags & bit) != 0) return false;
   counter.fetch_add(1, std::memory_order_relaxed);
@@ -27,15 +28,15 @@ bool KvtOrderCommission::countOnce(uint16_t& calculationFlags, DeclarationCounte
 }
 
 void KvtOrderCommission::countInsert(uint16_t& calculationFlags) {
-  if (countOnce(calculationFlags, kDeclarationInsertCounted, insertCount_)) refreshDeclaration();
+  if (countOnce(calculationFlags, kCalcDeclarationInsert, insertCount_)) refreshDeclaration();
 }
 
 void KvtOrderCommission::countCancel(uint16_t& calculationFlags) {
-  if (countOnce(calculationFlags, kDeclarationCancelCounted, cancelCount_)) refreshDeclaration();
+  if (countOnce(calculationFlags, kCalcDeclarationCancel, cancelCount_)) refreshDeclaration();
 }
 
 void KvtOrderCommission::countTrade(uint16_t& calculationFlags) {
-  if (countOnce(calculationFlags, kDeclarationTradeCounted, tradeCount_)) refreshDeclaration();
+  if (countOnce(calculationFlags, kCalcDeclarationTrade, tradeCount_)) refreshDeclaration();
 }
 
 void KvtOrderCommission::countQuoteDemand() {
@@ -71,6 +72,14 @@ void KvtOrderCommission::refreshDeclaration() {
   fee_.store(newFee, std::memory_order_relaxed);
   KvtAccount* account = instrument_ == nullptr ? nullptr : instrument_->account();
   if (account != nullptr) account->addDeclarationFee(lastDelta_);
+}
+
+uint32_t KvtOrderCommission::updateOrderToTradeRatio() {
+  uint32_t amount = messageAmount();
+  if (amount == 0) amount = 1;
+  const uint32_t trades = tradeAmount();
+  orderToTradeRatio_ = orderToTradeRatioOf(amount, trades);
+  return std::max<uint32_t>(trades, 1);
 }
 
 double KvtOrderCommission::nextRate() const {

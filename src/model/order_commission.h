@@ -7,23 +7,18 @@
 #include <cstdint>
 
 #include "model/accumulator.h"
+#include "model/declaration_counter.h"
 #include "model/declaration_rate_table.h"
+#include "model/order_calc_flags.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {
 
 struct KVTInstrumentInternal;
 
-/// The bits of an order's calculation flags that record what the fee has counted of it.
-enum DeclarationCountedFlag : uint16_t {
-  kDeclarationInsertCounted = 0x0040,
-  kDeclarationCancelCounted = 0x0080,
-  kDeclarationTradeCounted = 0x0100,
-};
-
 /// One per instrument, made with it and deleted with it. Counts and refreshes run on the
 /// storage thread; user threads read the counts and the fee without a lock.
-class KvtOrderCommission : public KvtRecordExtension {
+class KvtOrderCommission final : public KvtDeclarationCounter {
  public:
   explicit KvtOrderCommission(KVTInstrumentInternal* instrument = nullptr)
       : instrument_(instrument) {}
@@ -31,10 +26,10 @@ class KvtOrderCommission : public KvtRecordExtension {
   // Each count takes an order once: it tests and sets its own bit of the order's calculation
   // flags, and refreshes the fee when it counted. The order counts its insert before its
   // cancel.
-  void countInsert(uint16_t& calculationFlags);
-  void countCancel(uint16_t& calculationFlags);
+  void countInsert(uint16_t& calculationFlags) override;
+  void countCancel(uint16_t& calculationFlags) override;
   /// An order counts once however many trades it has.
-  void countTrade(uint16_t& calculationFlags);
+  void countTrade(uint16_t& calculationFlags) override;
   /// Every quote demand counts.
   void countQuoteDemand();
 
@@ -52,6 +47,8 @@ class KvtOrderCommission : public KvtRecordExtension {
   /// The change of the fee at the last refresh, and the ratio it was priced at.
   double lastDelta() const { return lastDelta_; }
   double orderToTradeRatio() const { return orderToTradeRatio_; }
+  /// Recomputes only the order-to-trade ratio; the trade count taken, at least 1.
+  uint32_t updateOrderToTradeRatio();
   /// The rate one more message would be charged at; the largest finite double without one.
   double nextRate() const;
 
@@ -59,8 +56,7 @@ class KvtOrderCommission : public KvtRecordExtension {
 
  private:
   /// Counts one under `bit` unless the order has it already.
-  bool countOnce(uint16_t& calculationFlags, DeclarationCountedFlag bit,
-                 std::atomic<uint32_t>& counter);
+  bool countOnce(uint16_t& calculationFlags, OrderCalcFlag bit, std::atomic<uint32_t>& counter);
 
   KVTInstrumentInternal* instrument_;
   std::atomic<uint32_t> insertCount_{0};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include <kvt/kvt_records.h>
 
@@ -44,6 +45,15 @@ struct KVTProductInternal : KVTProduct, TotalsNode {
   bool hasInstrument(KVTInstrumentInternal* instrument) const {
     return instruments.contains(instrument);
   }
+  /// Calls `fn` on each instrument of the product, in the order they joined; an empty function
+  /// does nothing.
+  template <class Fn>
+  void forEachInstrument(Fn&& fn) const {
+    instruments.forEach(std::forward<Fn>(fn));
+  }
+  size_t instrumentCount() const { return instruments.count(); }
+  bool hasNoInstrument() const { return instruments.isEmpty(); }
+  void clearInstruments() { instruments.clear(); }
   bool isOptions() const {
     return productClass == KVT_PRODUCT_CLASS_OPTIONS ||
            productClass == KVT_PRODUCT_CLASS_SPOT_OPTIONS;

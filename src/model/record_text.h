@@ -6,22 +6,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "wire/packet_read.h"
+
 namespace kvt {
 
 /// The text of a fixed member: up to its first zero byte, or the whole member when it is
 /// full.
 template <size_t N>
 std::string_view boundedText(const char (&member)[N]) {
-  const void* end = std::memchr(member, 0, N);
-  return {member, end ? static_cast<size_t>(static_cast<const char*>(end) - member) : N};
-}
-
-/// Copies `text` into `member` as a C string cut to N - 1 characters; the rest is zeroed.
-template <size_t N>
-void copyText(char (&member)[N], std::string_view text) {
-  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  if (n != 0) std::memcpy(member, text.data(), n);
-  std::memset(member + n, 0, N - n);
+  return text(member);
 }
 
 /// Copies a wire text member into a record member: the text up to its first zero byte,

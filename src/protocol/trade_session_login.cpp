@@ -199,8 +199,8 @@ void KvtTradeSessionImp::onResponseLogin(const FtdPacket& packet) {
   storage_->setAccountLoginInfo(login);
 
   // A negative flow size means an empty flow.
-  storage_->setExpectedSeqNo(kTopicPrivate,
-                             static_cast<uint32_t>(std::max<int32_t>(login.UserFlowSize, 0)));
+  const int32_t flowSize = login.UserFlowSize;
+  storage_->setExpectedSeqNo(kTopicPrivate, static_cast<uint32_t>(std::max(flowSize, 0)));
   for (TrackedData replayed : {TrackedData::FrontList, TrackedData::Funds, TrackedData::Status}) {
     storage_->setReceivedSeqNo(replayed, 0);
   }

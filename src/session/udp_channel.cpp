@@ -1,5 +1,7 @@
 #include "session/udp_channel.h"
 
+#include <cstring>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -227,6 +229,18 @@ int UdpChannel::closeSocket() {
   while (sendersInFlight_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   socket_.close();
   return 0;
+}
+
+UdpFrameAddresses UdpChannel::frameAddresses(const uint8_t (&localMac)[6],
+                                             const uint8_t (&remoteMac)[6]) const {
+  UdpFrameAddresses addresses;
+  std::memcpy(addresses.localMac, localMac, sizeof addresses.localMac);
+  std::memcpy(addresses.destinationMac, remoteMac, sizeof addresses.destinationMac);
+  addresses.localAddress = platform::ipv4ToHostOrder(local_.address);
+  addresses.localPort = local_.port;
+  addresses.destinationAddress = platform::ipv4ToHostOrder(remote_.address);
+  addresses.remotePort = remote_.port;
+  return addresses;
 }
 
 }  // namespace kvt

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/platform/socket.h"
+#include "foundation/udp_frame.h"
 #include "session/udp_transporter.h"
 
 namespace kvt {
@@ -100,6 +101,10 @@ class UdpChannel {
   uint32_t localIp() const { return local_.address; }
   /// The configured port, or after an open without bind the port the system picked.
   uint16_t localPort() const { return local_.port; }
+  /// The raw-frame path of this channel, for a transporter that sends whole frames: its
+  /// addresses and ports with the two hardware addresses given.
+  UdpFrameAddresses frameAddresses(const uint8_t (&localMac)[6],
+                                   const uint8_t (&remoteMac)[6]) const;
   bool isAcceleratedCardEnabled() const { return acceleratedCardEnabled_; }
   const std::string& acceleratedCardName() const { return acceleratedCardName_; }
   const std::string& acceleratedCardType() const { return acceleratedCardType_; }

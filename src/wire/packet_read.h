@@ -77,7 +77,7 @@ template <size_t M>
 void copyText(char (&to)[M], std::string_view from) {
   static_assert(M > 0);
   const size_t length = std::min(from.size(), M - 1);
-  std::memcpy(to, from.data(), length);
+  if (length != 0) std::memcpy(to, from.data(), length);
   std::memset(to + length, 0, M - length);
 }
 

@@ -10,6 +10,8 @@
 
 #include "foundation/log.h"
 
+#include "support/process_log.h"
+
 namespace kvt {
 namespace {
 
@@ -28,13 +30,7 @@ std::string fileText(const fs::path& path) {
   return content.str();
 }
 
-/// Every test runs in a fresh process and directory, so the log holds this test's lines only.
-std::string processLogText() {
-  std::string text;
-  if (!fs::is_directory("kvt-api-log")) return text;
-  for (const auto& entry : fs::directory_iterator("kvt-api-log")) text += fileText(entry.path());
-  return text;
-}
+using testing_support::processLogText;
 
 TEST(IniFile, ReadsKeysAndFirstWordsOfValues) {
   const std::string longKey(300, 'K');

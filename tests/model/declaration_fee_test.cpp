@@ -105,8 +105,8 @@ TEST_F(DeclarationFee, CountsEachOrderOncePerKind) {
   fee->countCancel(order);
   fee->countTrade(order);
   fee->countTrade(order);
-  EXPECT_EQ(order, 0x0001 | kDeclarationInsertCounted | kDeclarationCancelCounted |
-                       kDeclarationTradeCounted);
+  EXPECT_EQ(order,
+            0x0001 | kCalcDeclarationInsert | kCalcDeclarationCancel | kCalcDeclarationTrade);
   fee->countQuoteDemand();
   fee->countQuoteDemand();
   EXPECT_EQ(fee->messageAmount(), 4u);  // insert, cancel, two quote demands

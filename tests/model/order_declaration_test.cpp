@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/declaration_counter.h"
+#include "model/order_commission.h"
 #include "order_builders.h"
 
 namespace kvt {
@@ -52,6 +53,20 @@ TEST(OrderDeclaration, NormalOrdersCountEachKindOnceAndTheInsertBeforeTheCancel)
   day.orders.releaseOrder(released);
   released->countInsertDeclaration();
   EXPECT_EQ(counted->inserts, 1);
+}
+
+TEST(OrderDeclaration, TheInstrumentsOwnFeeCountsItsOrders) {
+  model_test::TradingDay day;
+  const KvtOrderCommission* fee = orderCommissionOf(day.copper);
+  ASSERT_NE(fee, nullptr);
+  KvtOrderHandle* order = day.orders.addOrder(0, model_test::orderReport(1, 1, "cu2603"));
+  order->countInsertDeclaration();
+  order->countCancelDeclaration();
+  order->countTradeDeclaration();
+  order->countTradeDeclaration();
+  // An insert and a cancel are two messages; the order traded once however many fills.
+  EXPECT_EQ(fee->messageAmount(), 2u);
+  EXPECT_EQ(fee->tradeAmount(), 1u);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(TradeSessionDispatch, EveryAnswerAndReportBecomesItsEventWithItsRecord) {
     EXPECT_EQ(event.data, expected.data) << row.event;
     ASSERT_EQ(event.errorInfo.has_value(), row.withErrorInfo) << row.event;
     if (row.withErrorInfo) {
-      EXPECT_EQ(event.errorInfo->ErrorID, -7) << row.event;
+      EXPECT_EQ(int32_t{event.errorInfo->ErrorID}, -7) << row.event;
     }
     ++seed;
   }
@@ -149,9 +149,8 @@ TEST_F(TradeSessionDispatch, AShortFieldReachesTheMirrorZeroPadded) {
 }
 
 TEST_F(TradeSessionDispatch, UnknownPacketsGoToTheOwnerAndRepeatsOfTheTradeFlowAreDropped) {
-  SessionCalls calls;
   open();
-  session->setSpi(&calls, false);
+  session->setSpi(&owner, false);
   ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
   ASSERT_TRUE(user.await("ready"));
   LogWatch watch;
@@ -164,7 +163,7 @@ TEST_F(TradeSessionDispatch, UnknownPacketsGoToTheOwnerAndRepeatsOfTheTradeFlowA
   standIn.send({D, 0x4004, 2, 0, kChainLast, {rspInfo(0)}});  // accepted and ignored
   standIn.sendKeepAlive();
   roundTrip(*session);
-  EXPECT_EQ(calls.calls(), (std::vector<std::string>{"message 30583", "message 30584",
+  EXPECT_EQ(owner.calls(), (std::vector<std::string>{"message 30583", "message 30584",
                                                      "message 30585", "message 30586"}));
   EXPECT_EQ(watch.count("unknown dialog tid: 0x7777"), 1u);
   EXPECT_EQ(watch.count("unknown public tid: 0x7778"), 1u);
@@ -224,7 +223,7 @@ TEST_F(TradeSessionDispatch, PrivateAndPublicEventsReachTheUserAndTheAccount) {
 
   const auto events = user.events();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].eventLen, 3);
+  EXPECT_EQ(int32_t{events[0].eventLen}, 3);
   EXPECT_EQ(events[0].eventData[2], 3);
   EXPECT_EQ(events[0].eventData[3], 0);
   EXPECT_DOUBLE_EQ(storage->availableRatio(), 0.85);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,6 +140,22 @@ class SessionCalls : public TradeSessionSpi {
 inline constexpr const char* kAppId = "app-id-Q7x";
 inline constexpr const char* kAuthCode = "auth-code-Z9k";
 
+/// Waits until the task service has run every task posted before: the closes a session asked
+/// for have ended.
+inline void drainTaskService() {
+  struct Marker : Task {
+    std::promise<void>* done;
+    explicit Marker(std::promise<void>* promise) : done(promise) {}
+    int doTask() override {
+      done->set_value();
+      return 0;
+    }
+  };
+  std::promise<void> done;
+  TaskService::getInstance()->postTask(new Marker(&done));
+  done.get_future().wait();
+}
+
 class TradeSessionAgainstStandIn : public ::testing::Test {
  protected:
   explicit TradeSessionAgainstStandIn(standin::TradingDay day = standin::TradingDay::sample(),
@@ -151,6 +168,7 @@ class TradeSessionAgainstStandIn : public ::testing::Test {
     ASSERT_TRUE(standIn.start());
   }
   void TearDown() override {
+    drainTaskService();
     session.reset();
     standIn.stop();
   }
@@ -190,6 +208,7 @@ class TradeSessionAgainstStandIn : public ::testing::Test {
 
   standin::TradingSystemStandIn standIn;
   UserCalls user;
+  SessionCalls owner;  // the session's own callbacks, once a test sets them
   RecordingStorage* storage = nullptr;
   std::unique_ptr<KvtTradeSessionImp> session;
 };

@@ -188,7 +188,7 @@ TEST_F(IncompatibleTradingSystem, LogsInThenOutAndReports2039) {
   ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
   ASSERT_TRUE(user.await("login 2039 0"));
   ASSERT_TRUE(standIn.await([&] { return !standIn.requestsOf(tid::kLogout).empty(); }));
-  EXPECT_EQ(standIn.requestsOf(tid::kLogout).at(0).header.requestID, 8989u);
+  EXPECT_EQ(uint32_t{standIn.requestsOf(tid::kLogout).at(0).header.requestID}, 8989u);
   ASSERT_TRUE(user.await("logout 0"));
   EXPECT_TRUE(eventually([&] { return session->state() == TradeSessionState::Openned; }));
   EXPECT_TRUE(standIn.requestsOf(tid::kSubscribe).empty());
@@ -199,11 +199,10 @@ TEST_F(TradeSessionLogin, AnIncompleteLoginAnswerClosesTheSessionWith1010) {
     s.answerByDefault(p, r);
     r.find(tid::kLoginAnswer)->remove(FieldId::RspUserLogin);
   });
-  SessionCalls calls;
   open();
-  session->setSpi(&calls, false);
+  session->setSpi(&owner, false);
   ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
-  EXPECT_TRUE(calls.await("close 1010"));
+  EXPECT_TRUE(owner.await("close 1010"));
 }
 
 TEST_F(TradeSessionLogin, ANewRuntimeIdTellsTheRebootBeforeTheMirrorIsCleared) {
@@ -228,7 +227,7 @@ TEST_F(TradeSessionLogin, LogoutAndPasswordChangeAreAnswered) {
   ASSERT_EQ(session->operate(kOpChangePassword, &update, sizeof(update), 77), 0);
   ASSERT_TRUE(standIn.await([&] { return !standIn.requestsOf(tid::kPasswordChange).empty(); }));
   const auto change = standIn.requestsOf(tid::kPasswordChange).at(0);
-  EXPECT_EQ(change.header.requestID, 77u);
+  EXPECT_EQ(uint32_t{change.header.requestID}, 77u);
   EXPECT_EQ(std::string(change.read<FtdUserPasswordUpdate>()->AccountID), "880001");
   ASSERT_TRUE(user.await("password 2012"));  // the stand-in checks the old digest
 

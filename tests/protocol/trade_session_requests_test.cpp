@@ -281,15 +281,15 @@ TEST_F(TradeSessionRequests, LocalQueriesAnswerInPlace) {
     return session->operate(kOpGetLocalStorageData, &query, sizeof(query), -1);
   };
   EXPECT_EQ(ask(10, nullptr), 0);
-  EXPECT_EQ(query.result, storage->account());
-  EXPECT_EQ(query.resultSize, 196u);
+  EXPECT_EQ(static_cast<const void*>(query.result), storage->account());
+  EXPECT_EQ(uint64_t{query.resultSize}, 196u);
   EXPECT_EQ(ask(20, nullptr), 0);
-  EXPECT_EQ(reinterpret_cast<uint64_t>(query.result), 2u);
-  EXPECT_EQ(query.resultSize, 8u);
+  EXPECT_EQ(reinterpret_cast<uint64_t>(static_cast<const void*>(query.result)), 2u);
+  EXPECT_EQ(uint64_t{query.resultSize}, 8u);
   const int32_t past = 5;
   EXPECT_EQ(ask(21, &past), -10003);
-  EXPECT_EQ(query.result, nullptr);
-  EXPECT_EQ(query.resultSize, 59u);
+  EXPECT_EQ(static_cast<const void*>(query.result), nullptr);
+  EXPECT_EQ(uint64_t{query.resultSize}, 59u);
   EXPECT_EQ(ask(21, nullptr), -10001);
   EXPECT_EQ(ask(32, nullptr), -10001);
   EXPECT_EQ(ask(77, nullptr), -10002);
@@ -305,12 +305,12 @@ TEST_F(TradeSessionRequests, LocalQueriesAnswerInPlace) {
   query.result = found;
   query.resultSize = 1;
   EXPECT_EQ(session->operate(kOpGetLocalStorageData, &query, sizeof(query), -1), 0);
-  EXPECT_EQ(query.resultSize, 2u);
+  EXPECT_EQ(uint64_t{query.resultSize}, 2u);
   EXPECT_EQ(found[0], &orders[0]);
   const KVTTradeFilter trades{};
   EXPECT_EQ(ask(99, &trades), 0);
-  EXPECT_EQ(query.searchError, -10002);
-  EXPECT_EQ(query.resultSize, 0u);
+  EXPECT_EQ(int32_t{query.searchError}, -10002);
+  EXPECT_EQ(uint64_t{query.resultSize}, 0u);
   EXPECT_EQ(ask(98, nullptr), -10001);
 }
 

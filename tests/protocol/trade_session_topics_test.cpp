@@ -25,7 +25,7 @@ std::vector<std::pair<uint16_t, uint32_t>> topicsOf(const ClientPacket& request)
   std::vector<std::pair<uint16_t, uint32_t>> topics;
   for (const WireField& field : request.fields) {
     const auto topic = field.as<FtdTopic>();
-    topics.emplace_back(topic.topicID, topic.startSeqNo);
+    topics.emplace_back(uint16_t{topic.topicID}, uint32_t{topic.startSeqNo});
   }
   return topics;
 }
@@ -81,11 +81,11 @@ TEST_F(TradeSessionStages, EachFeatureSetAsksForItsTopicsAndTheStagesEndInOneRea
     const auto subscriptions = system.requestsOf(tid::kSubscribe);
     ASSERT_EQ(subscriptions.size(), 3u);
     EXPECT_EQ(numbersOf(subscriptions[0]), c.staticTopics) << int{c.combMarginType};
-    EXPECT_EQ(subscriptions[0].header.requestID, 0x100001u);
+    EXPECT_EQ(uint32_t{subscriptions[0].header.requestID}, 0x100001u);
     EXPECT_EQ(numbersOf(subscriptions[1]), (std::vector<uint16_t>{6, 5}));
-    EXPECT_EQ(subscriptions[1].header.requestID, 0x100003u);
+    EXPECT_EQ(uint32_t{subscriptions[1].header.requestID}, 0x100003u);
     EXPECT_EQ(numbersOf(subscriptions[2]), std::vector<uint16_t>{7});
-    EXPECT_EQ(subscriptions[2].header.requestID, 0x100002u);
+    EXPECT_EQ(uint32_t{subscriptions[2].header.requestID}, 0x100002u);
     EXPECT_EQ(calls.calls(), (std::vector<std::string>{"login 0 2", "static", "ready"}));
     EXPECT_EQ(trade.state(), TradeSessionState::DataReady);
     EXPECT_EQ(mirror.rcamsDisabled() > 0, c.rcamsOff);
@@ -244,6 +244,21 @@ TEST_F(TradeSessionResume, ADropInMidFrameAndInMidStreamResumesFromTheKeptNumber
   ASSERT_EQ(session->operate(kOpInsertOrder, &order, sizeof(order), 41), 0);
   ASSERT_TRUE(standIn.await([&] { return !standIn.fastMessages().empty(); }));
   EXPECT_EQ(uint32_t{standin::headOf(standIn.fastMessages().at(0)).token}, 0x51000077u);
+}
+
+}  // namespace
+}  // namespace kvt::testing_support
+
+namespace kvt::testing_support {
+namespace {
+
+TEST_F(TradeSessionStages, HandedToTheTaskServiceEachPacketCarriesItsOwnCopy) {
+  open();
+  session->setAsynchronousDispatch(true);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("ready"));
+  EXPECT_EQ(storage->eventsOf(storage_event::kInstrument).size(),
+            standIn.day().topics.at(2).size());
 }
 
 }  // namespace

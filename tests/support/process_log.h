@@ -13,8 +13,8 @@
 
 namespace kvt::testing_support {
 
-/// Everything the process log holds so far; every test runs in a fresh working directory.
-inline std::string processLogText() {
+/// Everything the process log holds so far, from all tests of the process.
+inline std::string allProcessLogText() {
   std::string text;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("kvt-api-log", error)) {
@@ -28,7 +28,19 @@ inline std::string processLogText() {
   return text;
 }
 
-/// How often a text occurs in the process log.
+/// Where the process log stood when the running test began; set by the test main.
+inline size_t& testLogStart() {
+  static size_t start = 0;
+  return start;
+}
+
+/// What the process log received since the running test began.
+inline std::string processLogText() {
+  const std::string all = allProcessLogText();
+  return testLogStart() <= all.size() ? all.substr(testLogStart()) : all;
+}
+
+/// How often a text occurs in the process log since the running test began.
 inline size_t logCount(const std::string& needle) {
   const std::string text = processLogText();
   size_t count = 0;
@@ -40,8 +52,8 @@ inline size_t logCount(const std::string& needle) {
 
 class LogWatch {
  public:
-  LogWatch() : start_(processLogText().size()) {}
-  std::string text() const { return processLogText().substr(start_); }
+  LogWatch() : start_(allProcessLogText().size()) {}
+  std::string text() const { return allProcessLogText().substr(start_); }
   size_t count(const std::string& needle) const {
     const std::string all = text();
     size_t found = 0;

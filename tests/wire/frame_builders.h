@@ -16,6 +16,8 @@
 #include "wire/packet_codec.h"
 #include "wire/zip_stream.h"
 
+#include "support/process_log.h"
+
 namespace kvt::testing_frames {
 
 using Bytes = std::vector<uint8_t>;
@@ -82,18 +84,7 @@ inline Bytes concat(const std::vector<Bytes>& parts) {
   return all;
 }
 
-/// Everything the process log holds so far; each test runs in a fresh directory.
-inline std::string processLogText() {
-  std::string text;
-  if (!std::filesystem::exists("kvt-api-log")) return text;
-  for (const auto& entry : std::filesystem::directory_iterator("kvt-api-log")) {
-    std::ifstream in(entry.path());
-    std::stringstream content;
-    content << in.rdbuf();
-    text += content.str();
-  }
-  return text;
-}
+using testing_support::processLogText;
 
 inline int countOf(const std::string& text, const std::string& part) {
   int count = 0;

@@ -26,4 +26,8 @@ uint32_t ipv4FromHostOrder(uint32_t hostOrder) {
   return htonl(hostOrder);
 }
 
+uint32_t ipv4ToHostOrder(uint32_t networkOrder) {
+  return ntohl(networkOrder);
+}
+
 }  // namespace kvt::platform

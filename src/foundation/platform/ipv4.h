@@ -22,5 +22,7 @@ std::string ipv4ToText(uint32_t address);
 
 /// The address in network byte order of a value in host order (INADDR_ANY is 0 in both).
 uint32_t ipv4FromHostOrder(uint32_t hostOrder);
+/// The value in host order of an address in network byte order.
+uint32_t ipv4ToHostOrder(uint32_t networkOrder);
 
 }  // namespace kvt::platform

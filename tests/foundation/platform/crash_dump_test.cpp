@@ -61,6 +61,14 @@ class CrashDumpFile : public testing::Test {
   static constexpr const char* kVictim = "victim.txt";
   const CrashReport report{SIGSEGV, reinterpret_cast<const void*>(0x10), 4242};
 
+  // Tests of one process share the working directory: each starts without the files.
+  void SetUp() override { TearDown(); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(kName, ignored);
+    fs::remove(kVictim, ignored);
+  }
+
   void expectFreshDump() const {
     struct stat entry {};
     ASSERT_EQ(lstat(kName, &entry), 0);

@@ -1,0 +1,39 @@
+#include "calc/calculator_factory.h"
+
+#include "calc/shfe/shfe_position_calculator.h"
+#include "calc/shfe/shfe_position_combinator.h"
+#include "model/exchange_code.h"
+
+namespace kvt {
+
+std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchangeCode,
+                                                                KvtModelContext* context) {
+  switch (exchangeCode) {
+    case kExchangeShfe:
+    case kExchangeIne:
+      return std::make_unique<KvtShfePositionCalculator>(context);
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t, KvtModelContext*) {
+  return nullptr;
+}
+
+std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
+                                                                KvtModelContext* context) {
+  std::unique_ptr<KvtPositionCombinator> combinator;
+  switch (exchangeCode) {
+    case kExchangeShfe:
+    case kExchangeIne:
+      combinator = std::make_unique<KvtShfePositionCombinator>(context);
+      break;
+    default:
+      return nullptr;
+  }
+  combinator->initCombinator();
+  return combinator;
+}
+
+}  // namespace kvt

@@ -1,0 +1,33 @@
+#include "calc/common/position_value.h"
+
+#include "calc/common/event_side.h"
+#include "model/account.h"
+
+namespace kvt {
+
+double averageOpenPriceOf(const KVTPosition& position) {
+  const int32_t volume = position.position;
+  return volume < 1 ? 0.0 : position.positionCost / volume;
+}
+
+double positionProfitAt(const KVTPosition& position, bool longSide, double price, double multiple) {
+  const double open = averageOpenPriceOf(position);
+  const double volume = position.position;
+  const double gain = longSide ? price - open : open - price;
+  return gain * volume * multiple;
+}
+
+void revaluePositionProfit(KVTInstrumentInternal& instrument, double price) {
+  if (!hasFuturesProduct(instrument)) return;
+  const double multiple = instrument.volumeMultiple;
+  double change = 0;
+  for (KVTPositionInternal* side : {instrument.longPosition, instrument.shortPosition}) {
+    if (side == nullptr) continue;
+    const double profit = positionProfitAt(*side, side == instrument.longPosition, price, multiple);
+    change += profit - side->positionProfit;
+    side->positionProfit = profit;
+  }
+  if (KvtAccount* account = instrument.account()) account->addPositionProfit(change);
+}
+
+}  // namespace kvt

@@ -1,0 +1,148 @@
+#include "calc/shfe/shfe_position_calculator.h"
+
+#include "calc/common/closing_walk.h"
+#include "calc/common/event_side.h"
+#include "calc/common/volume_booking.h"
+#include "foundation/log.h"
+#include "model/instrument.h"
+#include "model/pre_position.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+KVTOrderInternal* orderOf(const KVTTradeInternal& trade) {
+  return recordOf(trade.orderHandle());
+}
+
+/// Which details a close of an offset may take.
+bool scopeOf(uint8_t offset, DetailScope& scope) {
+  switch (offset) {
+    case KVT_OFFSET_FLAG_CLOSE_TODAY:
+      scope = DetailScope::kToday;
+      return true;
+    case KVT_OFFSET_FLAG_CLOSE:
+    case KVT_OFFSET_FLAG_CLOSE_YESTERDAY:
+      scope = DetailScope::kYesterday;
+      return true;
+    case KVT_OFFSET_FLAG_FORCE_CLOSE:
+      scope = DetailScope::kAll;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
+  bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
+                   isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
+                   *lots);
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (record == nullptr || instrument == nullptr) return 0;
+  const double price = record->preSettlementPrice;
+  if (const uint32_t longs = record->longYdPosition; longs > 0) {
+    openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
+  }
+  if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
+    openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
+  }
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::freezePosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kFreeze);
+}
+
+int32_t KvtShfePositionCalculator::unfreezePosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kRelease);
+}
+
+int32_t KvtShfePositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kReleaseRemain);
+}
+
+int32_t KvtShfePositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
+  KVTOrderInternal* order = trade == nullptr ? nullptr : orderOf(*trade);
+  if (order == nullptr) return 0;
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
+  // A trade releases by its own direction and offset.
+  bookFrozenVolume(*order->instrumentRecord, trade->direction, trade->offsetFlag, false,
+                   ExerciseFreeze::kAsClose, *lots);
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::openPosition(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) {
+    KVT_LOG_ERROR("trade report instrument is nullptr.");
+    return -1;
+  }
+  const Side side = openedSide(trade->direction);
+  if (side == Side::kNone) return -2;
+  openVolume(*instrument, side, trade->volume);
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) {
+    KVT_LOG_ERROR("trade report instrument is nullptr.");
+    return -1;
+  }
+  const Side side = closedSide(trade->direction);
+  if (side == Side::kNone) return -2;
+  closeVolume(*instrument, side, trade->volume);
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return -1;
+  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
+  if (position == nullptr || !isOpen(trade->offsetFlag)) return -1;
+  position->addTradePositionDetail(trade->publicPart());
+  return 0;
+}
+
+int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return -1;
+  KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
+  DetailScope scope = DetailScope::kAll;
+  if (position == nullptr || isOpen(trade->offsetFlag) || !scopeOf(trade->offsetFlag, scope)) {
+    return -1;
+  }
+  const uint32_t left =
+      walkClosingDetails(*position, *trade->publicPart(), scope,
+                         [trade](KVTPositionDetailInternal& detail, uint32_t lots) {
+                           trade->closedDetails.push_back({detail.publicPart(), lots});
+                         });
+  if (left == 0) return 0;
+  if (scope == DetailScope::kYesterday) {
+    KVT_LOG_ERROR("close yesterday position maybe has error, remaining volume: %d.",
+                  static_cast<int>(left));
+  } else {
+    KVT_LOG_ERROR("close today position maybe has error, remaining volume: %d.",
+                  static_cast<int>(left));
+  }
+  return -1;
+}
+
+}  // namespace kvt
