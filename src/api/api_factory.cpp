@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "api/api_object.h"
+#include "api/fast/fast_api.h"
 #include "foundation/crash_handler.h"
 #include "foundation/log.h"
 #include "session/session_config.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kRunModeMinimal = 1;
 
 std::unique_ptr<kvt::KVTMMDaveriRer> makeApiObject(uint32_t runMode) {
-  (void)runMode;
+  if (runMode != kRunModeMinimal) return std::make_unique<kvt::KVTMMDaveriRerFast>();
   return std::make_unique<kvt::KVTMMDaveriRer>();
 }
 
