@@ -127,12 +127,13 @@ TEST_P(CancelForms, NameTheOrderAndItsExchangeByTheRules) {
     const auto messages = awaitMessages(++sent);
     ASSERT_EQ(messages.size(), sent) << what;
     const auto& cancel = std::get<KvtOrderActionMessage>(messages.back());
-    EXPECT_EQ(cancel.systemOrderNo, row.systemOrderNo) << what;
-    EXPECT_EQ(cancel.localOrderNo, row.localOrderNo) << what;
-    EXPECT_EQ(cancel.exchangeFront, row.form == Form::ByRequest ? kRequestSeat : 0) << what;
+    EXPECT_EQ(valueOf(cancel.systemOrderNo), row.systemOrderNo) << what;
+    EXPECT_EQ(valueOf(cancel.localOrderNo), row.localOrderNo) << what;
+    EXPECT_EQ(valueOf(cancel.exchangeFront), row.form == Form::ByRequest ? kRequestSeat : 0)
+        << what;
     const bool toSecond = two && row.goes == Goes::ToInstrumentsExchange;
-    EXPECT_EQ(cancel.head.clientIndex, toSecond ? kCffexClient : kShfeClient) << what;
-    EXPECT_EQ(cancel.head.token, toSecond ? kCffexToken : kShfeToken) << what;
+    EXPECT_EQ(valueOf(cancel.head.clientIndex), toSecond ? kCffexClient : kShfeClient) << what;
+    EXPECT_EQ(valueOf(cancel.head.token), toSecond ? kCffexToken : kShfeToken) << what;
   }
 }
 
@@ -141,7 +142,7 @@ TEST_F(FastApiAgainstStandIn, AReleasedOrderIsNotFound) {
   KVTOrderRequest order{};
   order.localOrderID = 62;
   order.instrument = instrument("cu2606");
-  ASSERT_NE(order.instrument, nullptr);
+  ASSERT_NE(valueOf(order.instrument), nullptr);
   KvtOrderContainer& orders = api->mirror()->orders();
   KvtOrderHandle* handle = orders.addOrder(1, order);
   ASSERT_NE(handle, nullptr);

@@ -87,6 +87,13 @@ class Image {
   std::vector<uint8_t> bytes_;
 };
 
+/// A packed member as a value: the test macros bind references, which a packed member cannot
+/// give.
+template <class T>
+T valueOf(T member) {
+  return member;
+}
+
 /// The bytes of a received message.
 inline std::vector<uint8_t> bytesOf(const standin::FastMessage& message) {
   return std::visit(

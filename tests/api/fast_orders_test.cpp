@@ -146,11 +146,11 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   ASSERT_EQ(messages.size(), 2u);
   const FastHead insert = standin::headOf(messages[0]);
   const FastHead cancel = standin::headOf(messages[1]);
-  EXPECT_EQ(insert.messageId, 'e');
-  EXPECT_EQ(insert.seqNo, 1u);
-  EXPECT_EQ(insert.requestID & 0xFFFF, 1u);
-  EXPECT_EQ(cancel.seqNo, 1u);
-  EXPECT_EQ(cancel.requestID, insert.requestID + 1);
+  EXPECT_EQ(valueOf(insert.messageId), 'e');
+  EXPECT_EQ(valueOf(insert.seqNo), 1u);
+  EXPECT_EQ(valueOf(insert.requestID & 0xFFFF), 1u);
+  EXPECT_EQ(valueOf(cancel.seqNo), 1u);
+  EXPECT_EQ(valueOf(cancel.requestID), insert.requestID + 1);
 }
 
 }  // namespace
@@ -215,13 +215,13 @@ TEST_F(Relogin, EveryOperationCarriesTheNewTokens) {
   for (const auto& message : messages) {
     const FastHead head = standin::headOf(message);
     const uint32_t expected = head.clientIndex == kCffexClient ? kNewCffex : kNewShfe;
-    EXPECT_EQ(head.token, expected) << "kind " << head.messageId;
+    EXPECT_EQ(valueOf(head.token), expected) << "kind " << head.messageId;
   }
   KvtOrderInsertMessage warmOrder;
   std::memcpy(&warmOrder, warm, sizeof warmOrder);
   // The warm-up order shows the identity the batch left in its first message.
-  EXPECT_EQ(warmOrder.head.clientIndex, kCffexClient);
-  EXPECT_EQ(warmOrder.head.token, kNewCffex);
+  EXPECT_EQ(valueOf(warmOrder.head.clientIndex), kCffexClient);
+  EXPECT_EQ(valueOf(warmOrder.head.token), kNewCffex);
 }
 
 TEST_F(FastApiAgainstStandIn, SeveralThreadsGetUniqueNumbersWithOrderLocking) {
@@ -250,8 +250,8 @@ TEST_F(FastApiAgainstStandIn, SeveralThreadsGetUniqueNumbersWithOrderLocking) {
   std::set<uint32_t> requests;
   for (const auto& message : messages) {
     const FastHead head = standin::headOf(message);
-    (head.messageId == 'e' ? inserts : actions).push_back(head.seqNo);
-    requests.insert(head.requestID);
+    (head.messageId == 'e' ? inserts : actions).push_back(valueOf(head.seqNo));
+    requests.insert(valueOf(head.requestID));
   }
   std::vector<uint32_t> oneToN(kThreads * kEach);
   std::iota(oneToN.begin(), oneToN.end(), 1u);
@@ -272,9 +272,9 @@ TEST_F(FastApiAgainstStandIn, WarmUpsRunThroughTheInsertCodesAndStopAtLogout) {
   std::vector<uint8_t> codes;
   for (const auto& message : standIn.fastMessages()) {
     const auto& insert = std::get<KvtOrderInsertMessage>(message);
-    EXPECT_EQ(insert.head.requestID, kWarmUpRequestId);
-    EXPECT_EQ(insert.volumeTotalOriginal, 0);
-    EXPECT_EQ(insert.head.token, kShfeToken);
+    EXPECT_EQ(valueOf(insert.head.requestID), kWarmUpRequestId);
+    EXPECT_EQ(valueOf(insert.volumeTotalOriginal), 0);
+    EXPECT_EQ(valueOf(insert.head.token), kShfeToken);
     codes.push_back(insert.insertType);
   }
   ASSERT_GE(codes.size(), 33u);
