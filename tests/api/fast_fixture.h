@@ -113,6 +113,9 @@ inline constexpr uint32_t kCffexToken = 0x55000001;
 /// The fast API object, with a way to its session's mirror for the tests that place records.
 class FastApiUnderTest : public KVTMMDaveriRerFast {
  public:
+  // The most derived object releases the session, so that no session thread calls into it
+  // while its destructors run.
+  ~FastApiUnderTest() override { destroy(); }
   KvtSessionStorage* mirror() const {
     SessionRefs refs = sessionRefs();
     return refs.trade == nullptr ? nullptr : linkOf(*refs.trade).mirror;
