@@ -154,11 +154,13 @@ class KVT_EXPORT KVTApi {
   /// session, and the next start tries again). A session that closed for good (reconnects ran
   /// out) is reopened by a later start. Call from the program's controlling thread.
   virtual int start(KVTSpi* spi) = 0;
-  /// Closes the session (reason 1001, reported by KVTSpi::onStop before stop returns) and
-  /// releases it; a later start creates a new one. Once stop has returned no callback runs and
-  /// the callback object may be freed. Called from inside a callback, it closes without waiting
-  /// and without that onStop. -20004 no session; -20008 the session is already closed (it then
-  /// stays, and start reopens it); else 0. Call from the program's controlling thread.
+  /// Closes the session in any state that has a link, logging in and out included (reason
+  /// 1001, reported by KVTSpi::onStop before stop returns), and releases it; a later start
+  /// creates a new one. A callback under way on another thread is waited for; once stop has
+  /// returned no callback runs and the callback object may be freed. Called from inside a callback,
+  /// it closes without waiting and without that onStop. -20004 no session; -20008 the session is
+  /// already closed (it then stays, and start reopens it); else 0. Call from the program's
+  /// controlling thread.
   virtual int stop() = 0;
   /// Logs in with ACCOUNT_ID, ACCOUNT_PWD, APP_ID and AUTH_CODE of the configuration. The
   /// outcome arrives in KVTSpi::onLogin. -20004 no session; -20009 already logged in; -11001 to

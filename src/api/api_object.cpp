@@ -1,0 +1,468 @@
+#include "api/api_object.h"
+
+#include <strings.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "api/trader_spi.h"
+#include "foundation/log.h"
+#include "foundation/random_number.h"
+#include "foundation/task_service.h"
+#include "protocol/kvt_trade_session_imp.h"
+#include "session/callback_gate.h"
+#include "session/session_manager.h"
+#include "session/session_task.h"
+#include "session/trade_session.h"
+#include "wire/version.h"
+
+namespace kvt {
+
+namespace {
+
+/// The first request id is 65536 x k + 1 for some k from 0 to 1024, so that two API objects
+/// of one account rarely share ids.
+constexpr uint32_t kRequestIdSpread = 1024;
+constexpr unsigned kRequestIdShift = 16;
+
+/// Texts that getConfig hands out stay valid for this many later calls on the same thread.
+constexpr size_t kConfigTextRing = 32;
+
+constexpr uint16_t kAllProducts = 0xFFFF;
+
+/// Filters nothing: every product, every instrument, no order groups.
+KVTReportFilter passAllFilter() {
+  KVTReportFilter filter{};
+  filter.productFilter = kAllProducts;
+  return filter;
+}
+
+/// The states a close can act on: the link is up, or on its way up or down.
+bool hasLink(TradeSessionState state) {
+  switch (state) {
+    case TradeSessionState::Openning:
+    case TradeSessionState::Openned:
+    case TradeSessionState::LoggingIn:
+    case TradeSessionState::Established:
+    case TradeSessionState::DataReady:
+    case TradeSessionState::LoggingOut:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isUnsetAddress(const std::string& ip) {
+  return ip.empty() || ip == "0.0.0.0";
+}
+
+/// Inside a callback of the program, or of the session on this thread: waiting for the
+/// session would wait for this very thread.
+bool insideAnyCallback() {
+  return KVTMMTraderSpi::insideCallback() || CallbackGate::insideCallback();
+}
+
+KvtTradeSessionImp* tradeSessionOf(TradeSession* session) {
+  return session == nullptr ? nullptr
+                            : dynamic_cast<KvtTradeSessionImp*>(session->getImplementation());
+}
+
+}  // namespace
+
+KVTMMDaveriRer::KVTMMDaveriRer()
+    : config_(std::make_unique<SharedSessionConfig>(SessionConfig{})),
+      spiAdapter_(new KVTMMTraderSpi()),
+      requestId_(randomInt(0, kRequestIdSpread) << kRequestIdShift),
+      reportFilter_(passAllFilter()) {}
+
+KVTMMDaveriRer::~KVTMMDaveriRer() {
+  if (session_.load() != nullptr) destroy();
+  delete spiAdapter_.load();
+}
+
+void KVTMMDaveriRer::applyConfig(const SessionConfig& config) {
+  config_ = std::make_unique<SharedSessionConfig>(config);
+}
+
+template <class Field>
+void KVTMMDaveriRer::setBoth(Field SessionConfig::*field, const Field& value) {
+  config_->set(field, value);
+  if (TradeSession* session = session_.load()) {
+    if (SharedSessionConfig* shared = session->getConfig()) shared->set(field, value);
+  }
+}
+
+int KVTMMDaveriRer::sessionIdForLog() const {
+  TradeSession* session = session_.load();
+  SharedSessionConfig* shared = session == nullptr ? nullptr : session->getConfig();
+  return shared != nullptr ? shared->get(&SessionConfig::sessionId)
+                           : config_->get(&SessionConfig::sessionId);
+}
+
+KVTMMDaveriRer::SessionRefs KVTMMDaveriRer::sessionRefs() const {
+  return {session_.load(), trade_.load()};
+}
+
+int KVTMMDaveriRer::checkLoggedIn(SessionRefs& refs) const {
+  refs = sessionRefs();
+  if (refs.session == nullptr) return kApiNotStarted;
+  if (!loggedIn_.load()) return kApiNotLoggedIn;
+  return 0;
+}
+
+int KVTMMDaveriRer::checkOrderEntry(SessionRefs& refs) const {
+  if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
+  return refs.trade == nullptr ? kApiNoTradeSession : 0;
+}
+
+// --- Session ---
+
+int KVTMMDaveriRer::start(KVTSpi* spi) {
+  if (spi == nullptr) {
+    KVT_LOG_ERROR("spi invalid.");
+    return kApiInvalidArgument;
+  }
+  const SessionConfig values = config_->snapshot();
+  if (values.checkVersionEnabled) {
+    const char* version = spi->getVersion();
+    if (version == nullptr || strcasecmp(version, kVersionText) != 0) {
+      KVT_LOG_ERROR("api version is not consistent, api get version: %s, spi get version=%s.",
+                    kVersionText, version == nullptr ? "" : version);
+      return kApiVersionMismatch;
+    }
+  }
+  if (isUnsetAddress(values.tradeServerIp)) return kErrTradeServerIp;
+  if (values.tradeServerPort == 0) return kErrTradeServerPort;
+  if (isUnsetAddress(values.queryServerIp)) return kErrQueryServerIp;
+  if (values.queryServerPort == 0) return kErrQueryServerPort;
+
+  TradeSession* session = session_.load();
+  if (session == nullptr) {
+    config_->set(&SessionConfig::sessionTypeName, std::string(kTradeSessionTypeName));
+    session = SessionManager::getInstance()->createSession(config_->snapshot());
+    if (session == nullptr) {
+      KVT_LOG_ERROR("create trade session failed.");
+      return kApiSessionNotCreated;
+    }
+    session->setSpi(this, false);
+    session_.store(session);
+  }
+  if (session->isConnected()) {
+    KVT_LOG_ERROR("api repeat start.");
+    return kApiRepeatStart;
+  }
+  // The trade session hands the adapter to its mirror at every login.
+  SharedSessionConfig* shared = session->getConfig();
+  auto binary = shared->get(&SessionConfig::binaryValues);
+  KVTMMTraderSpi* adapter = spiAdapter_.load();
+  binary[kSpiPointerName] = {adapter, sizeof(void*)};
+  shared->set(&SessionConfig::binaryValues, binary);
+  adapter->attach(spi);
+  openCount_.store(0);
+
+  const int result = session->open();
+  if (result != 0) {
+    KVT_LOG_ERROR("api start failed.");
+    return result;
+  }
+  KVT_LOG_INFO("api start ok.");
+  return 0;
+}
+
+int KVTMMDaveriRer::stop() {
+  TradeSession* session = session_.load();
+  if (session == nullptr) {
+    KVT_LOG_WARN("trade session invalid.");
+    return kApiNotStarted;
+  }
+  if (session->isClosed()) return kApiSessionClosed;
+  destroy();
+  KVT_LOG_INFO("api stop ok.");
+  return 0;
+}
+
+int KVTMMDaveriRer::destroy() {
+  TradeSession* session = session_.exchange(nullptr);
+  if (session == nullptr) {
+    KVT_LOG_WARN("repeat destroy.");
+    return 0;
+  }
+  const bool inside = insideAnyCallback();
+  TradeSessionImp* implementation = session->getImplementation();
+  if (implementation != nullptr && hasLink(implementation->state())) {
+    if (inside) {
+      // The close runs on the task service before the session's deletion; the callbacks are
+      // shut by then, so it reports nothing.
+      session->activeCloseAsync(kCloseApiStop);
+    } else {
+      // Waits for the TCP worker, and with it for a callback under way there; onStop(1001)
+      // comes from here.
+      implementation->activeClose(kCloseApiStop);
+    }
+  }
+  // While the session still exists: the order path takes its warm-up off the order channel.
+  endOrderEntry(trade_.exchange(nullptr));
+  loggedIn_.store(false);
+  dataReady_.store(false);
+  SessionManager::getInstance()->releaseSession(session);
+  KVTMMTraderSpi* adapter = spiAdapter_.load();
+  adapter->detach();
+  if (inside) {
+    // The session's threads may still be in the adapter: it goes after the session, on the
+    // task service, and a fresh one serves the next start.
+    spiAdapter_.store(new KVTMMTraderSpi());
+    TaskService::getInstance()->postTask(new DeletionTask<KVTMMTraderSpi>(adapter));
+  }
+  return 0;
+}
+
+int KVTMMDaveriRer::login() {
+  TradeSession* session = session_.load();
+  if (session == nullptr) return kApiNotStarted;
+  if (loggedIn_.load()) return kApiRepeatLogin;
+  const SessionConfig values = config_->snapshot();
+  if (values.accountId.empty()) return kErrEmptyAccountId;
+  if (values.accountPassword.empty()) return kErrEmptyAccountPassword;
+  if (values.appId.empty()) return kErrEmptyAppId;
+  if (values.authCode.empty()) return kErrEmptyAuthCode;
+  return session->login(values.accountId, values.accountPassword,
+                        static_cast<int>(nextRequestId()));
+}
+
+int KVTMMDaveriRer::storeLoginTexts(const char* accountID, const char* password, const char* appID,
+                                    const char* authCode) {
+  if (session_.load() == nullptr) return kApiNotStarted;
+  if (loggedIn_.load()) return kApiRepeatLogin;
+  // Assigned as they stand: an empty text must reach login() and be refused there, not leave
+  // the previous value in place.
+  setBoth(&SessionConfig::accountId, std::string(accountID));
+  setBoth(&SessionConfig::accountPassword, std::string(password));
+  if (appID != nullptr) setBoth(&SessionConfig::appId, std::string(appID));
+  if (authCode != nullptr) setBoth(&SessionConfig::authCode, std::string(authCode));
+  return login();
+}
+
+int KVTMMDaveriRer::login(const char* accountID, const char* password) {
+  if (accountID == nullptr || password == nullptr) return kApiInvalidArgument;
+  return storeLoginTexts(accountID, password, nullptr, nullptr);
+}
+
+int KVTMMDaveriRer::login(const char* accountID, const char* password, const char* appID,
+                          const char* authCode) {
+  if (accountID == nullptr || password == nullptr || appID == nullptr || authCode == nullptr) {
+    return kApiInvalidArgument;
+  }
+  return storeLoginTexts(accountID, password, appID, authCode);
+}
+
+int KVTMMDaveriRer::logout() {
+  TradeSession* session = session_.load();
+  if (session == nullptr) return kApiNotStarted;
+  if (!loggedIn_.load()) return kApiNotLoggedIn;
+  return session->logout(static_cast<int>(nextRequestId()));
+}
+
+// --- Order entry: the derived objects implement it ---
+
+namespace {
+
+int refuseOrderEntry(int stateCheck) {
+  return stateCheck != 0 ? stateCheck : kApiNotSupported;
+}
+
+}  // namespace
+
+#define KVT_ORDER_ENTRY_STUB \
+  SessionRefs refs;          \
+  return refuseOrderEntry(checkLoggedIn(refs))
+
+int KVTMMDaveriRer::insertOrder(const KVTOrderRequest&) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::insertOrders(const KVTOrderRequest*, size_t) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrder(const KVTOrder*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrder(uint8_t, int) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrder(uint8_t, int, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrder(const KVTCancelRequest&, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrders(const KVTOrder* const*, size_t) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrders(uint8_t, const int*, size_t) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrders(const KVTCancelRequest*, size_t, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelOrders(const char*, uint16_t) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelMassOrders(uint8_t, const uint32_t*, size_t, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::insertExecOrder(const KVTExecOrderRequest&) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelExecOrder(const KVTOrder*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelExecOrder(uint8_t, int) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelExecOrder(uint8_t, int, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::insertQuote(const KVTQuoteRequest&) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelQuote(const KVTQuote*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelQuote(uint8_t, int) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelQuote(uint8_t, int, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelQuote(const KVTCancelRequest&, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::cancelMassQuotes(uint8_t, const uint32_t*, size_t, const KVTExchange*) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::demandQuote(const KVTInstrument*, uint32_t) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::demandQuote(const KVTQuoteDemand&) {
+  KVT_ORDER_ENTRY_STUB;
+}
+int KVTMMDaveriRer::combinePositions(const KVTCombPositionRequest&) {
+  KVT_ORDER_ENTRY_STUB;
+}
+
+#undef KVT_ORDER_ENTRY_STUB
+
+int KVTMMDaveriRer::buildWarmOrder(void*, size_t, const KVTInstrument*) {
+  return kApiNotSupported;
+}
+
+// --- Configuration ---
+
+int KVTMMDaveriRer::setConfig(const char* name, const char* value) {
+  if (name == nullptr || value == nullptr) return kApiInvalidArgument;
+  const int checked = SessionConfig::checkValue(name, value);
+  if (checked != 0) {
+    KVT_LOG_ERROR("config value check failed, error-code:%d, %s=%s", checked, name, value);
+    return checked;
+  }
+  config_->setValue(name, value);
+  if (TradeSession* session = session_.load()) {
+    if (SharedSessionConfig* shared = session->getConfig()) shared->setValue(name, value);
+  }
+  return 0;
+}
+
+const char* KVTMMDaveriRer::getConfig(const char* name) {
+  // One ring per thread, so that texts handed to one thread never change under another.
+  thread_local std::array<std::string, kConfigTextRing> ring;
+  thread_local size_t next = 0;
+  std::string& slot = ring[next];
+  next = (next + 1) % kConfigTextRing;
+  slot = name == nullptr ? std::string() : config_->getValue(name);
+  return slot.c_str();
+}
+
+int KVTMMDaveriRer::setReportFilter(const KVTReportFilter& filter) {
+  {
+    const std::lock_guard lock(filterMutex_);
+    reportFilter_ = filter;
+  }
+  if (KvtTradeSessionImp* trade = trade_.load()) trade->setReportFilter(filter);
+  return 0;
+}
+
+int KVTMMDaveriRer::getReportFilter(KVTReportFilter* filter) {
+  if (filter == nullptr) return kApiInvalidArgument;
+  if (KvtTradeSessionImp* trade = trade_.load()) {
+    trade->getReportFilter(filter);
+    return 0;
+  }
+  const std::lock_guard lock(filterMutex_);
+  *filter = reportFilter_;
+  return 0;
+}
+
+const char* KVTMMDaveriRer::getVersion() {
+  return getKVTVersion();
+}
+
+// --- Session events ---
+//
+// The program's callback is the last thing each event does: the program may delete this
+// object from inside it.
+
+void KVTMMDaveriRer::onSessionOpen(int result) {
+  KVT_LOG_INFO("kvt trade session openned, session-id=%d", sessionIdForLog());
+  KvtTradeSessionImp* trade = tradeSessionOf(session_.load());
+  trade_.store(trade);
+  if (trade != nullptr) {
+    KVTReportFilter filter;
+    {
+      const std::lock_guard lock(filterMutex_);
+      filter = reportFilter_;
+    }
+    trade->setReportFilter(filter);
+  }
+  tradeLogEnabled_.store(config_->get(&SessionConfig::tradeLogEnabled));
+  const uint32_t openings = openCount_.fetch_add(1) + 1;
+  spiAdapter_.load()->onStart(result, openings == 1);
+}
+
+void KVTMMDaveriRer::onSessionClose(int result, int reason) {
+  KVT_LOG_INFO("kvt trade session closed, session-id=%d", sessionIdForLog());
+  loggedIn_.store(false);
+  dataReady_.store(false);
+  trade_.store(nullptr);
+  spiAdapter_.load()->onStop(result != 0 ? result : reason);
+}
+
+void KVTMMDaveriRer::onSessionLogin(int) {
+  KVT_LOG_INFO("kvt trade session logged in, session-id=%d", sessionIdForLog());
+  if (KvtTradeSessionImp* trade = trade_.load()) prepareOrderEntry(*trade);
+  loggedIn_.store(true);
+}
+
+void KVTMMDaveriRer::onSessionLogout(int) {
+  KVT_LOG_INFO("kvt trade session logged out, session-id=%d", sessionIdForLog());
+  loggedIn_.store(false);
+  dataReady_.store(false);
+  endOrderEntry(trade_.load());
+}
+
+void KVTMMDaveriRer::onSessionError(int code) {
+  KVT_LOG_INFO("kvt trade session error: session-id=%d, error code=%d", sessionIdForLog(), code);
+  spiAdapter_.load()->onError(code, nullptr, 0);
+}
+
+void KVTMMDaveriRer::onSessionDataLoading() {
+  KVT_LOG_INFO("kvt trade session data loading, session-id=%d", sessionIdForLog());
+}
+
+void KVTMMDaveriRer::onSessionDataReady() {
+  KVT_LOG_INFO("kvt trade session data ready, session-id=%d", sessionIdForLog());
+  dataReady_.store(true);
+}
+
+void KVTMMDaveriRer::onSessionMessage(const void*) {}
+
+}  // namespace kvt

@@ -1,0 +1,153 @@
+// The fast API object's state, its login and logout hooks, and the steps every order operation
+// shares: the state checks, the counter stamps and the send.
+#include "api/fast/fast_api.h"
+
+#include "api/fast/fast_session_link.h"
+#include "foundation/random_number.h"
+#include "mirror/session_storage.h"
+#include "session/udp_trade_channel.h"
+#include "session/udp_transporter.h"
+
+namespace kvt {
+namespace {
+
+constexpr uint32_t kRequestBaseHigh = 1024;
+constexpr int kRequestBaseShift = 16;
+constexpr uint32_t kMinimalRunMode = 1;
+
+template <class Message>
+FastHead& headOf(Message& message) {
+  return message.head;
+}
+
+}  // namespace
+
+KVTMMDaveriRerFast::KVTMMDaveriRerFast()
+    : requestCounter_(randomInt(0, kRequestBaseHigh) << kRequestBaseShift) {
+  for (KvtOrderInsertMessage& slot : insertTemplates_) resetTemplate(slot);
+  for (KvtOrderActionMessage& slot : actionTemplates_) resetTemplate(slot);
+  resetTemplate(execInsertTemplate_);
+  resetTemplate(execActionTemplate_);
+  resetTemplate(quoteActionTemplate_);
+  resetTemplate(quoteDemandTemplate_);
+  resetTemplate(batchActionTemplate_);
+  resetTemplate(massOrderActionTemplate_);
+  resetTemplate(massQuoteActionTemplate_);
+}
+
+KVTMMDaveriRerFast::~KVTMMDaveriRerFast() {
+  // No session thread may enter the templates or the warm-up while they go.
+  destroy();
+}
+
+int KVTMMDaveriRerFast::open(Route& route) const {
+  SessionRefs refs;
+  if (const int refused = checkOrderEntry(refs); refused != 0) return refused;
+  const FastSessionLink link = linkOf(*refs.trade);
+  if (link.mirror == nullptr) return kApiNoTradeSession;
+  route.trade = refs.trade;
+  route.mirror = link.mirror;
+  route.channel = link.channel;
+  route.tradeLog = tradeLogEnabled();
+  route.locking = orderLocking_.load(std::memory_order_acquire);
+  return 0;
+}
+
+void KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
+  const FastSessionLink link = linkOf(trade);
+  if (link.mirror == nullptr) return;
+  KvtSessionStorage& mirror = *link.mirror;
+  const KvtSystemInfo& system = mirror.systemInfoRecord();
+  const bool single = mirror.exchanges().isSingleExchange();
+  const bool byLocalId = mirror.accountRecord().cancelOrderByLocalID != 0;
+  singleExchange_.store(single, std::memory_order_release);
+  cancelByLocalID_.store(byLocalId, std::memory_order_release);
+  massCancelEnabled_.store(system.cancelMassOrderEnabled != 0, std::memory_order_release);
+  quoteReplaceEnabled_.store(system.quoteReplaceEnabled != 0, std::memory_order_release);
+  positionCombEnabled_.store(system.positionCombEnabled != 0, std::memory_order_release);
+  orderLocking_.store(configValue(&SessionConfig::orderMtEnabled), std::memory_order_release);
+  minimalRunMode_.store(configValue(&SessionConfig::runMode) == kMinimalRunMode,
+                        std::memory_order_release);
+
+  // The login's investor features have put the account's highest local id into the
+  // session's configuration.
+  if (byLocalId) {
+    const uint32_t highest = link.config->get(&SessionConfig::maxAllowedLocalOrderId);
+    mirror.inputOrderCache().configure(single, static_cast<int32_t>(highest));
+  }
+
+  // A login brings new tokens: every message names the exchange by the current ones.
+  if (const KVTExchangeInternal* first = mirror.exchanges().getByIndex(0); first != nullptr) {
+    const uint8_t clientIndex = first->clientIndex;
+    const uint32_t token = first->token;
+    auto stamp = [&](FastHead& head) { stampExchange(head, clientIndex, token); };
+    for (KvtOrderInsertMessage& slot : insertTemplates_) stamp(headOf(slot));
+    for (KvtOrderActionMessage& slot : actionTemplates_) stamp(headOf(slot));
+    stamp(headOf(execInsertTemplate_));
+    stamp(headOf(execActionTemplate_));
+    stamp(headOf(quoteActionTemplate_));
+    stamp(headOf(quoteDemandTemplate_));
+    stamp(headOf(batchActionTemplate_));
+  }
+  mirror.instruments().forEach(
+      [](KVTInstrumentInternal* instrument) { instrument->refreshExchangeIdentity(); });
+
+  UdpTradeChannel* channel = link.channel;
+  if (warmChannel_.load() != channel) {
+    channel->setWarmCallback(&KVTMMDaveriRerFast::warmUp, this);
+    warmChannel_.store(channel);
+  }
+}
+
+void KVTMMDaveriRerFast::endOrderEntry(KvtTradeSessionImp*) {
+  // The channel lives as long as its session, which is released only after this returns.
+  if (UdpTradeChannel* channel = warmChannel_.exchange(nullptr); channel != nullptr) {
+    channel->setWarmCallback(nullptr, nullptr);
+  }
+}
+
+void KVTMMDaveriRerFast::stampInsert(FastHead& head, bool advance) {
+  if (advance) ++sequenceNumber_;
+  stampSequence(head, sequenceNumber_, ++requestCounter_);
+}
+
+uint32_t KVTMMDaveriRerFast::stampAction(FastHead& head) {
+  ++actionCounter_;
+  stampSequence(head, actionCounter_, ++requestCounter_);
+  return actionCounter_ + kLocalActionBase;
+}
+
+void KVTMMDaveriRerFast::stampExchangeOf(FastHead& head, const KVTExchange* exchange) const {
+  if (exchange == nullptr || singleExchange_.load(std::memory_order_acquire)) return;
+  stampExchange(head, exchange->clientIndex, exchange->token);
+}
+
+namespace {
+
+UdpTransporter* transporterOf(const UdpTradeChannel& channel) {
+  if (UdpTransporter* accelerated = channel.acceleratedTransporter()) return accelerated;
+  return channel.defaultTransporter();
+}
+
+// A count other than the one handed over is the transporter's failure; a short count of
+// zero or more is no code of its own, so it reads as a failed send rather than as success.
+int sendResult(int64_t sent, size_t length) {
+  if (sent == static_cast<int64_t>(length)) return 0;
+  return sent >= 0 ? kErrUdpSendBase : static_cast<int>(sent);
+}
+
+}  // namespace
+
+int KVTMMDaveriRerFast::send(const Route& route, const void* bytes, size_t length, int flags) {
+  UdpTransporter* transporter = transporterOf(*route.channel);
+  if (transporter == nullptr) return kFastNoTransporter;
+  return sendResult(transporter->sendData(static_cast<const char*>(bytes), length, flags), length);
+}
+
+int KVTMMDaveriRerFast::sendRaw(const Route& route, const void* frame, size_t length, int flags) {
+  UdpTransporter* transporter = transporterOf(*route.channel);
+  if (transporter == nullptr) return kFastNoTransporter;
+  return sendResult(transporter->sendRaw(static_cast<const char*>(frame), length, flags), length);
+}
+
+}  // namespace kvt

@@ -1,0 +1,217 @@
+// The API object of the normal run mode: order entry on the caller's thread. Every order,
+// cancel, quote, exec order, quote demand and combination is written into a message kept ready
+// in this object (or in the instrument's own ready packet) and handed to the order channel's
+// transporter at once; nothing of it passes through the session's operation queue.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "api/api_object.h"
+#include "foundation/spin_lock.h"
+#include "wire/fast_message_fill.h"
+#include "wire/fast_messages.h"
+
+namespace kvt {
+
+class KvtSessionStorage;
+class UdpTradeChannel;
+struct KVTInstrumentInternal;
+
+/// Order-entry result codes beside the API object's own.
+enum FastResult : int32_t {
+  kFastNoSuchOrder = -21004,      // unknown id type, order not found (or released), none to cancel
+  kFastTooMany = -21005,          // status not cancelable, or more entries than one message holds
+  kFastNoLocalIdCancel = -21010,  // a mass cancel by local id the trading system cannot take
+  kFastNoSuchQuote = -21024,      // unknown id type or quote not found
+  kFastNoInstrument = -23001,
+  kFastNoTransporter = -1,
+};
+
+/// Order entry of the normal run mode.
+///
+/// Counters: every message takes requestID from one counter; inserts, exec orders, quotes,
+/// quote demands and combinations take their seqNo from the insert counter; cancels take it
+/// from the action counter, with localActionNo = that value + 0xF0000000. A refused request
+/// moves no counter and sends nothing. A failed send is not retried: its counters stay moved.
+///
+/// Threads: with ORDER_MT_ENABLED one spin lock serialises every operation from the first write
+/// into a message until after its send and trade-log lines; without it the messages and
+/// counters are shared without a lock and order entry must come from one thread. The batch
+/// insert always takes the lock, since the warm runner copies the batch's first message.
+///
+/// Kept as the trading system expects, on purpose:
+/// - A batch insert does not read orderFlag: a 254 (warm-up) order in a batch is sent live.
+/// - Insert codes 0 (market, force-close) and 255 (no such combination) are sent; the trading
+///   system judges them.
+/// - The messages are reused: a field an operation does not write keeps what an earlier one left
+///   in it (the warm-up order shows the last batch's instrument, a cancel by system id with no
+///   exchange and several exchanges goes to the exchange the previous cancel named).
+class KVTMMDaveriRerFast : public KVTMMDaveriRer {
+ public:
+  KVTMMDaveriRerFast();
+  ~KVTMMDaveriRerFast() override;
+
+  int insertOrder(const KVTOrderRequest& order) override;
+  int insertOrders(const KVTOrderRequest* orders, size_t count) override;
+
+  int cancelOrder(const KVTOrder* order) override;
+  int cancelOrder(uint8_t idType, int orderID) override;
+  int cancelOrder(uint8_t idType, int orderID, const KVTExchange* exchange) override;
+  int cancelOrder(const KVTCancelRequest& request, const KVTExchange* exchange) override;
+  int cancelOrders(const KVTOrder* const* orders, size_t count) override;
+  int cancelOrders(uint8_t idType, const int* orderIDs, size_t count) override;
+  int cancelOrders(const KVTCancelRequest* requests, size_t count,
+                   const KVTExchange* exchange) override;
+  int cancelOrders(const char* instrumentFilter, uint16_t productFilter) override;
+  int cancelMassOrders(uint8_t idType, const uint32_t* orderIDs, size_t count,
+                       const KVTExchange* exchange) override;
+
+  int insertExecOrder(const KVTExecOrderRequest& order) override;
+  int cancelExecOrder(const KVTOrder* order) override;
+  int cancelExecOrder(uint8_t idType, int orderID) override;
+  int cancelExecOrder(uint8_t idType, int orderID, const KVTExchange* exchange) override;
+
+  int insertQuote(const KVTQuoteRequest& quote) override;
+  int cancelQuote(const KVTQuote* quote) override;
+  int cancelQuote(uint8_t idType, int quoteID) override;
+  int cancelQuote(uint8_t idType, int quoteID, const KVTExchange* exchange) override;
+  int cancelQuote(const KVTCancelRequest& request, const KVTExchange* exchange) override;
+  int cancelMassQuotes(uint8_t idType, const uint32_t* quoteIDs, size_t count,
+                       const KVTExchange* exchange) override;
+  int demandQuote(const KVTInstrument* instrument, uint32_t localOrderID) override;
+  int demandQuote(const KVTQuoteDemand& demand) override;
+
+  int combinePositions(const KVTCombPositionRequest& request) override;
+  int buildWarmOrder(void* buffer, size_t size, const KVTInstrument* instrument) override;
+
+  /// Most messages of one batch insert or batch cancel.
+  static constexpr size_t kBatchSlots = 16;
+  /// Added to the action counter to form every localActionNo.
+  static constexpr uint32_t kLocalActionBase = 0xF0000000;
+
+ protected:
+  void prepareOrderEntry(KvtTradeSessionImp& trade) override;
+  void endOrderEntry(KvtTradeSessionImp* trade) override;
+
+ private:
+  /// What one operation works with, loaded once at its start.
+  struct Route {
+    KvtTradeSessionImp* trade = nullptr;
+    KvtSessionStorage* mirror = nullptr;
+    UdpTradeChannel* channel = nullptr;
+    bool tradeLog = false;
+    bool locking = false;  // ORDER_MT_ENABLED
+  };
+  /// The state checks of every operation (-20004, -20005, -20002), then the route.
+  int open(Route& route) const;
+
+  /// Takes orderLock for the guard's life when the route locks.
+  class OrderGuard {
+   public:
+    OrderGuard(SpinLock& lock, bool take) : lock_(take ? &lock : nullptr) {
+      if (lock_ != nullptr) lock_->lock();
+    }
+    ~OrderGuard() {
+      if (lock_ != nullptr) lock_->unlock();
+    }
+    OrderGuard(const OrderGuard&) = delete;
+    OrderGuard& operator=(const OrderGuard&) = delete;
+
+   private:
+    SpinLock* lock_;
+  };
+
+  // The counter stamps.
+  /// seqNo from the insert counter (advanced unless `advance` is false), requestID.
+  void stampInsert(FastHead& head, bool advance = true);
+  /// seqNo from the action counter, requestID; the localActionNo to write.
+  uint32_t stampAction(FastHead& head);
+  /// The exchange's client index and token, when the account trades on several exchanges;
+  /// with one, the values the login wrote stand. Nothing for a null exchange.
+  void stampExchangeOf(FastHead& head, const KVTExchange* exchange) const;
+
+  /// Hands `length` bytes to the accelerated transporter, else the default one: 0 when all
+  /// were reported sent, -1 without a transporter, else the transporter's result.
+  static int send(const Route& route, const void* bytes, size_t length, int flags = 0);
+  static int sendRaw(const Route& route, const void* frame, size_t length, int flags);
+
+  // The cancels, shared by every form (fast_cancels.cpp).
+  struct CancelTarget {
+    uint32_t systemOrderNo = 0;
+    uint32_t localOrderNo = 0;
+    ChannelBytes channel{};
+    const KVTExchange* exchange = nullptr;  // null: the message's identity stays
+  };
+  template <class Message>
+  void fillCancel(Message& message, const CancelTarget& target);
+  /// Fills slot 0 of the kind and sends it, with its trade-log line.
+  int sendOrderCancel(const Route& route, const CancelTarget& target);
+  int sendQuoteCancel(const Route& route, const CancelTarget& target);
+  int sendExecCancel(const Route& route, const CancelTarget& target, uint8_t execFlag,
+                     const KVTInstrument* instrument);
+
+  int storedCancel(const Route& route, const KVTOrder* order, uint8_t selection, uint8_t channelID,
+                   bool checkStatus);
+  int storedQuoteCancel(const Route& route, const KVTQuote* quote, uint8_t selection,
+                        uint8_t channelID);
+  int storedExecCancel(const Route& route, const KVTOrder* order);
+  /// A cancel naming the order only by its local id: the exchange given, else the one of the
+  /// instrument the local-ID table holds for the id, else the message's identity stays.
+  CancelTarget localIdTarget(const Route& route, int localID, ChannelBytes channel,
+                             const KVTExchange* exchange) const;
+  bool localIdInRange(const Route& route, int localID) const;
+  bool cancelsByLocalId() const { return cancelByLocalID_.load(std::memory_order_acquire); }
+
+  int cancelOrderBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange,
+                    uint8_t selection, uint8_t channelID, bool systemIdDirect);
+  int cancelExecBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange);
+  int cancelQuoteBy(const Route& route, uint8_t idType, int quoteID, const KVTExchange* exchange,
+                    uint8_t selection, uint8_t channelID);
+  /// Sends the first `used` order-cancel slots as one datagram, with a trade-log line for each
+  /// when `log` is set.
+  int sendActionSlots(const Route& route, size_t used, bool log);
+  template <class Message>
+  int massCancel(Message& message, uint8_t idType, const uint32_t* ids, size_t count,
+                 const KVTExchange* exchange);
+
+  // Inserts.
+  int fillInsert(KvtOrderInsertMessage& message, const KVTOrderRequest& order, bool honourWarm);
+  static int checkOrderRequest(const KVTOrderRequest& order);
+  void recordLocalId(const Route& route, int localID, const KVTInstrument* instrument) const;
+  template <class Message>
+  int sendQuote(const Route& route, const KVTQuoteRequest& quote, KVTInstrumentInternal& record);
+
+  // Warm-up.
+  static void warmUp(UdpTradeChannel* channel, void* user);
+  KvtOrderInsertMessage copyWarmTemplate();
+
+  uint32_t requestCounter_;
+  uint32_t sequenceNumber_ = 0;
+  uint32_t actionCounter_ = 0;
+  // Set at each login on the session's thread, read by order entry after the logged-in flag.
+  std::atomic<bool> singleExchange_{true};
+  std::atomic<bool> cancelByLocalID_{false};
+  std::atomic<bool> massCancelEnabled_{false};
+  std::atomic<bool> quoteReplaceEnabled_{false};
+  std::atomic<bool> positionCombEnabled_{false};
+  std::atomic<bool> orderLocking_{false};
+  std::atomic<bool> minimalRunMode_{false};
+  SpinLock orderLock_;
+
+  KvtOrderInsertMessage insertTemplates_[kBatchSlots];
+  KvtOrderActionMessage actionTemplates_[kBatchSlots];
+  KvtExecOrderInsertMessage execInsertTemplate_;
+  KvtExecOrderActionMessage execActionTemplate_;
+  KvtQuoteActionMessage quoteActionTemplate_;
+  KvtQuoteDemandMessage quoteDemandTemplate_;
+  KvtBatchOrderActionMessage batchActionTemplate_;
+  KvtMassOrderActionMessage massOrderActionTemplate_;
+  KvtMassQuoteActionMessage massQuoteActionTemplate_;
+
+  /// The channel the warm-up callback is installed on; null when none.
+  std::atomic<UdpTradeChannel*> warmChannel_{nullptr};
+};
+
+}  // namespace kvt

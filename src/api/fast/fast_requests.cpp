@@ -1,0 +1,180 @@
+// Exec orders, quotes, quote demands and position combinations.
+#include <limits>
+
+#include "api/fast/fast_api.h"
+#include "mirror/session_storage.h"
+#include "model/instrument.h"
+#include "model/public_part.h"
+#include "wire/fast_insert_type.h"
+
+namespace kvt {
+namespace {
+
+constexpr uint32_t kMaxWireVolume = std::numeric_limits<uint16_t>::max();
+
+bool isDirection(uint8_t direction) {
+  return direction == KVT_DIRECTION_BUY || direction == KVT_DIRECTION_SELL;
+}
+
+bool isQuoteOrderType(uint8_t orderType) {
+  return orderType == KVT_ORDER_TYPE_LIMIT || orderType == kFastOrderTypeFifth;
+}
+
+}  // namespace
+
+int KVTMMDaveriRerFast::insertExecOrder(const KVTExecOrderRequest& order) {
+  Route route;
+  if (const int refused = open(route); refused != 0) return refused;
+  if (order.channelSelectionType > kChannelFixedThenAuto || !isDirection(order.direction)) {
+    return kApiInvalidArgument;
+  }
+  const KVTInstrument* instrument = order.instrument;
+  if (instrument == nullptr) return kFastNoInstrument;
+
+  KvtExecOrderInsertMessage& message = execInsertTemplate_;
+  int result;
+  {
+    OrderGuard guard(orderLock_, route.locking);
+    stampExchangeOf(message.head, instrument->getExchange());
+    stampInsert(message.head);
+    stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
+    fillExecOrderInsert(
+        message,
+        {static_cast<uint32_t>(order.localOrderID), order.volume, order.minProfit, order.orderFlag,
+         order.orderType, order.direction, order.offsetFlag, order.hedgeFlag,
+         channelBytes(order.channelSelectionType, order.channelID), order.userRef});
+    result = send(route, &message, sizeof message);
+    if (route.tradeLog) {
+      KvtTradeLogger& log = route.mirror->tradeLogger();
+      log.logExecOrder(message.head.requestID, order);
+      log.logExecOrderInsert(message);
+    }
+  }
+  KvtInputOrderCache& table = route.mirror->inputOrderCache();
+  if (table.cancelByLocalID()) {
+    // The exec cancel by local id sends the flag back.
+    recordLocalId(route, order.localOrderID, instrument);
+    table.setExecFlag(order.localOrderID,
+                      execFlagOf(order.orderFlag, order.orderType, order.direction));
+  }
+  return result;
+}
+
+template <class Message>
+int KVTMMDaveriRerFast::sendQuote(const Route& route, const KVTQuoteRequest& quote,
+                                  KVTInstrumentInternal& record) {
+  MessageTemplate& packet = sizeof(Message) == sizeof(KvtQuoteInsertMessage)
+                                ? record.quoteInsertTemplate()
+                                : record.quoteInsertExTemplate();
+  auto* message = packet.as<Message>();
+  OrderGuard guard(orderLock_, route.locking);
+  stampInsert(message->head);
+  fillQuoteInsert(*message,
+                  {static_cast<uint32_t>(quote.localOrderID), quote.orderType, quote.bidOffsetFlag,
+                   quote.bidPrice, quote.bidVolume, quote.askOffsetFlag, quote.askPrice,
+                   quote.askVolume, channelBytes(quote.channelSelectionType, quote.channelID),
+                   static_cast<int32_t>(quote.userRef), quote.replaceType, quote.replaceOrderId});
+  const int result = packet.hasHeaders != 0
+                         ? sendRaw(route, packet.frame, packet.headerLength + sizeof *message, 0)
+                         : send(route, message, sizeof *message);
+  if (route.tradeLog) {
+    KvtTradeLogger& log = route.mirror->tradeLogger();
+    log.logInputQuote(message->head.requestID, quote);
+    if constexpr (Message::kKind == FastKind::QuoteInsert) {
+      log.logQuoteInsert(*message);
+    } else {
+      log.logQuoteInsertEx(*message);
+    }
+  }
+  return result;
+}
+
+int KVTMMDaveriRerFast::insertQuote(const KVTQuoteRequest& quote) {
+  Route route;
+  if (const int refused = open(route); refused != 0) return refused;
+  if (!isQuoteOrderType(quote.orderType) || quote.channelSelectionType > kChannelFixedThenAuto) {
+    return kApiInvalidArgument;
+  }
+  if (quote.instrument == nullptr) return kFastNoInstrument;
+  if (quote.bidVolume > kMaxWireVolume || quote.askVolume > kMaxWireVolume) {
+    return kApiInvalidArgument;
+  }
+  auto* record = internalOf<KVTInstrumentInternal>(const_cast<KVTInstrument*>(quote.instrument));
+  const int result = quoteReplaceEnabled_.load(std::memory_order_acquire)
+                         ? sendQuote<KvtQuoteInsertExMessage>(route, quote, *record)
+                         : sendQuote<KvtQuoteInsertMessage>(route, quote, *record);
+  KVTQuote probe{};
+  probe.localOrderID = quote.localOrderID;
+  route.mirror->inputOrderCache().addQuote(&probe, record);
+  return result;
+}
+
+int KVTMMDaveriRerFast::demandQuote(const KVTInstrument* instrument, uint32_t localOrderID) {
+  KVTQuoteDemand demand{};
+  demand.localOrderID = static_cast<int32_t>(localOrderID);
+  demand.instrument = instrument;
+  return demandQuote(demand);
+}
+
+int KVTMMDaveriRerFast::demandQuote(const KVTQuoteDemand& demand) {
+  Route route;
+  if (const int refused = open(route); refused != 0) return refused;
+  if (demand.channelSelectionType > kChannelFixedThenAuto) return kApiInvalidArgument;
+  const KVTInstrument* instrument = demand.instrument;
+  if (instrument == nullptr) return kFastNoInstrument;
+
+  KvtQuoteDemandMessage& message = quoteDemandTemplate_;
+  OrderGuard guard(orderLock_, route.locking);
+  // A demand always names its instrument's exchange, whatever the account's count.
+  if (const KVTExchange* exchange = instrument->getExchange(); exchange != nullptr) {
+    stampExchange(message.head, exchange->clientIndex, exchange->token);
+  }
+  stampInsert(message.head);
+  stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
+  fillQuoteDemand(message,
+                  {static_cast<uint32_t>(demand.localOrderID),
+                   channelBytes(demand.channelSelectionType, demand.channelID), demand.userRef});
+  const int result = send(route, &message, sizeof message);
+  if (route.tradeLog) {
+    KvtTradeLogger& log = route.mirror->tradeLogger();
+    log.logInputQuoteDemand(message.head.requestID, demand);
+    log.logQuoteDemand(message);
+  }
+  return result;
+}
+
+int KVTMMDaveriRerFast::combinePositions(const KVTCombPositionRequest& request) {
+  Route route;
+  if (const int refused = open(route); refused != 0) return refused;
+  if (!positionCombEnabled_.load(std::memory_order_acquire) ||
+      minimalRunMode_.load(std::memory_order_acquire)) {
+    return kApiNotSupported;
+  }
+  if (request.channelSelectionType > kChannelFixed) return kApiInvalidArgument;
+  const KVTCombInstrument* instrument = request.combInstrument;
+  if (instrument == nullptr) return kFastNoInstrument;
+  if (request.volume > kMaxWireVolume) return kApiInvalidArgument;
+
+  KvtCombPositionInsertMessage message;
+  resetTemplate(message);
+  if (const KVTExchange* exchange = instrument->getExchange(); exchange != nullptr) {
+    stampExchange(message.head, exchange->clientIndex, exchange->token);
+  }
+  // The counters are shared with every other order operation.
+  OrderGuard guard(orderLock_, route.locking);
+  stampInsert(message.head);
+  fillCombPositionInsert(
+      message, {static_cast<uint32_t>(request.localOrderID), instrument->combInstrumentIndex,
+                request.combHedgeFlag, request.combAction, request.volume,
+                channelBytes(request.channelSelectionType, request.channelID).exchangeFront,
+                request.userRef});
+  const int result = send(route, &message, sizeof message);
+  if (route.tradeLog) {
+    KvtTradeLogger& log = route.mirror->tradeLogger();
+    log.logInputCombPosition(message.head.requestID, request);
+    log.logCombPositionInsert(message);
+  }
+  return result;
+}
+
+}  // namespace kvt

@@ -1,0 +1,18 @@
+#include "api/fast/fast_session_link.h"
+
+#include "protocol/kvt_trade_session_imp.h"
+#include "protocol/mirror_trade_storage.h"
+
+namespace kvt {
+
+FastSessionLink linkOf(KvtTradeSessionImp& trade) {
+  FastSessionLink link;
+  if (auto* storage = dynamic_cast<MirrorTradeStorage*>(&trade.storage())) {
+    link.mirror = &storage->mirror();
+  }
+  link.channel = &trade.udpChannel();
+  link.config = trade.getConfig();
+  return link;
+}
+
+}  // namespace kvt

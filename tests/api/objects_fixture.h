@@ -1,0 +1,172 @@
+#pragma once
+
+// An API object against the stand-in trading system, with a callback object that records
+// what it hears.
+
+#include <gtest/gtest.h>
+
+#include <kvt/kvt_api.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/task_service.h"
+#include "support/trading_system_standin.h"
+
+namespace kvt::testing_support {
+
+/// Records callbacks as texts: "start 0 1", "stop 1001", "login 0 2", "ready", ... Hooks run
+/// inside the callback, on the library's thread, before the text is recorded.
+class RecordingSpi : public KVTSpi {
+ public:
+  void onStart(int code, bool first) override {
+    run(startHook);
+    add("start " + std::to_string(code) + " " + std::to_string(first ? 1 : 0));
+  }
+  void onStop(int reason) override { add("stop " + std::to_string(reason)); }
+  void onLogin(int code, int exchanges) override {
+    run(loginHook);
+    add("login " + std::to_string(code) + " " + std::to_string(exchanges));
+  }
+  void onLogout(int code) override { add("logout " + std::to_string(code)); }
+  void onChangePassword(int code) override { add("password " + std::to_string(code)); }
+  void onReadyToTrade(const KVTAccount*) override {
+    run(readyHook);
+    add("ready");
+  }
+  void onBookUpdate(const KVTMarketData*) override { add("book"); }
+  void onError(int code, void*, uint64_t) override { add("error " + std::to_string(code)); }
+
+  std::vector<std::string> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+  /// Waits until the call has come; false after five seconds.
+  bool await(const std::string& call) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+      return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
+    });
+  }
+  /// Waits until the call has come `times` times; false after five seconds.
+  bool awaitCount(const std::string& call, size_t times) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+      return static_cast<size_t>(std::count(calls_.begin(), calls_.end(), call)) >= times;
+    });
+  }
+  size_t count(const std::string& call) const {
+    const auto all = calls();
+    return static_cast<size_t>(std::count(all.begin(), all.end(), call));
+  }
+  bool has(const std::string& call) const {
+    const auto all = calls();
+    return std::find(all.begin(), all.end(), call) != all.end();
+  }
+  /// Adds a mark of the test's own, to order it among the callbacks.
+  void add(const std::string& call) {
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(call);
+    }
+    changed_.notify_all();
+  }
+
+  std::function<void()> startHook;
+  std::function<void()> loginHook;
+  std::function<void()> readyHook;
+
+ private:
+  static void run(const std::function<void()>& hook) {
+    if (hook) hook();
+  }
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> calls_;
+};
+
+/// A gate a callback waits at until the test opens it.
+class Latch {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return opened_; });
+  }
+  /// Waits until a callback waits here; false after five seconds.
+  bool awaitEntered() {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_; });
+  }
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      opened_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool entered_ = false;
+  bool opened_ = false;
+};
+
+inline constexpr const char* kTestAppId = "app-id-Q7x";
+inline constexpr const char* kTestAuthCode = "auth-code-Z9k";
+
+class ApiAgainstStandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskService::getInstance()->start();
+    ASSERT_TRUE(standIn.start());
+  }
+  void TearDown() override {
+    api.reset();
+    standIn.stop();
+  }
+
+  /// The configuration file of an object pointed at the stand-in, without warm-up or
+  /// reconnects; `extra` adds key=value lines.
+  std::string writeConfig(const std::string& extra = "") {
+    const std::string path = "objects.ini";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    EXPECT_NE(file, nullptr);
+    std::fprintf(file,
+                 "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=%u\nTRADE_SERVER_IP=127.0.0.1\n"
+                 "TRADE_SERVER_PORT=%u\nWIN_TCP_INTERVAL=1000\nWARM_ENABLED=false\n"
+                 "TCP_RECONNECT_ENABLED=false\nAPP_ID=%s\nAUTH_CODE=%s\n%s",
+                 standIn.tcpPort(), standIn.udpPort(), kTestAppId, kTestAuthCode, extra.c_str());
+    std::fclose(file);
+    return path;
+  }
+
+  /// The object makeKVTApi makes from `writeConfig(extra)`.
+  void make(const std::string& extra = "") {
+    api.reset(makeKVTApi(writeConfig(extra).c_str()));
+    ASSERT_NE(api, nullptr);
+  }
+
+  /// Started, logged in with the day's account and ready to trade.
+  void ready() {
+    ASSERT_EQ(api->start(&spi), 0);
+    ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+    ASSERT_TRUE(spi.await("ready"));
+  }
+
+  standin::TradingSystemStandIn standIn;
+  RecordingSpi spi;
+  std::unique_ptr<KVTApi> api;
+};
+
+}  // namespace kvt::testing_support

@@ -1,0 +1,203 @@
+// The API object's account requests, local queries and configuration, against the stand-in's
+// sample day: SHFE and CFFEX, instruments cu2606, cu2606C72000 and IF2606.
+#include <kvt/kvt_api.h>
+
+#include <cstring>
+#include <string>
+
+#include "api/objects_fixture.h"
+#include "wire/ftd_fields.h"
+
+namespace kvt::testing_support {
+namespace {
+
+class Queries : public ApiAgainstStandIn {
+ protected:
+  void SetUp() override {
+    ApiAgainstStandIn::SetUp();
+    make();
+    ready();
+  }
+};
+
+TEST_F(Queries, RecordsByIndexAndById) {
+  EXPECT_EQ(api->getExchangeCount(), 2);
+  const KVTExchange* shfe = api->getExchange(0);
+  ASSERT_NE(shfe, nullptr);
+  EXPECT_STREQ(shfe->exchangeID, "SHFE");
+  EXPECT_EQ(api->getExchange(-1), nullptr);
+  EXPECT_EQ(api->getExchange(2), nullptr);
+
+  EXPECT_EQ(api->getInstrumentCount(), 3);
+  const KVTInstrument* future = api->getInstrumentByID("cu2606");
+  ASSERT_NE(future, nullptr);
+  EXPECT_EQ(api->getInstrumentByID("cu2607"), nullptr);
+  EXPECT_EQ(api->getInstrumentByID(nullptr), nullptr);
+  EXPECT_EQ(api->getInstrument(-1), nullptr);
+  EXPECT_NE(api->getProductByID("IF"), nullptr);
+  EXPECT_EQ(api->getProductByID(nullptr), nullptr);
+  EXPECT_EQ(api->getQuoteCount(), 0);
+  EXPECT_EQ(api->getQuote(0), nullptr);
+}
+
+TEST_F(Queries, ASearchWithRoomForEntriesNeedsAnArray) {
+  KVTOrderFilter orders{};
+  std::memset(orders.statuses, 255, sizeof(orders.statuses));
+  EXPECT_EQ(api->findOrders(orders, 2, nullptr), -10001);
+  KVTTradeFilter trades{};
+  EXPECT_EQ(api->findTrades(trades, 1, nullptr), -10001);
+  KVTQuoteFilter quotes{};
+  EXPECT_EQ(api->findQuotes(quotes, 1, nullptr), -10001);
+}
+
+TEST_F(Queries, PasswordChange) {
+  // Six characters of two classes; thirteen of all four; a character outside the set.
+  for (const char* weak : {"abc123", "Abc123!@#xyzQ", "Abc12 3"}) {
+    SCOPED_TRACE(weak);
+    EXPECT_EQ(api->changePassword("Trade1234", weak), 1227);
+  }
+  EXPECT_EQ(api->changePassword(nullptr, "Abc123!x"), -10001);
+  EXPECT_EQ(api->changePassword("Trade1234", nullptr), -10001);
+  EXPECT_TRUE(standIn.requestsOf(standin::tid::kPasswordChange).empty());
+  ASSERT_EQ(api->changePassword("Trade1234", "Abc123!x"), 0);
+  EXPECT_TRUE(spi.await("password 0"));
+}
+
+TEST_F(Queries, FundsAreAskedForAndAwaited) {
+  EXPECT_EQ(api->syncFunds(2000), 0);
+  EXPECT_EQ(standIn.requestsOf(standin::tid::kAccountQuery).size(), 1u);
+}
+
+TEST_F(Queries, BookUpdatesReachOnlySubscribedInstruments) {
+  const KVTInstrument* future = api->getInstrumentByID("cu2606");
+  ASSERT_NE(future, nullptr);
+  EXPECT_EQ(api->updateBook(nullptr, 1, 1, 1, 1, 1), -10001);
+  // Unsubscribed: the update runs, but the program hears nothing of it. The next update runs
+  // after it, so one callback in all proves the first was silent.
+  ASSERT_EQ(api->updateBook(future, 70'010, 70'000, 3, 70'020, 4), 0);
+  ASSERT_EQ(api->subscribe(nullptr), 0);
+  ASSERT_EQ(api->updateBook(future, 70'030, 70'020, 3, 70'040, 4), 0);
+  ASSERT_TRUE(spi.await("book"));
+  ASSERT_EQ(api->unsubscribe(future), 0);
+  ASSERT_EQ(api->updateBook(future, 70'050, 70'040, 3, 70'060, 4), 0);
+  ASSERT_EQ(api->subscribe(future), 0);
+  ASSERT_EQ(api->updateBook(future, 70'070, 70'060, 3, 70'080, 4), 0);
+  ASSERT_TRUE(spi.awaitCount("book", 2));
+  EXPECT_EQ(spi.count("book"), 2u);
+}
+
+TEST_F(Queries, ChannelPrioritiesGoOutForTheExchangesChannels) {
+  const int priorities[] = {10, 20, 30};
+  const KVTExchange* shfe = api->getExchange(0);
+  ASSERT_NE(shfe, nullptr);
+  EXPECT_EQ(api->setChannelPriorities(shfe, priorities, 3, 3), -10001);
+  EXPECT_EQ(api->setChannelPriorities(shfe, nullptr, 3, 1), -10001);
+  // Two exchanges: which one is meant must be said.
+  EXPECT_EQ(api->setChannelPriorities(nullptr, priorities, 3, 1), -10001);
+  EXPECT_TRUE(standIn.requestsOf(standin::tid::kInvoke).empty());
+
+  ASSERT_EQ(api->setChannelPriorities(shfe, priorities, 3, 2), 0);
+  const auto invokes = standIn.requestsOf(standin::tid::kInvoke);
+  ASSERT_EQ(invokes.size(), 1u);
+  const auto record = invokes[0].read<FtdInvokeSync>();
+  ASSERT_TRUE(record.has_value());
+  const uint8_t* bytes = record->bytes;
+  const int channels = shfe->getChannelCount();
+  ASSERT_GE(channels, 1);
+  ASSERT_LE(channels, 2);
+  EXPECT_EQ(bytes[4], 2);  // mode
+  uint16_t entries = 0;
+  std::memcpy(&entries, bytes + 5, sizeof(entries));
+  EXPECT_EQ(entries, channels);
+  for (int i = 0; i < channels; ++i) {
+    EXPECT_EQ(bytes[7 + i], shfe->getChannel(i));
+    int32_t priority = 0;
+    std::memcpy(&priority, bytes + 23 + 4 * i, sizeof(priority));
+    EXPECT_EQ(priority, priorities[i]);
+  }
+  int32_t beyond = 1;
+  std::memcpy(&beyond, bytes + 23 + 4 * channels, sizeof(beyond));
+  EXPECT_EQ(beyond, 0);
+}
+
+// --- Configuration at run time ---
+
+using Configuration = ApiAgainstStandIn;
+
+TEST_F(Configuration, ValuesAsTextsInARingOfThirtyTwoPerThread) {
+  api.reset(makeKVTApi(nullptr));
+  ASSERT_NE(api, nullptr);
+  EXPECT_STREQ(api->getConfig("HEARTBEAT_INTERVAL"), "6000");
+  ASSERT_EQ(api->setConfig("ACCOUNT_PWD", "Trade1234"), 0);
+  EXPECT_STREQ(api->getConfig("ACCOUNT_PWD"), "");
+  EXPECT_STREQ(api->getConfig(nullptr), "");
+
+  const char* first = api->getConfig("HEARTBEAT_INTERVAL");
+  for (int i = 0; i < 31; ++i) api->getConfig("HEARTBEAT_INTERVAL");
+  EXPECT_STREQ(first, "6000");
+  api->getConfig("RUN_MODE");  // the 33rd call takes the first one's place
+  EXPECT_STREQ(first, "0");
+}
+
+TEST_F(Configuration, ABadValueChangesNothing) {
+  api.reset(makeKVTApi(nullptr));
+  ASSERT_NE(api, nullptr);
+  const std::string before = api->getConfig("COMBINATION_TYPES");
+  EXPECT_EQ(api->setConfig("COMBINATION_TYPES", "1,x"), -11009);
+  EXPECT_EQ(api->getConfig("COMBINATION_TYPES"), before);
+  EXPECT_EQ(api->setConfig(nullptr, "1"), -10001);
+  EXPECT_EQ(api->setConfig("RUN_MODE", nullptr), -10001);
+  api->enableAutoCombinePosition(true);
+  EXPECT_STREQ(api->getConfig("COMBINATION_ENABLED"), "true");
+  EXPECT_STREQ(api->getConfig("combinedContractAuthorize"), "1");
+}
+
+TEST_F(Configuration, TheReportFilterPassesAllUntilSetAndReachesTheSession) {
+  make();
+  EXPECT_EQ(api->getReportFilter(nullptr), -10001);
+  KVTReportFilter filter;
+  std::memset(&filter, 0x5a, sizeof(filter));
+  ASSERT_EQ(api->getReportFilter(&filter), 0);
+  EXPECT_EQ(filter.productFilter, 0xFFFF);
+  EXPECT_EQ(filter.instrumentFilter[0], '\0');
+  EXPECT_EQ(filter.orderGroupEnabled, 0);
+
+  KVTReportFilter wanted{};
+  wanted.productFilter = 3;
+  std::strcpy(wanted.instrumentFilter, "cu");
+  ASSERT_EQ(api->setReportFilter(wanted), 0);
+  ASSERT_EQ(api->start(&spi), 0);
+  KVTReportFilter inForce{};
+  ASSERT_EQ(api->getReportFilter(&inForce), 0);
+  EXPECT_EQ(inForce.productFilter, 3);
+  EXPECT_STREQ(inForce.instrumentFilter, "cu");
+}
+
+TEST_F(Configuration, TheFactoryNeedsAReadableFile) {
+  EXPECT_EQ(makeKVTApi("no-such-file.ini"), nullptr);
+  api.reset(makeKVTApi(nullptr));
+  ASSERT_NE(api, nullptr);
+  EXPECT_STREQ(api->getConfig("TRADE_SERVER_IP"), "0.0.0.0");
+  EXPECT_STREQ(api->getVersion(), getKVTVersion());
+}
+
+// --- The road in both run modes ---
+
+class RunModes : public ApiAgainstStandIn, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RunModes, StartLoginReadyLogoutStop) {
+  make(GetParam());
+  ready();
+  EXPECT_EQ(api->getInstrumentCount(), 3);
+  ASSERT_EQ(api->logout(), 0);
+  ASSERT_TRUE(spi.await("logout 0"));
+  ASSERT_EQ(api->stop(), 0);
+  EXPECT_EQ(spi.calls(),
+            (std::vector<std::string>{"start 0 1", "login 0 2", "ready", "logout 0", "stop 1001"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(NormalAndMinimal, RunModes,
+                         ::testing::Values("RUN_MODE=0\n", "RUN_MODE=1\n"));
+
+}  // namespace
+}  // namespace kvt::testing_support
