@@ -89,8 +89,7 @@ int32_t KvtShfeMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
 }
 
 int32_t KvtShfeMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KvtMarginCalculator* algorithm =
-      trade == nullptr ? nullptr : modelForOrder(trade->orderHandle());
+  KvtMarginCalculator* algorithm = trade == nullptr ? nullptr : modelForOrder(trade->orderHandle());
   return algorithm == nullptr ? kErrModelInvalidArgument : algorithm->unfreezeMargin(trade);
 }
 

@@ -76,8 +76,7 @@ int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instr
 bool KvtShfeMoneyCalculator::skipsOrderCommission(KvtOrderHandle* order) const {
   if (closeCommissionEnabled_ != 0) return false;
   const KVTOrderInternal* record = recordOf(order);
-  return record != nullptr && !isOpen(record->offsetFlag) &&
-         record->instrumentRecord != nullptr &&
+  return record != nullptr && !isOpen(record->offsetFlag) && record->instrumentRecord != nullptr &&
          classOf(*record->instrumentRecord) == InstrumentClass::kFutures;
 }
 

@@ -57,8 +57,8 @@ bool linkedForMargin(const KVTInstrumentInternal* instrument) {
 /// Futures margin of `lots` of an order, at its own price with the ratio of its side.
 double futuresOrderMarginOf(const KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                             double lots) {
-  const double ratio =
-      marginRatioOf(ratioOf(instrument, order.hedgeFlag), sideOf(order.direction, order.offsetFlag));
+  const double ratio = marginRatioOf(ratioOf(instrument, order.hedgeFlag),
+                                     sideOf(order.direction, order.offsetFlag));
   return futuresMarginOf(lots, ratio, order.price, multipleOf(instrument));
 }
 
@@ -68,9 +68,8 @@ double futuresTradeMarginOf(const KVTInstrumentInternal& instrument, const KVTTr
                             bool opening) {
   const KVTMarginRatio ratios = ratioOf(instrument, trade.hedgeFlag);
   if (opening) {
-    return futuresMarginOf(double(trade.volume),
-                           marginRatioOf(ratios, openedSide(trade.direction)), trade.price,
-                           multipleOf(instrument));
+    return futuresMarginOf(double(trade.volume), marginRatioOf(ratios, openedSide(trade.direction)),
+                           trade.price, multipleOf(instrument));
   }
   return closedFuturesMarginOf(trade.closedDetails,
                                marginRatioOf(ratios, closedSide(trade.direction)),
@@ -178,8 +177,8 @@ double KvtShfeMssmMarginCalculator::optionsYesterdayMarginOf(KVTInstrumentIntern
 }
 
 bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
-                                                   const KVTOrderInternal& order,
-                                                   OrderEvent event, int64_t lots) {
+                                                   const KVTOrderInternal& order, OrderEvent event,
+                                                   int64_t lots) {
   const uint8_t direction = order.direction;
   if (!isBuy(direction) && !isSell(direction)) return false;
   if (isExerciseBuy(order.orderFlag, direction)) {
@@ -311,8 +310,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
                             optionsYesterdayMarginOf(*instrument, hedgeFlag, *record));
       }
     } else {
-      KVT_LOG_ERROR("instrument product class not supported: %u",
-                    productClassOf(*instrument));
+      KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
     }
   }
   return 0;

@@ -48,8 +48,8 @@ class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
 
   /// Seller frozen margin of `lots` (negative to release) of a sell-open order; remembers the
   /// price on the instrument.
-  double optionsFrozenMarginOf(KVTInstrumentInternal& instrument,
-                               const KVTOrderInternal& order, double lots) const;
+  double optionsFrozenMarginOf(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                               double lots) const;
   /// Seller margin a trade adds (opening) or takes out (closing, negative); remembers the
   /// price on the instrument.
   double optionsTradeMarginOf(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade,

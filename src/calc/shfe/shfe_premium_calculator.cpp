@@ -28,8 +28,8 @@ void KvtShfePremiumCalculator::bookOrder(KVTOrderInternal* order, OrderEvent eve
   const std::optional<int64_t> lots = lotsToBook(*order, kPremiumBits, event, tradeVolume);
   if (!lots.has_value()) return;
   KVTInstrumentInternal& instrument = *order->instrumentRecord;
-  bookFrozenPremium(instrument, frozenPremiumOf(double(*lots), order->price,
-                                                double(instrument.volumeMultiple)));
+  bookFrozenPremium(
+      instrument, frozenPremiumOf(double(*lots), order->price, double(instrument.volumeMultiple)));
 }
 
 int32_t KvtShfePremiumCalculator::freezePremium(KvtOrderHandle* order) {
