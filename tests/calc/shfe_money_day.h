@@ -13,9 +13,6 @@
 
 namespace kvt::calc_test {
 
-/// The executors release an order's untraded rest once; after that nothing freezes.
-inline constexpr uint16_t kRemainderReleased = 0x0800;
-
 struct ShfeMoneyDay {
   ShfeMoneyDay() {
     money = day.exchange->moneyCalculator();
@@ -75,18 +72,19 @@ struct ShfeMoneyDay {
   void report(KvtOrderHandle* order, int32_t traded = 0) {
     KVTOrderInternal* record = order->record();
     if (traded > record->volumeTraded) record->volumeTraded = traded;
-    if ((record->calcFlags & kRemainderReleased) != 0) return;
+    if ((record->calcFlags & kCalcRemainderReleased) != 0) return;
     positions->freezePosition(order);
     money->freezeMargin(order);
     money->freezeCommission(order);
   }
 
-  /// A canceled report that says `traded` lots had traded before the cancel.
+  /// A canceled report that says `traded` lots had traded before the cancel. The untraded rest
+  /// is released once; after that nothing freezes.
   void cancel(KvtOrderHandle* order, int32_t traded = 0) {
     KVTOrderInternal* record = order->record();
     if (traded > record->volumeTraded) record->volumeTraded = traded;
-    if ((record->calcFlags & kRemainderReleased) != 0) return;
-    record->calcFlags |= kRemainderReleased;
+    if ((record->calcFlags & kCalcRemainderReleased) != 0) return;
+    record->calcFlags |= kCalcRemainderReleased;
     positions->unfreezeRemainPosition(order);
     money->unfreezeRemainMargin(order);
     money->unfreezeRemainCommission(order);
