@@ -139,7 +139,7 @@ double KvtShfeMssmMarginCalculator::optionsTradeMarginOf(KVTInstrumentInternal& 
   if (optionsPositionPriceType_ == kOrderPrice) {
     const KVTOrderInternal* order = recordOf(trade.orderHandle());
     ownPrice = opening && order != nullptr
-                   ? std::optional<double>(order->price)
+                   ? std::optional<double>(double{order->price})
                    : closedOrderPriceOf(trade.closedDetails, trade.volume, preSettlement);
   }
   // The position calculator has applied the trade to the short volume already.
