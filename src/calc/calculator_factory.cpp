@@ -1,5 +1,6 @@
 #include "calc/calculator_factory.h"
 
+#include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
 #include "model/exchange_code.h"
@@ -17,8 +18,15 @@ std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchange
   }
 }
 
-std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t, KvtModelContext*) {
-  return nullptr;
+std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
+                                                          KvtModelContext* context) {
+  switch (exchangeCode) {
+    case kExchangeShfe:
+    case kExchangeIne:
+      return std::make_unique<KvtShfeMoneyCalculator>(context);
+    default:
+      return nullptr;
+  }
 }
 
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,

@@ -1,0 +1,130 @@
+#include "calc/shfe/shfe_money_calculator.h"
+
+#include "calc/common/event_side.h"
+#include "calc/common/order_event.h"
+#include "calc/common/position_value.h"
+#include "model/instrument.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+/// Releases reach the margin front only while the order's margin is frozen and not released.
+bool marginMayRelease(const KVTOrderInternal* order) {
+  return order != nullptr && mayRelease(order->calcFlags, kMarginBits);
+}
+
+}  // namespace
+
+KvtShfeMoneyCalculator::KvtShfeMoneyCalculator(KvtModelContext* context)
+    : KvtMoneyCalculator(context) {}
+
+int32_t KvtShfeMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                          KvtPrePositionGroup* group) {
+  return margin_.updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtShfeMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
+  const KVTOrderInternal* record = recordOf(order);
+  if (record == nullptr) return 0;
+  if ((record->calcFlags & kCalcMarginFrozen) == 0) margin_.freezeMargin(order);
+  // The premium keeps its own bits: frozen once even where no margin model sets the margin's.
+  premium_.freezePremium(order);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  if (marginMayRelease(recordOf(order))) margin_.unfreezeMargin(order);
+  premium_.unfreezePremium(order);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  if (marginMayRelease(recordOf(order))) margin_.unfreezeRemainMargin(order);
+  premium_.unfreezeRemainPremium(order);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  if (marginMayRelease(recordOf(trade->orderHandle()))) margin_.unfreezeMargin(trade);
+  premium_.unfreezePremium(trade);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
+  margin_.updateMargin(trade);
+  premium_.updatePremium(trade);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
+                                                     double price) {
+  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                    double price) {
+  return margin_.updateOptionsMargin(instrument, price);
+}
+
+bool KvtShfeMoneyCalculator::skipsOrderCommission(KvtOrderHandle* order) const {
+  if (closeCommissionEnabled_ != 0) return false;
+  const KVTOrderInternal* record = recordOf(order);
+  return record != nullptr && !isOpen(record->offsetFlag) && record->instrumentRecord != nullptr &&
+         classOf(*record->instrumentRecord) == InstrumentClass::kFutures;
+}
+
+bool KvtShfeMoneyCalculator::skipsTradeCommission(const KVTTradeInternal* trade) const {
+  return closeCommissionEnabled_ == 0 && trade != nullptr && !isOpen(trade->offsetFlag);
+}
+
+int32_t KvtShfeMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
+  return skipsOrderCommission(order) ? 0 : commission_.freezeCommission(order);
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
+  return skipsOrderCommission(order) ? 0 : commission_.unfreezeCommission(order);
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
+  return skipsOrderCommission(order) ? 0 : commission_.unfreezeRemainCommission(order);
+}
+
+int32_t KvtShfeMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
+  return skipsTradeCommission(trade) ? 0 : commission_.unfreezeCommission(trade);
+}
+
+int32_t KvtShfeMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
+  return commission_.updateCommission(trade);
+}
+
+int32_t KvtShfeMoneyCalculator::pushMarginFeatures() {
+  margin_.setMarginFeatures(features_);
+  margin_.applyMarginFeatures(features_);
+  return 0;
+}
+
+int32_t KvtShfeMoneyCalculator::onFuturesMarginFeatureChanged() {
+  return pushMarginFeatures();
+}
+
+int32_t KvtShfeMoneyCalculator::onOptionsMarginFeatureChanged() {
+  return pushMarginFeatures();
+}
+
+int32_t KvtShfeMoneyCalculator::onMarginFeatureChanged() {
+  return pushMarginFeatures();
+}
+
+int32_t KvtShfeMoneyCalculator::onCloseCommissionFeatureChanged() {
+  commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
+  return 0;
+}
+
+}  // namespace kvt

@@ -1,0 +1,54 @@
+// The money calculator of SHFE and INE: margin through the margin front, options premium
+// right after each margin operation, commission behind the close-commission switch, and the
+// position profit of futures.
+#pragma once
+
+#include "calc/shfe/shfe_commission_calculator.h"
+#include "calc/shfe/shfe_declaration_calculator.h"
+#include "calc/shfe/shfe_margin_calculator.h"
+#include "calc/shfe/shfe_premium_calculator.h"
+#include "model/money_calculator.h"
+
+namespace kvt {
+
+/// The margin operations answer 0 whatever the front answers; the premium call follows the
+/// margin call in each of them.
+class KvtShfeMoneyCalculator : public KvtMoneyCalculator {
+ public:
+  explicit KvtShfeMoneyCalculator(KvtModelContext* context);
+
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
+  int32_t freezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
+  int32_t updateMargin(KVTTradeInternal* trade) override;
+  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
+  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
+  int32_t freezeCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
+  int32_t updateCommission(KVTTradeInternal* trade) override;
+  /// Each pushes this calculator's feature block down to every margin model.
+  int32_t onFuturesMarginFeatureChanged() override;
+  int32_t onOptionsMarginFeatureChanged() override;
+  int32_t onMarginFeatureChanged() override;
+  int32_t onCloseCommissionFeatureChanged() override;
+
+  const KvtShfeMarginCalculator& marginCalculator() const { return margin_; }
+  const KvtShfeCommissionCalculator& commissionCalculator() const { return commission_; }
+
+ private:
+  /// While close commission is off, futures close orders and close trades pay none.
+  bool skipsOrderCommission(KvtOrderHandle* order) const;
+  bool skipsTradeCommission(const KVTTradeInternal* trade) const;
+  int32_t pushMarginFeatures();
+
+  KvtShfeMarginCalculator margin_;
+  KvtShfeCommissionCalculator commission_;
+  KvtShfePremiumCalculator premium_;
+  KvtShfeDeclarationCalculator declaration_;
+};
+
+}  // namespace kvt

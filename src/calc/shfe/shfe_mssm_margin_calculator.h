@@ -1,0 +1,66 @@
+// The single-side margin model of SHFE and INE. Futures are charged by money at the order or
+// trade price and released at the open prices of the closed details; options sellers hold a
+// per-lot base plus the option's value at the price their price type chooses; exercise orders
+// freeze a fixed amount per lot. Every booking follows the per-product single-side rule.
+#pragma once
+
+#include <cstdint>
+
+#include <kvt/kvt_records.h>
+
+#include "calc/common/order_event.h"
+#include "model/margin_calculator.h"
+
+namespace kvt {
+
+struct KVTInstrumentInternal;
+
+class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
+ public:
+  using KvtMarginCalculator::KvtMarginCalculator;
+
+  /// Takes over the futures margin feature and the two options price types.
+  int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
+  /// Cost and margin of yesterday's holdings of one hedge flag.
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
+  int32_t freezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
+  /// Cost of the trade, then its margin: futures open and close, options sell-open and
+  /// buy-close.
+  int32_t updateMargin(KVTTradeInternal* trade) override;
+  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
+  /// Re-prices the short options position and its open-frozen margin at the market price,
+  /// each where its price type is the re-pricing one.
+  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
+
+  uint8_t optionsPositionPriceType() const { return optionsPositionPriceType_; }
+  uint8_t optionsFrozenPriceType() const { return optionsFrozenPriceType_; }
+
+ private:
+  /// Every order event: the event's lots by the freeze protocol, valued and booked on the
+  /// side the event concerns. `trade` is set for the release of a trade's lots.
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  /// An options order's share of an event; false for a direction that is neither.
+  bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                        OrderEvent event, int64_t lots);
+
+  /// Seller frozen margin of `lots` (negative to release) of a sell-open order; remembers the
+  /// price on the instrument.
+  double optionsFrozenMarginOf(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                               double lots) const;
+  /// Seller margin a trade adds (opening) or takes out (closing, negative); remembers the
+  /// price on the instrument.
+  double optionsTradeMarginOf(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade,
+                              bool opening) const;
+  /// Seller margin of yesterday's short options holding.
+  double optionsYesterdayMarginOf(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
+                                  const KVTPrePosition& record) const;
+
+  uint8_t futuresMarginFeature_ = 0;  // kept; no formula depends on it
+  uint8_t optionsPositionPriceType_ = kPreSettlementPrice;
+  uint8_t optionsFrozenPriceType_ = kPreSettlementPrice;
+};
+
+}  // namespace kvt

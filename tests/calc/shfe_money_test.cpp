@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "calc/shfe/shfe_money_calculator.h"
+#include "calc/shfe/shfe_mssm_margin_calculator.h"
+#include "model/model_results.h"
+#include "model/pre_position.h"
+#include "model/product_group.h"
+#include "shfe_money_day.h"
+
+namespace kvt {
+namespace {
+
+using calc_test::OrderSpec;
+using calc_test::ShfeMoneyDay;
+
+constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
+constexpr uint8_t kSell = KVT_DIRECTION_SELL;
+constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
+constexpr uint8_t kClose = KVT_OFFSET_FLAG_CLOSE;
+constexpr double kCents = 1e-6;
+
+/// The account's money after an event.
+struct Funds {
+  double margin;
+  double frozenMargin;
+  double frozenPremium;
+  double frozenCommission;
+  double premium;
+  double commission;
+  double closeProfit;
+  double positionProfit;
+};
+
+void expectFunds(const KvtAccount& account, const Funds& want) {
+  EXPECT_NEAR(account.margin, want.margin, kCents);
+  EXPECT_NEAR(account.frozenMargin, want.frozenMargin, kCents);
+  EXPECT_NEAR(account.frozenPremium, want.frozenPremium, kCents);
+  EXPECT_NEAR(account.frozenCommission, want.frozenCommission, kCents);
+  EXPECT_NEAR(account.premium, want.premium, kCents);
+  EXPECT_NEAR(account.commission, want.commission, kCents);
+  EXPECT_NEAR(account.closeProfit, want.closeProfit, kCents);
+  EXPECT_NEAR(account.positionProfit, want.positionProfit, kCents);
+  // The day started from nothing: the balance is the day's money moves.
+  const double balance = want.premium - want.commission + want.closeProfit + want.positionProfit;
+  EXPECT_NEAR(account.balance, balance, kCents);
+  EXPECT_NEAR(account.available,
+              balance - want.margin - want.frozenMargin - want.frozenPremium -
+                  want.frozenCommission - std::max(want.positionProfit, 0.0),
+              kCents);
+}
+
+/// Copper futures cu2506 and cu2507 (multiple 5, long 0.125, short 0.25 of the value,
+/// pre-settlement 70,000, single-side) and a call on them (multiple 5, seller base 2,000 and
+/// exercise 3,000 a lot, pre-settlement 1,000). Short options are re-priced at the market;
+/// sell-open orders are valued at the pre-settlement price.
+struct ShfeMoney : ::testing::Test {
+  void SetUp() override {
+    a = d.futures("cu2506", "cu", 5, 0.125, 0.25, 70000);
+    b = d.futures("cu2507", "cu", 5, 0.125, 0.25, 70000);
+    call = d.call("cu2506C72000", "cu_o", 5, 2000, 3000, 1000);
+    d.priceTypes(kMaxOfLastAndPreSettlement, 7);  // 7 is kept as the pre-settlement type
+  }
+  KvtShfeMoneyCalculator& shfe() { return *static_cast<KvtShfeMoneyCalculator*>(d.money); }
+  const Totals& product(const char* id) { return d.day.products.find(id)->totals; }
+
+  ShfeMoneyDay d;
+  KVTInstrumentInternal* a = nullptr;
+  KVTInstrumentInternal* b = nullptr;
+  KVTInstrumentInternal* call = nullptr;
+};
+
+TEST_F(ShfeMoney, ATradingDayOfFuturesAndOptions) {
+  ASSERT_NE(dynamic_cast<KvtShfeMoneyCalculator*>(d.money), nullptr);
+  KvtPrePositionGroup yesterday;
+  EXPECT_EQ(d.holdYesterday(yesterday, a, 2, 0), 0);
+  // 5 x 70,000 x 2 x 0.125.
+  expectFunds(d.account(), {87500, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_DOUBLE_EQ(+a->longPosition->chargedMargin, 87500);
+  EXPECT_DOUBLE_EQ(+a->longPosition->positionCost, 140000);
+
+  // Selling 4 of cu2507 at 69,000 freezes 345,000 on the short side; only what passes the
+  // long 87,500 is frozen: 257,500.
+  KvtOrderHandle* sell = d.order(b, {kSell, kOpen, 4, 69000});
+  d.report(sell);
+  expectFunds(d.account(), {87500, 257500, 0, 8, 0, 0, 0, 0});
+  EXPECT_DOUBLE_EQ(+b->shortPosition->frozenMargin, 345000);
+  EXPECT_DOUBLE_EQ(product("cu").frozenMargin, 257500);
+
+  // 3 lots trade at 69,100: 258,750 released at the order price, 259,125 charged; the short
+  // side is the larger now and carries the charge.
+  KVTTradeInternal* first = d.trade(sell, 3, 69100);
+  EXPECT_DOUBLE_EQ(+first->margin, 259125);
+  expectFunds(d.account(), {259125, 86250, 0, 2, 0, 6, 0, 0});
+  EXPECT_DOUBLE_EQ(+a->longPosition->chargedMargin, 0);
+  EXPECT_DOUBLE_EQ(+b->shortPosition->chargedMargin, 259125);
+  EXPECT_DOUBLE_EQ(+b->shortPosition->positionCost, 207300);
+
+  d.cancel(sell, 3);
+  expectFunds(d.account(), {259125, 0, 0, 0, 0, 6, 0, 0});
+  EXPECT_EQ(+b->shortPosition->frozenOpenVolume, 0u);
+  EXPECT_DOUBLE_EQ(+b->shortPosition->frozenMargin, 0);
+
+  // Options: a buyer freezes premium, a seller the seller margin at the pre-settlement price.
+  d.price(call, 1040);
+  KvtOrderHandle* buyCall = d.order(call, {kBuy, kOpen, 2, 50});
+  d.report(buyCall);
+  expectFunds(d.account(), {259125, 0, 500, 2, 0, 6, 0, 0});
+  KvtOrderHandle* sellCall = d.order(call, {kSell, kOpen, 3, 60});
+  d.report(sellCall);
+  d.report(sellCall);
+  // 3 x (5 x 1,000 + 2,000), on both sides of the options product.
+  expectFunds(d.account(), {259125, 21000, 500, 5, 0, 6, 0, 0});
+  EXPECT_DOUBLE_EQ(product("cu_o").shortFrozenMargin, 21000);
+  EXPECT_DOUBLE_EQ(product("cu_o").longFrozenMargin, 21000);
+
+  // The sale trades at 62: the position is valued at 1,040: 3 x (1,040 x 5 + 2,000).
+  d.trade(sellCall, 3, 62);
+  expectFunds(d.account(), {280725, 0, 500, 2, 930, 9, 0, 0});
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 21600);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 1040);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->positionCost, 186);
+  EXPECT_DOUBLE_EQ(product("cu_o").chargedMargin, 21600);
+
+  d.trade(buyCall, 2, 48);
+  expectFunds(d.account(), {280725, 0, 0, 0, 450, 11, 0, 0});
+  EXPECT_EQ(+call->longPosition->position, 2);
+
+  // A price of 1,100 re-prices the short calls: 3 x 5 x 60 more, on the position and the
+  // account only.
+  d.price(call, 1100);
+  expectFunds(d.account(), {281625, 0, 0, 0, 450, 11, 0, 0});
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 22500);
+  EXPECT_DOUBLE_EQ(product("cu_o").shortMargin, 21600);
+
+  // Selling a yesterday lot of cu2506 freezes commission but no margin; its trade releases
+  // the lot at its open price of 70,000, and the short side still decides the charge.
+  KvtOrderHandle* close = d.order(a, {kSell, kClose, 1, 69500});
+  d.report(close);
+  EXPECT_EQ(close->record()->calcFlags & kCalcMarginFrozen, 0);
+  expectFunds(d.account(), {281625, 0, 0, 2, 450, 11, 0, 0});
+  KVTTradeInternal* closing = d.trade(close, 1, 69500);
+  EXPECT_DOUBLE_EQ(+closing->margin, -43750);
+  EXPECT_DOUBLE_EQ(+a->longPosition->margin, 43750);
+  EXPECT_DOUBLE_EQ(+a->longPosition->positionCost, 70000);
+  // Close profit (69,500 - 70,000) x 5; the held lot is revalued at 69,500 as well.
+  expectFunds(d.account(), {281625, 0, 0, 0, 450, 14, -2500, -2500});
+
+  d.price(b, 69000);  // the short cu2507 gains (69,100 - 69,000) x 3 x 5
+  expectFunds(d.account(), {281625, 0, 0, 0, 450, 14, -2500, -1000});
+
+  // The exchange sums what the products charge; re-pricing reached only the account.
+  EXPECT_DOUBLE_EQ(d.day.exchange->totals.chargedMargin, 280725);
+  EXPECT_DOUBLE_EQ(d.day.exchange->totals.shortMargin, 259125 + 21600);
+  EXPECT_DOUBLE_EQ(d.day.exchange->totals.longMargin, 43750 + 21600);
+  EXPECT_DOUBLE_EQ(d.day.exchange->totals.premium, 450);
+}
+
+TEST_F(ShfeMoney, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
+  // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
+  enum Event { kReport, kTrade, kCancel, kCancelAgain };
+  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
+  std::sort(events.begin(), events.end());
+  int orderings = 0;
+  do {
+    std::string trace;
+    for (int e : events) trace += "RTCC"[e];
+    SCOPED_TRACE(trace);
+    ShfeMoneyDay day;
+    KVTInstrumentInternal* cu = day.futures("cu2506", "cu", 5, 0.125, 0.25, 70000);
+    KVTInstrumentInternal* option = day.call("cu2506C72000", "cu_o", 5, 2000, 3000, 1000);
+    const struct {
+      KVTInstrumentInternal* instrument;
+      OrderSpec spec;
+    } kinds[] = {
+        {cu, {kBuy, kOpen, 5, 70000}},
+        {option, {kBuy, kOpen, 5, 50}},
+        {option, {kSell, kOpen, 5, 60}},
+    };
+    std::vector<KvtOrderHandle*> orders;
+    for (const auto& kind : kinds) orders.push_back(day.order(kind.instrument, kind.spec));
+    bool traded = false;
+    for (int e : events) {
+      for (KvtOrderHandle* order : orders) {
+        switch (e) {
+          case kReport:
+            day.report(order, traded ? 2 : 0);
+            break;
+          case kTrade:
+            day.trade(order, 2, order->record()->price);
+            break;
+          default:
+            day.cancel(order, 2);
+            break;
+        }
+      }
+      traded = traded || e == kTrade;
+    }
+    ++orderings;
+    // 2 x 0.125 x 70,000 x 5 for the futures, 2 x (5 x 1,000 + 2,000) for the short calls;
+    // 2 x 50 x 5 paid and 2 x 60 x 5 received; commission 2 x 2 + 2 x 1 + 2 x 1.
+    expectFunds(day.account(), {87500 + 14000, 0, 0, 0, 100, 8, 0, 0});
+    for (KVTPositionInternal* side :
+         {cu->longPosition, option->longPosition, option->shortPosition}) {
+      EXPECT_EQ(+side->position, 2);
+      EXPECT_EQ(+side->frozenOpenVolume, 0u);
+      EXPECT_NEAR(+side->frozenMargin, 0, kCents);
+      EXPECT_NEAR(+side->frozenCommission, 0, kCents);
+    }
+    EXPECT_NEAR(day.day.exchange->totals.frozenMargin, 0, kCents);
+    EXPECT_NEAR(day.day.exchange->totals.frozenPremium, 0, kCents);
+  } while (std::next_permutation(events.begin(), events.end()));
+  EXPECT_EQ(orderings, 24);
+}
+
+TEST_F(ShfeMoney, TheParameterOfTheHedgeFlagChoosesTheMarginModel) {
+  const KvtShfeMarginCalculator& front = shfe().marginCalculator();
+  KvtMarginCalculator* singleSide = front.model(KvtShfeMarginCalculator::kSingleSide);
+  ASSERT_NE(dynamic_cast<KvtShfeMssmMarginCalculator*>(singleSide), nullptr);
+  struct Case {
+    uint32_t enabled;
+    uint8_t type;
+    bool singleSide;  // else no model (the portfolio models are not held)
+  };
+  const Case cases[] = {{0, 0, true},  {0, 3, true},  {1, 3, false}, {1, 1, false},
+                        {1, 4, false}, {1, 2, false}, {1, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.enabled) + "/" + std::to_string(c.type));
+    a->combMarginParams[1].ruleFlag = c.enabled;
+    a->combMarginParams[1].type = c.type;
+    EXPECT_EQ(front.modelFor(*a, 1), c.singleSide ? singleSide : nullptr);
+    EXPECT_EQ(front.modelFor(*a, 2), singleSide);  // no parameter for speculation's neighbour
+  }
+}
+
+TEST_F(ShfeMoney, WithoutAModelPremiumIsFrozenOnceAndCostIsStillBooked) {
+  for (KVTInstrumentInternal* instrument : {a, call}) {
+    instrument->combMarginParams[1].ruleFlag = 1;
+    instrument->combMarginParams[1].type = 5;
+  }
+  KvtOrderHandle* buyCall = d.order(call, {kBuy, kOpen, 4, 50});
+  for (int i = 0; i < 3; ++i) d.report(buyCall);
+  EXPECT_DOUBLE_EQ(d.account().frozenPremium, 1000);
+  d.trade(buyCall, 1, 48);
+  EXPECT_DOUBLE_EQ(d.account().frozenPremium, 750);
+  d.cancel(buyCall, 1);
+  EXPECT_NEAR(d.account().frozenPremium, 0, kCents);
+  EXPECT_DOUBLE_EQ(d.account().premium, -240);
+  EXPECT_DOUBLE_EQ(+call->longPosition->positionCost, 48);
+
+  KvtOrderHandle* buy = d.order(a, {kBuy, kOpen, 2, 70000});
+  d.report(buy);
+  EXPECT_EQ(buy->record()->calcFlags & kCalcMarginFrozen, 0);
+  d.trade(buy, 2, 70100);
+  EXPECT_DOUBLE_EQ(+a->longPosition->positionCost, 140200);
+  EXPECT_DOUBLE_EQ(+a->longPosition->margin, 0);
+  EXPECT_DOUBLE_EQ(d.account().margin, 0);
+  EXPECT_DOUBLE_EQ(d.account().frozenMargin, 0);
+  // The cost gives the open price that the position profit is measured from.
+  EXPECT_DOUBLE_EQ(d.account().positionProfit, 0);
+  d.price(a, 70200);
+  EXPECT_DOUBLE_EQ(d.account().positionProfit, 1000);  // (70,200 - 70,100) x 2 x 5
+
+  KvtPrePositionGroup yesterday;
+  EXPECT_EQ(d.holdYesterday(yesterday, a, 0, 3), kErrModelInvalidArgument);
+  EXPECT_DOUBLE_EQ(+a->shortPosition->positionCost, 210000);
+  EXPECT_DOUBLE_EQ(d.account().margin, 0);
+}
+
+TEST_F(ShfeMoney, OptionsAreRepricedByTheSpeculationParameter) {
+  call->optionsMargin.shortMarginFixed[2] = 2000;
+  d.price(call, 1000);
+  d.trade(d.order(call, {kSell, kOpen, 2, 60, KVT_ORDER_TYPE_LIMIT, 0, 2}), 2, 60);
+  EXPECT_DOUBLE_EQ(d.account().margin, 14000);  // 2 x (1,000 x 5 + 2,000), hedge flag 2
+
+  call->combMarginParams[1].ruleFlag = 1;
+  call->combMarginParams[1].type = 5;
+  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), kErrModelInvalidArgument);
+  EXPECT_DOUBLE_EQ(d.account().margin, 14000);
+  call->combMarginParams[1].ruleFlag = 0;
+  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), 0);
+  EXPECT_DOUBLE_EQ(d.account().margin, 15000);  // 2 x 5 x 100
+  EXPECT_EQ(d.money->updateOptionsMargin(a, 1100), 0);
+}
+
+TEST_F(ShfeMoney, TheExchangeFeaturesReachTheSingleSideModel) {
+  const auto* model = dynamic_cast<const KvtShfeMssmMarginCalculator*>(
+      shfe().marginCalculator().model(KvtShfeMarginCalculator::kSingleSide));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->optionsPositionPriceType(), kMaxOfLastAndPreSettlement);
+  EXPECT_EQ(model->optionsFrozenPriceType(), kPreSettlementPrice);
+  d.priceTypes(5, kOrderPrice);
+  EXPECT_EQ(model->optionsPositionPriceType(), kPreSettlementPrice);
+  EXPECT_EQ(model->optionsFrozenPriceType(), kOrderPrice);
+  EXPECT_EQ(shfe().marginCalculator().marginFeatures().optionsFrozenMarginPriceType, kOrderPrice);
+}
+
+TEST_F(ShfeMoney, CloseCommissionPassesOnlyWhenSwitchedOn) {
+  EXPECT_EQ(shfe().closeCommissionEnabled(), 1);
+  EXPECT_EQ(shfe().commissionCalculator().closeCommissionEnabled(), 1);
+
+  KvtShfeMoneyCalculator fresh(nullptr);
+  EXPECT_EQ(fresh.commissionCalculator().closeCommissionEnabled(), 0);
+  KvtOrderHandle* futuresClose = d.order(a, {kSell, kClose, 1, 70000});
+  fresh.freezeCommission(futuresClose);
+  EXPECT_DOUBLE_EQ(d.account().frozenCommission, 0);
+  KvtOrderHandle* optionsClose = d.order(call, {kSell, kClose, 1, 50});
+  fresh.freezeCommission(optionsClose);
+  EXPECT_DOUBLE_EQ(d.account().frozenCommission, 1);
+  KVTTradeInternal* trade = d.day.trade(optionsClose, 1, 50);
+  fresh.unfreezeCommission(trade);
+  EXPECT_DOUBLE_EQ(d.account().frozenCommission, 1);  // close trades are held back
+  fresh.updateCommission(trade);
+  EXPECT_DOUBLE_EQ(d.account().commission, 1);  // but always charged
+
+  fresh.setCloseCommissionEnabled(1);
+  fresh.onCloseCommissionFeatureChanged();
+  EXPECT_EQ(fresh.commissionCalculator().closeCommissionEnabled(), 1);
+  fresh.unfreezeCommission(trade);
+  EXPECT_NEAR(d.account().frozenCommission, 0, kCents);
+}
+
+}  // namespace
+}  // namespace kvt
