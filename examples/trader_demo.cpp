@@ -37,7 +37,10 @@ class Trader : public KVTSpi {
     });
   }
   void onCancelOrder(int errorCode, const KVTOrder* order) override {
-    std::printf("cancel of order %d: %d\n", order ? order->localOrderID : 0, errorCode);
+    if (order == nullptr) return;
+    std::printf("cancel of order %d: status %s, error %d\n", order->localOrderID,
+                getKVTOrderStatusName(order->orderStatus), errorCode);
+    update([&] { lastStatus_ = order->orderStatus; });
   }
   void onTrade(const KVTTrade* trade) override {
     std::printf("trade: %u lots at %.2f\n", trade->volume, trade->price);

@@ -39,6 +39,12 @@ static void onOrder(int errorCode, const KVTOrder* order) {
   atomic_store(&lastStatus, order->orderStatus);
 }
 
+static void onCancelOrder(int errorCode, const KVTOrder* order) {
+  printf("cancel of order %d: status %s, error %d\n", order->localOrderID,
+         getKVTOrderStatusName(order->orderStatus), errorCode);
+  atomic_store(&lastStatus, order->orderStatus);
+}
+
 static void onTrade(const KVTTrade* trade) {
   printf("trade: %u lots at %.2f\n", trade->volume, trade->price);
   atomic_fetch_add(&trades, 1);
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
   callbacks.onLogin = onLogin;
   callbacks.onReadyToTrade = onReadyToTrade;
   callbacks.onOrder = onOrder;
+  callbacks.onCancelOrder = onCancelOrder;
   callbacks.onTrade = onTrade;
   callbacks.onLogout = onLogout;
   const int result = CKVTInit(argv[1], &callbacks, kHandle);
