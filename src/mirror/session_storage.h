@@ -109,8 +109,9 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   void setSession(KvtStorageHost* session) { session_ = session; }
   KvtStorageHost* session() const { return session_; }
   /// The user's callbacks (borrowed); null until the login.
-  void setSpi(KVTSpiAdapter* spi) { spi_ = spi; }
-  KVTSpiAdapter* spi() const { return spi_; }
+  /// Set by each login on the user's thread while the worker may be calling back.
+  void setSpi(KVTSpiAdapter* spi) { spi_.store(spi, std::memory_order_release); }
+  KVTSpiAdapter* spi() const { return spi_.load(std::memory_order_acquire); }
 
   /// Counts the resets: a posted task that outlived one finds a mirror it was not made for.
   uint64_t resetCount() const { return resetCount_.load(std::memory_order_acquire); }
@@ -183,7 +184,7 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtCombPositionContainer combPositions_;
   KvtTradeLogger tradeLogger_;
   KvtInputOrderCache inputOrderCache_;
-  KVTSpiAdapter* spi_ = nullptr;
+  std::atomic<KVTSpiAdapter*> spi_{nullptr};
   KvtStorageHost* session_ = nullptr;
   std::array<std::unique_ptr<KvtStorageTask>, kTaskKindCount> cachedTasks_;
   bool cachedTasksMade_ = false;
