@@ -31,26 +31,6 @@ std::vector<std::string> declaredFunctions() {
 }
 
 /// Accessors whose member functions are not part of the library yet.
-const std::set<std::string> kNotYetBuilt = {
-    "CKVTGetOrderCommissionRatioAmountLevelCount",
-    "CKVTGetOrderCommissionRatioOTRLevelCount",
-    "getOrderCommissionRatio",
-    "CKVTGetOrderCommission",
-    "CKVTGetMessageAmount",
-    "CKVTGetNextOrderCommissionRate",
-    "CKVTGetTradeCountByOrder",
-    "CKVTGetTradeByOrder",
-    "CKVTGetHedgeFlag",
-    "CKVTGetOptionsExecMinProfit",
-    "CKVTGetOptionsExecResult",
-    "CKVTGetInstrumentByQuote",
-    "CKVTGetBidOrder",
-    "CKVTGetAskOrder",
-    "CKVTGetLocalOrderID",
-    "CKVTGetSysOrderID",
-    "CKVTGetInstrumentByPrePosition",
-};
-
 TEST(CExports, EveryFunctionOfTheCHeaderIsExportedByItsName) {
   const std::vector<std::string> names = declaredFunctions();
   ASSERT_EQ(names.size(), 140u) << "the C header's declarations were not all read";
@@ -63,7 +43,6 @@ TEST(CExports, EveryFunctionOfTheCHeaderIsExportedByItsName) {
   void* library = dlopen(KVT_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   for (const std::string& name : names) {
-    if (kNotYetBuilt.count(name) != 0) continue;
     EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name << " is not exported";
   }
   // Internal names stay inside.

@@ -228,4 +228,61 @@ KVT_EXPORT bool CKVTTradeIsSelfTraded(const KVTTrade* trade) {
   return trade->matchedTrade != nullptr;
 }
 
+// --- Declaration fees, order details, quotes' legs and trades' orders ---
+
+KVT_EXPORT int CKVTGetOrderCommissionRatioAmountLevelCount(const KVTInstrument* instrument) {
+  return instrument->getOrderCommissionRatioAmountLevelCount();
+}
+KVT_EXPORT int CKVTGetOrderCommissionRatioOTRLevelCount(const KVTInstrument* instrument) {
+  return instrument->getOrderCommissionRatioOTRLevelCount();
+}
+KVT_EXPORT const KVTOrderCommissionRatio* getOrderCommissionRatio(int amountLevel, int otrLevel,
+                                                                  const KVTInstrument* instrument) {
+  return instrument->getOrderCommissionRatio(amountLevel, otrLevel);
+}
+KVT_EXPORT double CKVTGetOrderCommission(const KVTInstrument* instrument) {
+  return instrument->getOrderCommission();
+}
+KVT_EXPORT int CKVTGetMessageAmount(uint32_t* amount, uint32_t* trades,
+                                    const KVTInstrument* instrument) {
+  if (amount == nullptr || trades == nullptr) return -1;
+  return instrument->getMessageAmount(*amount, *trades);
+}
+KVT_EXPORT double CKVTGetNextOrderCommissionRate(const KVTInstrument* instrument) {
+  return instrument->getNextOrderCommissionRate();
+}
+KVT_EXPORT int CKVTGetTradeCountByOrder(const KVTOrder* order) {
+  return order->getTradeCount();
+}
+KVT_EXPORT const KVTTrade* CKVTGetTradeByOrder(int index, const KVTOrder* order) {
+  return order->getTrade(index);
+}
+KVT_EXPORT uint8_t CKVTGetHedgeFlag(const KVTOrder* order) {
+  return order->getHedgeFlag();
+}
+KVT_EXPORT double CKVTGetOptionsExecMinProfit(const KVTOrder* order) {
+  return order->getOptionsExecMinProfit();
+}
+KVT_EXPORT uint8_t CKVTGetOptionsExecResult(const KVTOrder* order) {
+  return order->getOptionsExecResult();
+}
+KVT_EXPORT const KVTInstrument* CKVTGetInstrumentByPrePosition(const KVTPrePosition* prePosition) {
+  return prePosition->getInstrument();
+}
+KVT_EXPORT const KVTInstrument* CKVTGetInstrumentByQuote(const KVTQuote* quote) {
+  return quote->getInstrument();
+}
+KVT_EXPORT const KVTOrder* CKVTGetBidOrder(const KVTQuote* quote) {
+  return quote->getBidOrder();
+}
+KVT_EXPORT const KVTOrder* CKVTGetAskOrder(const KVTQuote* quote) {
+  return quote->getAskOrder();
+}
+KVT_EXPORT uint32_t CKVTGetLocalOrderID(const KVTTrade* trade) {
+  return trade->getLocalOrderID();
+}
+KVT_EXPORT uint32_t CKVTGetSysOrderID(const KVTTrade* trade) {
+  return trade->getSysOrderID();
+}
+
 }  // extern "C"
