@@ -4,6 +4,7 @@
 #include "mirror/normal/comb_executors.h"
 #include "mirror/normal/exec_order_executor.h"
 #include "mirror/normal/order_executor.h"
+#include "mirror/normal/quote_executor.h"
 #include "mirror/normal/trade_executor.h"
 
 namespace kvt {
@@ -31,7 +32,7 @@ std::unique_ptr<KvtQuoteStorageTaskExecutor> makeExecutor(ExecutorMode mode, Kvt
   if (mode == ExecutorMode::Minimal) {
     return std::make_unique<KvtQuoteStorageTaskMinimalExecutor>(task);
   }
-  return std::make_unique<KvtQuoteStorageTaskExecutor>(task, mode);
+  return std::make_unique<KvtQuoteStorageTaskNormalExecutor>(task);
 }
 
 template <>
