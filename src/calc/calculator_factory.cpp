@@ -1,5 +1,8 @@
 #include "calc/calculator_factory.h"
 
+#include "calc/cffex/cffex_money_calculator.h"
+#include "calc/cffex/cffex_position_calculator.h"
+#include "calc/cffex/cffex_position_combinator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
 #include "model/exchange_code.h"
@@ -12,13 +15,21 @@ std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       return std::make_unique<KvtShfePositionCalculator>(context);
+    case kExchangeCffex:
+      return std::make_unique<KvtCffexPositionCalculator>(context);
     default:
       return nullptr;
   }
 }
 
-std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t, KvtModelContext*) {
-  return nullptr;
+std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
+                                                          KvtModelContext* context) {
+  switch (exchangeCode) {
+    case kExchangeCffex:
+      return std::make_unique<KvtCffexMoneyCalculator>(context);
+    default:
+      return nullptr;
+  }
 }
 
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
@@ -28,6 +39,9 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       combinator = std::make_unique<KvtShfePositionCombinator>(context);
+      break;
+    case kExchangeCffex:
+      combinator = std::make_unique<KvtCffexPositionCombinator>(context);
       break;
     default:
       return nullptr;
