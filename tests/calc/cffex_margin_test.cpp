@@ -163,8 +163,7 @@ TEST_F(SingleSide, TheOrderPriceTypeValuesOpensAtTheOrderAndEmptyClosesAtNothing
   EXPECT_DOUBLE_EQ(d.funds().margin, 24000);
 
   // A buy-close report of no volume: no margin, and no price made of 0 / 0.
-  KVTTradeInternal* empty =
-      d.day.trade(d.order(d.IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 1, 60}), 0, 60);
+  KVTTradeInternal* empty = d.day.trade(d.order(d.IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 1, 60}), 0, 60);
   EXPECT_EQ(margin.updateMargin(empty), 0);
   EXPECT_DOUBLE_EQ(d.funds().margin, 24000);
   EXPECT_FALSE(std::isnan(d.IO->optionPositionPrice));

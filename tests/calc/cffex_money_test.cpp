@@ -6,6 +6,8 @@
 
 #include "calc/cffex/cffex_mssm_margin_calculator.h"
 #include "calc/cffex/cffex_mssm_premium_calculator.h"
+#include "calc/cffex/cffex_position_calculator.h"
+#include "calc/cffex/cffex_position_combinator.h"
 #include "cffex_day.h"
 #include "model/position.h"
 #include "support/process_log.h"
@@ -24,8 +26,7 @@ constexpr double kCent = 1e-6;
 
 /// The account's money, as a row to compare.
 struct Funds {
-  double margin, frozenMargin, commission, frozenCommission, premium, closeProfit,
-      positionProfit;
+  double margin, frozenMargin, commission, frozenCommission, premium, closeProfit, positionProfit;
 };
 
 void expectFunds(const KVTAccount& account, const Funds& want) {
@@ -184,13 +185,22 @@ TEST(CffexTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
   }
 }
 
+TEST(CffexMoneyCalculator, ALoginGivesCffexItsOwnCalculators) {
+  CffexDay d;
+  KVTExchangeInternal& exchange = *d.day.exchange;
+  EXPECT_NE(dynamic_cast<KvtCffexPositionCalculator*>(exchange.positionCalculator()), nullptr);
+  EXPECT_NE(d.money(), nullptr);
+  EXPECT_NE(dynamic_cast<KvtCffexPositionCombinator*>(exchange.positionCombinator()), nullptr);
+  EXPECT_EQ(exchange.positionCombinator()->getMoneyCalculator(), d.money());
+}
+
 TEST(CffexMoneyCalculator, TheLoginsCombinationMarginTypeChoosesTheModel) {
   struct Case {
     uint8_t enabled, type;
     bool rcams;
   };
-  const Case cases[] = {{0, 0, false}, {1, 1, false}, {1, 2, true}, {1, 3, false},
-                        {1, 4, false}, {0, 2, false}};
+  const Case cases[] = {{0, 0, false}, {1, 1, false}, {1, 2, true},
+                        {1, 3, false}, {1, 4, false}, {0, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.type));
     CffexDay d;
@@ -202,12 +212,12 @@ TEST(CffexMoneyCalculator, TheLoginsCombinationMarginTypeChoosesTheModel) {
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->marginFront().rcamsEnabled(), c.rcams);
     EXPECT_EQ(money->premiumFront().rcamsEnabled(), c.rcams);
-    EXPECT_EQ(dynamic_cast<KvtCffexMssmMarginCalculator*>(money->marginFront().algorithm()) !=
-                  nullptr,
-              !c.rcams);
-    EXPECT_EQ(dynamic_cast<KvtCffexMssmPremiumCalculator*>(money->premiumFront().algorithm()) !=
-                  nullptr,
-              !c.rcams);
+    EXPECT_EQ(
+        dynamic_cast<KvtCffexMssmMarginCalculator*>(money->marginFront().algorithm()) != nullptr,
+        !c.rcams);
+    EXPECT_EQ(
+        dynamic_cast<KvtCffexMssmPremiumCalculator*>(money->premiumFront().algorithm()) != nullptr,
+        !c.rcams);
     EXPECT_EQ(log.count("enable rcams margin algorithm."), c.rcams ? 1u : 0u);
     EXPECT_EQ(log.count("enable mssm margin algorithm."), c.rcams ? 0u : 1u);
     EXPECT_EQ(log.count("enable mssm premium algorithm."), c.rcams ? 0u : 1u);

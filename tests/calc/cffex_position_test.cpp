@@ -30,7 +30,8 @@ struct Holdings {
     calculator->openPositionDetail(bought);
   }
   KVTTradeInternal* sellClose(uint8_t offset, uint32_t volume, double price) {
-    KVTTradeInternal* trade = d.day.trade(d.order(d.IF, {kSell, offset, volume, price}), volume, price);
+    KVTTradeInternal* trade =
+        d.day.trade(d.order(d.IF, {kSell, offset, volume, price}), volume, price);
     calculator->closePosition(trade);
     return trade;
   }
@@ -44,9 +45,9 @@ struct Holdings {
 struct CffexPositions : Holdings, ::testing::Test {};
 
 TEST_F(CffexPositions, EveryCloseOffsetWalksAllDetailsOldestFirst) {
-  for (uint8_t offset : {uint8_t{KVT_OFFSET_FLAG_CLOSE}, uint8_t{KVT_OFFSET_FLAG_FORCE_CLOSE},
-                         uint8_t{KVT_OFFSET_FLAG_CLOSE_TODAY},
-                         uint8_t{KVT_OFFSET_FLAG_CLOSE_YESTERDAY}}) {
+  for (uint8_t offset :
+       {uint8_t{KVT_OFFSET_FLAG_CLOSE}, uint8_t{KVT_OFFSET_FLAG_FORCE_CLOSE},
+        uint8_t{KVT_OFFSET_FLAG_CLOSE_TODAY}, uint8_t{KVT_OFFSET_FLAG_CLOSE_YESTERDAY}}) {
     SCOPED_TRACE(int(offset));
     Holdings fresh;
     KVTTradeInternal* close = fresh.sellClose(offset, 4, 4100);
@@ -120,7 +121,8 @@ TEST_F(CffexPositions, ShortOptionsAreCountedByKindOnTheFamily) {
   EXPECT_EQ(d.family.shortPutPosition, 1);
 
   // Futures, and options of a product without a family, count nothing.
-  KVTInstrumentInternal* orphan = d.day.instrument("HO2506-C-2500", "HO", KVT_PRODUCT_CLASS_OPTIONS, 100);
+  KVTInstrumentInternal* orphan =
+      d.day.instrument("HO2506-C-2500", "HO", KVT_PRODUCT_CLASS_OPTIONS, 100);
   orphan->optionsType = KVT_OPTIONS_TYPE_CALL;
   calculator->freezePosition(d.order(orphan, {kSell, kOpen, 3, 10}));
   calculator->freezePosition(d.order(d.IF, {kSell, kOpen, 3, 4000}));

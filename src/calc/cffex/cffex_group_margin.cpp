@@ -36,9 +36,9 @@ void refreshFrozenCharge(KVTInstrumentInternal& instrument) {
   KVTProductGroupInternal* group = groupOf(instrument);
   if (group == nullptr) return;
   Totals& sums = group->totals;
-  const double charge = std::max(sums.shortMargin + sums.shortFrozenMargin,
-                                 sums.longMargin + sums.longFrozenMargin) -
-                        sums.chargedMargin;
+  const double charge =
+      std::max(sums.shortMargin + sums.shortFrozenMargin, sums.longMargin + sums.longFrozenMargin) -
+      sums.chargedMargin;
   const double change = charge - sums.frozenMargin;
   sums.frozenMargin = charge;
   if (TotalsNode* exchange = group->totalsParent()) exchange->totals.frozenMargin += change;

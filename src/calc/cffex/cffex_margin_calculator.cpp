@@ -14,8 +14,8 @@ void KvtCffexMarginCalculator::enableRcams(bool enable) {
   if (enable != rcamsEnabled_) {
     rcamsEnabled_ = enable;
     algorithm_.reset();
-    algorithm_ = enable ? createRcamsMarginAlgorithm()
-                        : std::make_unique<KvtCffexMssmMarginCalculator>();
+    algorithm_ =
+        enable ? createRcamsMarginAlgorithm() : std::make_unique<KvtCffexMssmMarginCalculator>();
     // The exchange features may have come before the switch: the new algorithm needs them.
     if (algorithm_ != nullptr) applyMarginFeatures(features_);
   }
@@ -40,8 +40,7 @@ int32_t KvtCffexMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
 
 int32_t KvtCffexMarginCalculator::updateMarginByPreSinglePosition(
     uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) {
-  return algorithm_ == nullptr ? 0
-                               : algorithm_->updateMarginByPreSinglePosition(hedgeFlag, group);
+  return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPreSinglePosition(hedgeFlag, group);
 }
 
 int32_t KvtCffexMarginCalculator::freezeMargin(KvtOrderHandle* order) {

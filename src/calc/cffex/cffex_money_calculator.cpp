@@ -23,8 +23,8 @@ int32_t KvtCffexMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
   return margin_.updateMarginByPrePosition(hedgeFlag, group);
 }
 
-int32_t KvtCffexMoneyCalculator::updateMarginByPreSinglePosition(
-    uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) {
+int32_t KvtCffexMoneyCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                                                 KvtPreSinglePositionGroup* group) {
   return margin_.updateMarginByPreSinglePosition(hedgeFlag, group);
 }
 

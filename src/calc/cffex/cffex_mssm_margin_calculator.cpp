@@ -157,10 +157,10 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEv
     if (isExerciseBuy(order.orderFlag, direction)) {
       // Exercise margin is held on the account alone, and only a whole release returns it.
       if (event == OrderEvent::kFreeze || event == OrderEvent::kRelease) {
-        const double amount =
-            hasOptionsType(*instrument)
-                ? exerciseFrozenMarginOf(double(*lots), exercisePerLot(*instrument, order.hedgeFlag))
-                : 0.0;
+        const double amount = hasOptionsType(*instrument)
+                                  ? exerciseFrozenMarginOf(
+                                        double(*lots), exercisePerLot(*instrument, order.hedgeFlag))
+                                  : 0.0;
         if (KvtAccount* account = instrument->account()) account->addFrozenMargin(amount);
       }
       return 0;
@@ -200,8 +200,7 @@ int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
   if (order == nullptr || order->instrumentRecord == nullptr) return 0;
   // Futures release by the trade's own side, options by the order's.
   const bool futures = classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
-  return bookOrder(*order, OrderEvent::kReleaseTrade,
-                   futures ? trade->direction : order->direction,
+  return bookOrder(*order, OrderEvent::kReleaseTrade, futures ? trade->direction : order->direction,
                    futures ? trade->offsetFlag : order->offsetFlag, trade->volume);
 }
 
@@ -217,9 +216,9 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 
   // Cost without the multiple: opens at the trade price, closes at the closed details' prices.
   if (side != Side::kNone) {
-    addPositionCost(*instrument, side,
-                    opening ? openingCostOf(trade->volume, trade->price)
-                            : -closedCostOf(trade->closedDetails));
+    addPositionCost(
+        *instrument, side,
+        opening ? openingCostOf(trade->volume, trade->price) : -closedCostOf(trade->closedDetails));
   }
 
   const double multiple = instrument->volumeMultiple;
@@ -227,9 +226,8 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
     case InstrumentClass::kFutures: {
       if (side == Side::kNone) break;
       const double ratio = ratioOf(*instrument, trade->hedgeFlag, side);
-      const double margin =
-          opening ? futuresMarginOf(trade->volume, ratio, trade->price, multiple)
-                  : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
+      const double margin = opening ? futuresMarginOf(trade->volume, ratio, trade->price, multiple)
+                                    : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
       trade->margin = margin;
       bookGroupMargin(*instrument, side, margin);
       return 0;
@@ -307,7 +305,8 @@ int32_t KvtCffexMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFla
 
 int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                           double price) {
-  if (instrument == nullptr || instrument->product == nullptr || !instrument->product->isOptions()) {
+  if (instrument == nullptr || instrument->product == nullptr ||
+      !instrument->product->isOptions()) {
     return 0;
   }
   const double market = std::max(price, double{instrument->marketData.preSettlementPrice});

@@ -27,8 +27,8 @@ int32_t KvtCffexMssmPremiumCalculator::bookOrder(KVTOrderInternal* order, OrderE
   // Only buyers hold premium back, at their own price whatever the order type.
   if (!lots.has_value() || !isBuy(order->direction)) return 0;
   KVTInstrumentInternal& instrument = *order->instrumentRecord;
-  bookFrozenPremium(instrument,
-                    frozenPremiumOf(double(*lots), order->price, double(instrument.volumeMultiple)));
+  bookFrozenPremium(
+      instrument, frozenPremiumOf(double(*lots), order->price, double(instrument.volumeMultiple)));
   return 0;
 }
 

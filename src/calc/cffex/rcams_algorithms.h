@@ -16,7 +16,6 @@ class KvtModelContext;
 /// Whether the session's login announced the portfolio model (combination-margin type 2).
 bool sessionAnnouncesRcams(const KvtModelContext* context);
 
-
 /// A new RCAMS margin algorithm with its own defaults, or null.
 std::unique_ptr<KvtMarginCalculator> createRcamsMarginAlgorithm();
 /// A new RCAMS premium algorithm, or null.
