@@ -1,5 +1,8 @@
 #include "calc/calculator_factory.h"
 
+#include "calc/cffex/cffex_money_calculator.h"
+#include "calc/cffex/cffex_position_calculator.h"
+#include "calc/cffex/cffex_position_combinator.h"
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
@@ -13,6 +16,8 @@ std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       return std::make_unique<KvtShfePositionCalculator>(context);
+    case kExchangeCffex:
+      return std::make_unique<KvtCffexPositionCalculator>(context);
     default:
       return nullptr;
   }
@@ -24,6 +29,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
     case kExchangeShfe:
     case kExchangeIne:
       return std::make_unique<KvtShfeMoneyCalculator>(context);
+    case kExchangeCffex:
+      return std::make_unique<KvtCffexMoneyCalculator>(context);
     default:
       return nullptr;
   }
@@ -36,6 +43,9 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       combinator = std::make_unique<KvtShfePositionCombinator>(context);
+      break;
+    case kExchangeCffex:
+      combinator = std::make_unique<KvtCffexPositionCombinator>(context);
       break;
     default:
       return nullptr;

@@ -25,6 +25,9 @@ class KeptLogQueue : public TradeLogQueue {
   std::vector<std::unique_ptr<KvtStorageTask>> tasks;
 };
 
+/// What the account answers for a position it lists already.
+constexpr int32_t kPositionAlreadyListed = -26003;
+
 class StorageResetTest : public ::testing::Test, public mirror_test::StorageFixture {
  protected:
   /// A CFFEX day: two instruments and their spread, yesterday's positions of every kind, the
@@ -77,8 +80,11 @@ class StorageResetTest : public ::testing::Test, public mirror_test::StorageFixt
     KVTCombPositionDetailInternal* combDetail = pair->addCombPositionDetail(std::move(detail));
     left->addCombPositionDetail(combDetail);
     right->addCombPositionDetail(combDetail);
-    ASSERT_EQ(account.addPosition(front->longPosition), 0);
-    ASSERT_EQ(account.addPosition(back->shortPosition), 0);
+    // The exchange's position calculator may have listed the positions already.
+    for (KVTPositionInternal* position : {front->longPosition, back->shortPosition}) {
+      const int32_t listed = account.addPosition(position);
+      ASSERT_TRUE(listed == 0 || listed == kPositionAlreadyListed) << listed;
+    }
     ASSERT_EQ(account.addCombPosition(pair->publicPart()), 0);
     storage.combPositions().add(pair);
 

@@ -1,0 +1,81 @@
+#include "calc/cffex/cffex_margin_calculator.h"
+
+#include "calc/cffex/cffex_mssm_margin_calculator.h"
+#include "calc/cffex/rcams_algorithms.h"
+#include "foundation/log.h"
+
+namespace kvt {
+
+KvtCffexMarginCalculator::KvtCffexMarginCalculator() : algorithm_(createRcamsMarginAlgorithm()) {}
+
+KvtCffexMarginCalculator::~KvtCffexMarginCalculator() = default;
+
+void KvtCffexMarginCalculator::enableRcams(bool enable) {
+  if (enable != rcamsEnabled_) {
+    rcamsEnabled_ = enable;
+    algorithm_.reset();
+    algorithm_ =
+        enable ? createRcamsMarginAlgorithm() : std::make_unique<KvtCffexMssmMarginCalculator>();
+    // The exchange features may have come before the switch: the new algorithm needs them.
+    if (algorithm_ != nullptr) applyMarginFeatures(features_);
+  }
+  if (rcamsEnabled_) {
+    KVT_LOG_INFO("enable rcams margin algorithm.");
+  } else {
+    KVT_LOG_INFO("enable mssm margin algorithm.");
+  }
+}
+
+int32_t KvtCffexMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
+  if (algorithm_ == nullptr) return 0;
+  algorithm_->setMarginFeatures(features);
+  algorithm_->applyMarginFeatures(features);
+  return 0;
+}
+
+int32_t KvtCffexMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                            KvtPrePositionGroup* group) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtCffexMarginCalculator::updateMarginByPreSinglePosition(
+    uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPreSinglePosition(hedgeFlag, group);
+}
+
+int32_t KvtCffexMarginCalculator::freezeMargin(KvtOrderHandle* order) {
+  return algorithm_ == nullptr ? 0 : algorithm_->freezeMargin(order);
+}
+
+int32_t KvtCffexMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeMargin(order);
+}
+
+int32_t KvtCffexMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeRemainMargin(order);
+}
+
+int32_t KvtCffexMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeMargin(trade);
+}
+
+int32_t KvtCffexMarginCalculator::updateMargin(KVTTradeInternal* trade) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateMargin(trade);
+}
+
+int32_t KvtCffexMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                      double price) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateOptionsMargin(instrument, price);
+}
+
+int32_t KvtCffexMarginCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                       int32_t volume) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateCombinedMargin(detail, volume);
+}
+
+int32_t KvtCffexMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                         int32_t volume) {
+  return algorithm_ == nullptr ? 0 : algorithm_->updateUncombinedMargin(detail, volume);
+}
+
+}  // namespace kvt

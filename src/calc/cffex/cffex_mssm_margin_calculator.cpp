@@ -1,0 +1,335 @@
+#include "calc/cffex/cffex_mssm_margin_calculator.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "calc/cffex/cffex_group_margin.h"
+#include "calc/common/event_side.h"
+#include "calc/common/futures_margin.h"
+#include "calc/common/position_value.h"
+#include "calc/common/seller_margin.h"
+#include "foundation/log.h"
+#include "model/account.h"
+#include "model/instrument.h"
+#include "model/model_results.h"
+#include "model/order.h"
+#include "model/pre_position.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+/// The by-money ratio of a side for a hedge flag; 0 for a flag without ratios.
+double ratioOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag, Side side) {
+  if (hedgeFlag >= kHedgeIndexCount) return 0;
+  return marginRatioOf(*instrument.marginRatios[hedgeFlag].publicPart(), side);
+}
+
+/// What the seller of one lot holds beyond the option's value, and an exercise lot's margin.
+double sellerBasePerLot(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag) {
+  return hedgeFlag < kHedgeIndexCount ? instrument.optionsMargin.shortMarginFixed[hedgeFlag] : 0;
+}
+double exercisePerLot(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag) {
+  return hedgeFlag < kHedgeIndexCount ? instrument.optionsMargin.shortMarginPlusOtm[hedgeFlag] : 0;
+}
+
+/// Every options formula needs a call or a put.
+bool hasOptionsType(const KVTInstrumentInternal& instrument) {
+  const uint8_t type = instrument.optionsType;
+  if (type == KVT_OPTIONS_TYPE_CALL || type == KVT_OPTIONS_TYPE_PUT) return true;
+  KVT_LOG_ERROR("options type invalid: %u", static_cast<unsigned>(type));
+  return false;
+}
+
+double shortVolumeOf(const KVTInstrumentInternal& instrument) {
+  return instrument.shortPosition == nullptr ? 0.0 : double(instrument.shortPosition->position);
+}
+double shortFrozenOpenOf(const KVTInstrumentInternal& instrument) {
+  return instrument.shortPosition == nullptr ? 0.0
+                                             : double(instrument.shortPosition->frozenOpenVolume);
+}
+
+void logOrderClassError(OrderEvent event, unsigned productClass) {
+  switch (event) {
+    case OrderEvent::kFreeze:
+      KVT_LOG_ERROR("freeze margin by order failed, order content error: product class unknown: %u",
+                    productClass);
+      break;
+    case OrderEvent::kRelease:
+      KVT_LOG_ERROR(
+          "unfreeze margin by order failed, order content error: product class unknown: %u",
+          productClass);
+      break;
+    case OrderEvent::kReleaseRemain:
+      KVT_LOG_ERROR(
+          "unfreeze remaining frozen margin by order failed, order instrument product class "
+          "invalid: %u",
+          productClass);
+      break;
+    case OrderEvent::kReleaseTrade:
+      KVT_LOG_ERROR(
+          "unfreeze frozen margin by order failed, order instrument product class invalid: %u.",
+          productClass);
+      break;
+  }
+}
+
+void addPositionCost(KVTInstrumentInternal& instrument, Side side, double cost) {
+  if (KVTPositionInternal* position = positionOf(instrument, side)) position->positionCost += cost;
+}
+
+}  // namespace
+
+int32_t KvtCffexMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
+  futuresMarginFeature_ = features.futuresMarginFeature;
+  positionPriceType_ = features.optionsPositionMarginPriceType;
+  frozenPriceType_ = features.optionsFrozenMarginPriceType;
+  return 0;
+}
+
+double KvtCffexMssmMarginCalculator::sellerFrozenMargin(KVTInstrumentInternal& instrument,
+                                                        const KVTOrderInternal& order,
+                                                        double lots) {
+  if (!hasOptionsType(instrument)) return 0;
+  const SellerMarginInput input{frozenPriceType_,
+                                instrument.marketData.lastPrice,
+                                instrument.marketData.preSettlementPrice,
+                                shortFrozenOpenOf(instrument),
+                                instrument.frozenMarginPrice,
+                                double(instrument.volumeMultiple),
+                                sellerBasePerLot(instrument, order.hedgeFlag),
+                                double{order.price}};
+  const SellerMargin margin = sellerMarginOf(input, lots);
+  instrument.frozenMarginPrice = margin.price;
+  return margin.amount;
+}
+
+double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& instrument,
+                                                       const KVTTradeInternal& trade,
+                                                       bool opening) {
+  if (!hasOptionsType(instrument)) return 0;
+  const double preSettlement = instrument.marketData.preSettlementPrice;
+  std::optional<double> ownPrice;
+  if (opening && trade.orderRecord != nullptr) {
+    ownPrice = double{trade.orderRecord->price};
+  } else {
+    ownPrice = closedOrderPriceOf(trade.closedDetails, trade.volume, preSettlement);
+  }
+  const SellerMarginInput input{positionPriceType_,
+                                instrument.marketData.lastPrice,
+                                preSettlement,
+                                shortVolumeOf(instrument),
+                                instrument.optionPositionPrice,
+                                double(instrument.volumeMultiple),
+                                sellerBasePerLot(instrument, trade.hedgeFlag),
+                                ownPrice};
+  const double lots = opening ? double(trade.volume) : -double(trade.volume);
+  const SellerMargin margin = sellerMarginOf(input, lots);
+  instrument.optionPositionPrice = margin.price;
+  return margin.amount;
+}
+
+int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEvent event,
+                                                uint8_t direction, uint8_t offset,
+                                                uint32_t tradeVolume) {
+  KVTInstrumentInternal* instrument = order.instrumentRecord;
+  if (instrument == nullptr) return 0;
+  const InstrumentClass kind = classOf(*instrument);
+  // Close orders of futures freeze nothing: their bit stays clear.
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  const std::optional<int64_t> lots = lotsToBook(order, kMarginBits, event, tradeVolume);
+  if (!lots.has_value()) return 0;
+
+  if (kind == InstrumentClass::kFutures) {
+    const Side side = openedSide(direction);
+    if (side != Side::kNone) {
+      const double amount =
+          futuresMarginOf(double(*lots), ratioOf(*instrument, order.hedgeFlag, side), order.price,
+                          double(instrument->volumeMultiple));
+      bookGroupFrozenMargin(*instrument, side, amount);
+      return 0;
+    }
+  } else if (kind == InstrumentClass::kOptions) {
+    if (isExerciseBuy(order.orderFlag, direction)) {
+      // Exercise margin is held on the account alone, and only a whole release returns it.
+      if (event == OrderEvent::kFreeze || event == OrderEvent::kRelease) {
+        const double amount = hasOptionsType(*instrument)
+                                  ? exerciseFrozenMarginOf(
+                                        double(*lots), exercisePerLot(*instrument, order.hedgeFlag))
+                                  : 0.0;
+        if (KvtAccount* account = instrument->account()) account->addFrozenMargin(amount);
+      }
+      return 0;
+    }
+    if (isSell(direction) && isOpen(offset)) {
+      bookGroupFrozenMargin(*instrument, Side::kShort,
+                            sellerFrozenMargin(*instrument, order, double(*lots)));
+      return 0;
+    }
+    // Buyers freeze premium instead; sellers closing freeze nothing.
+    if (isBuy(direction) || isSell(direction)) return 0;
+  }
+  logOrderClassError(event, productClassOf(*instrument));
+  return kModelFailed;
+}
+
+int32_t KvtCffexMssmMarginCalculator::freezeMargin(KvtOrderHandle* handle) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  return bookOrder(*order, OrderEvent::kFreeze, order->direction, order->offsetFlag, 0);
+}
+
+int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KvtOrderHandle* handle) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  return bookOrder(*order, OrderEvent::kRelease, order->direction, order->offsetFlag, 0);
+}
+
+int32_t KvtCffexMssmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* handle) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  return bookOrder(*order, OrderEvent::kReleaseRemain, order->direction, order->offsetFlag, 0);
+}
+
+int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
+  if (order == nullptr || order->instrumentRecord == nullptr) return 0;
+  // Futures release by the trade's own side, options by the order's.
+  const bool futures = classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
+  return bookOrder(*order, OrderEvent::kReleaseTrade, futures ? trade->direction : order->direction,
+                   futures ? trade->offsetFlag : order->offsetFlag, trade->volume);
+}
+
+int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) {
+    KVT_LOG_ERROR("order instrument invalid.");
+    return kModelFailed;
+  }
+  const uint8_t direction = trade->direction;
+  const bool opening = isOpen(trade->offsetFlag);
+  const Side side = sideOf(direction, trade->offsetFlag);
+
+  // Cost without the multiple: opens at the trade price, closes at the closed details' prices.
+  if (side != Side::kNone) {
+    addPositionCost(
+        *instrument, side,
+        opening ? openingCostOf(trade->volume, trade->price) : -closedCostOf(trade->closedDetails));
+  }
+
+  const double multiple = instrument->volumeMultiple;
+  switch (classOf(*instrument)) {
+    case InstrumentClass::kFutures: {
+      if (side == Side::kNone) break;
+      const double ratio = ratioOf(*instrument, trade->hedgeFlag, side);
+      const double margin = opening ? futuresMarginOf(trade->volume, ratio, trade->price, multiple)
+                                    : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
+      trade->margin = margin;
+      bookGroupMargin(*instrument, side, margin);
+      return 0;
+    }
+    case InstrumentClass::kOptions: {
+      const KVTOrderInternal* order = trade->orderRecord;
+      const uint8_t orderDirection = order == nullptr ? direction : order->direction;
+      const bool orderOpens = order == nullptr ? opening : isOpen(order->offsetFlag);
+      if (isSell(orderDirection) && orderOpens) {
+        bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, true));
+        return 0;
+      }
+      if (isBuy(orderDirection) && !orderOpens) {
+        bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, false));
+        return 0;
+      }
+      // Long options carry no margin.
+      if (isBuy(orderDirection) || isSell(orderDirection)) return 0;
+      break;
+    }
+    case InstrumentClass::kOther:
+      break;
+  }
+  KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
+  return kModelFailed;
+}
+
+int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& instrument,
+                                                     uint8_t hedgeFlag,
+                                                     const KVTPrePositionInternal& record,
+                                                     bool longSide) {
+  const Side side = longSide ? Side::kLong : Side::kShort;
+  const uint32_t volume = longSide ? record.longYdPosition : record.shortYdPosition;
+  const double preSettlement = record.preSettlementPrice;
+  addPositionCost(instrument, side, openingCostOf(volume, preSettlement));
+  switch (classOf(instrument)) {
+    case InstrumentClass::kFutures:
+      bookGroupMargin(instrument, side,
+                      startOfDayFuturesMarginOf(double(instrument.volumeMultiple), preSettlement,
+                                                volume, ratioOf(instrument, hedgeFlag, side)));
+      return 0;
+    case InstrumentClass::kOptions: {
+      if (longSide || !hasOptionsType(instrument)) return 0;
+      // Yesterday's short options: the order-price type has no order, so it values them at
+      // the pre-settlement price.
+      const SellerMarginInput input{positionPriceType_,
+                                    instrument.marketData.lastPrice,
+                                    instrument.marketData.preSettlementPrice,
+                                    shortVolumeOf(instrument),
+                                    instrument.optionPositionPrice,
+                                    double(instrument.volumeMultiple),
+                                    sellerBasePerLot(instrument, hedgeFlag),
+                                    std::nullopt};
+      const SellerMargin margin = sellerMarginOf(input, volume);
+      instrument.optionPositionPrice = margin.price;
+      bookGroupMargin(instrument, Side::kShort, margin.amount);
+      return 0;
+    }
+    case InstrumentClass::kOther:
+      break;
+  }
+  KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(instrument));
+  return kModelFailed;
+}
+
+int32_t KvtCffexMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                                KvtPrePositionGroup* group) {
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (record == nullptr || instrument == nullptr) return 0;
+  if (record->longYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, true);
+  if (record->shortYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, false);
+  return 0;
+}
+
+int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                          double price) {
+  if (instrument == nullptr || instrument->product == nullptr ||
+      !instrument->product->isOptions()) {
+    return 0;
+  }
+  const double market = std::max(price, double{instrument->marketData.preSettlementPrice});
+  const double multiple = instrument->volumeMultiple;
+  KVTPositionInternal* shorts = instrument->shortPosition;
+  if (shorts == nullptr) return 0;
+  KvtAccount* account = instrument->account();
+  // Re-pricing moves the position and the account only; the totals keep the booked values.
+  if (positionPriceType_ == kMaxOfLastAndPreSettlement && shorts->position > 0) {
+    const double change = shorts->position * multiple * (market - instrument->optionPositionPrice);
+    shorts->margin += change;
+    shorts->chargedMargin += change;
+    if (account != nullptr) account->addMargin(change);
+    instrument->optionPositionPrice = market;
+  }
+  if (frozenPriceType_ == kMaxOfLastAndPreSettlement && shorts->frozenOpenVolume > 0) {
+    const double change =
+        shorts->frozenOpenVolume * multiple * (market - instrument->frozenMarginPrice);
+    shorts->frozenMargin += change;
+    if (account != nullptr) account->addFrozenMargin(change);
+    instrument->frozenMarginPrice = market;
+  }
+  return 0;
+}
+
+}  // namespace kvt

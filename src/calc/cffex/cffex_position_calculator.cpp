@@ -1,0 +1,174 @@
+#include "calc/cffex/cffex_position_calculator.h"
+
+#include "calc/common/closing_walk.h"
+#include "calc/common/event_side.h"
+#include "calc/common/volume_booking.h"
+#include "foundation/log.h"
+#include "model/instrument.h"
+#include "model/model_results.h"
+#include "model/pre_position.h"
+#include "model/pre_single_position.h"
+#include "model/product.h"
+#include "model/product_family.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+/// The family's counters of short options of the instrument's kind. None for futures, for an
+/// option that is neither call nor put, and for a product without a family.
+struct ShortOptionsCounters {
+  int32_t* position = nullptr;
+  int32_t* frozenOpen = nullptr;
+};
+
+ShortOptionsCounters shortOptionsCountersOf(const KVTInstrumentInternal& instrument) {
+  if (classOf(instrument) != InstrumentClass::kOptions || instrument.product == nullptr ||
+      instrument.product->family == nullptr) {
+    return {};
+  }
+  KvtProductFamily& family = *instrument.product->family;
+  switch (instrument.optionsType) {
+    case KVT_OPTIONS_TYPE_PUT:
+      return {&family.shortPutPosition, &family.shortPutFrozenOpen};
+    case KVT_OPTIONS_TYPE_CALL:
+      return {&family.shortCallPosition, &family.shortCallFrozenOpen};
+    default:
+      return {};
+  }
+}
+
+void countShortOptions(KVTInstrumentInternal& instrument, int64_t lots) {
+  if (int32_t* counter = shortOptionsCountersOf(instrument).position) {
+    *counter += static_cast<int32_t>(lots);
+  }
+}
+
+/// Frozen volume of an order or trade by its own direction and offset; exercise orders freeze
+/// like any other close. A sell-open of options also moves the family's open-frozen count.
+void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t offset,
+                int64_t lots) {
+  bookFrozenVolume(instrument, direction, offset, false, ExerciseFreeze::kAsClose, lots);
+  if (!isSell(direction) || !isOpen(offset)) return;
+  if (int32_t* counter = shortOptionsCountersOf(instrument).frozenOpen) {
+    *counter += static_cast<int32_t>(lots);
+  }
+}
+
+}  // namespace
+
+int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
+  bookFrozen(*order->instrumentRecord, order->direction, order->offsetFlag, *lots);
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::freezePosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kFreeze);
+}
+
+int32_t KvtCffexPositionCalculator::unfreezePosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kRelease);
+}
+
+int32_t KvtCffexPositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kReleaseRemain);
+}
+
+int32_t KvtCffexPositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
+  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
+  if (order == nullptr) return 0;
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
+  bookFrozen(*order->instrumentRecord, trade->direction, trade->offsetFlag, *lots);
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::openPosition(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return kModelFailed;
+  const Side side = openedSide(trade->direction);
+  if (side == Side::kNone) return kModelFailed;
+  openVolume(*instrument, side, trade->volume);
+  if (side == Side::kShort) countShortOptions(*instrument, trade->volume);
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return kModelFailed;
+  const Side side = closedSide(trade->direction);
+  if (side == Side::kNone) return kModelFailed;
+  closeVolume(*instrument, side, trade->volume);
+  if (side == Side::kShort) countShortOptions(*instrument, -int64_t{trade->volume});
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return kModelFailed;
+  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
+  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
+  position->addTradePositionDetail(trade->publicPart());
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return kModelFailed;
+  KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
+  if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
+  // Every close offset takes from all details, oldest first.
+  const uint32_t left =
+      walkClosingDetails(*position, *trade->publicPart(), DetailScope::kAll,
+                         [trade](KVTPositionDetailInternal& detail, uint32_t lots) {
+                           trade->closedDetails.push_back({detail.publicPart(), lots});
+                         });
+  if (left == 0) return 0;
+  KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
+  return kModelFailed;
+}
+
+int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (record == nullptr || instrument == nullptr) return 0;
+  const double price = record->preSettlementPrice;
+  if (const uint32_t longs = record->longYdPosition; longs > 0) {
+    openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
+  }
+  if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
+    openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
+    countShortOptions(*instrument, shorts);
+  }
+  return 0;
+}
+
+int32_t KvtCffexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
+                                                          KvtPreSinglePositionGroup* group) {
+  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (record == nullptr || instrument == nullptr) return 0;
+  Side side = Side::kNone;
+  if (record->direction == kPreSingleLong) side = Side::kLong;
+  if (record->direction == kPreSingleShort) side = Side::kShort;
+  if (side == Side::kNone) {
+    KVT_LOG_WARN("pre-single-position direction invalid: %u",
+                 static_cast<unsigned>(record->direction));
+    return 0;
+  }
+  openYesterdayHolding(*instrument, side, record->volume, record->lastSettlementPrice,
+                       record->tradeID);
+  if (side == Side::kShort) countShortOptions(*instrument, record->volume);
+  return 0;
+}
+
+}  // namespace kvt
