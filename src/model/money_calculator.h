@@ -41,9 +41,9 @@ class KvtMoneyCalculator : public KvtSessionCalculator {
   virtual int32_t onMarginFeatureChanged();
   /// After `closeCommissionEnabled` was set: the fronts copy it into their commission member.
   virtual int32_t onCloseCommissionFeatureChanged();
-  /// Switches a front to the combination (RCAMS) model when the subscription shows its
-  /// parameters; nothing by default.
-  virtual void enableRcams() {}
+  /// Switches the fronts to or from the combination (RCAMS) model; the subscription switches
+  /// it off when the trading system has no combination-margin parameters. Nothing by default.
+  virtual void enableRcams(bool enable) { (void)enable; }
 
   bool isFuturesMarginFeature(uint8_t v) const { return features_.futuresMarginFeature == v; }
   void setFuturesMarginFeature(uint8_t v) {

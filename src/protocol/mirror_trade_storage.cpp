@@ -3,6 +3,7 @@
 #include "foundation/task_service.h"
 #include "mirror/data_ready_tracker.h"
 #include "mirror/session_storage.h"
+#include "model/exchange_code.h"
 #include "session/session_result.h"
 #include "session/trade_session_imp.h"
 
@@ -155,8 +156,11 @@ void MirrorTradeStorage::setExchangeChannelIp(uint8_t descriptor, uint8_t channe
 }
 
 bool MirrorTradeStorage::disableRcams() {
-  // The exchanges' calculators that carry the RCAMS model are not part of this mirror yet.
-  return false;
+  KVTExchangeInternal* cffex = mirror_->exchanges().findByDescriptor(kExchangeCffex);
+  // Without local money calculation the exchange has no calculator to switch.
+  if (cffex == nullptr || cffex->moneyCalculator() == nullptr) return false;
+  cffex->moneyCalculator()->enableRcams(false);
+  return true;
 }
 
 const KVTExchange* MirrorTradeStorage::exchangeOf(const KVTInstrument* instrument) const {

@@ -27,8 +27,7 @@ class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
   /// Switches both fronts: the portfolio model, or the single-side one (also when the
   /// trading system has no combination-margin parameters to send). The exchange's
   /// combinator keeps the choice it made at login.
-  void enableRcams(bool enable);
-  using KvtMoneyCalculator::enableRcams;
+  void enableRcams(bool enable) override;
 
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
