@@ -51,6 +51,11 @@ class KvtInstrumentStorageTask : public KvtStorageTask {
                                       KVTProductHedgeRuleInternal& rule);
   int32_t convertCffexProductHedgeRule(const FtdProductHedgeRule& record,
                                        KVTProductHedgeRuleInternal& rule);
+  /// SHFE, INE and GFEX publish no hedge rules this mirror can use: -10002.
+  int32_t convertShfeProductHedgeRule(const FtdProductHedgeRule& record,
+                                      KVTProductHedgeRuleInternal& rule);
+  int32_t convertGfexProductHedgeRule(const FtdProductHedgeRule& record,
+                                      KVTProductHedgeRuleInternal& rule);
 };
 
 }  // namespace kvt

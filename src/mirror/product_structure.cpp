@@ -185,6 +185,18 @@ int32_t KvtInstrumentStorageTask::convertCffexProductHedgeRule(const FtdProductH
   return 0;
 }
 
+int32_t KvtInstrumentStorageTask::convertShfeProductHedgeRule(const FtdProductHedgeRule&,
+                                                              KVTProductHedgeRuleInternal&) {
+  KVT_LOG_ERROR("no implementation for shfe/ine.");
+  return kErrRuleNotSupported;
+}
+
+int32_t KvtInstrumentStorageTask::convertGfexProductHedgeRule(const FtdProductHedgeRule&,
+                                                              KVTProductHedgeRuleInternal&) {
+  KVT_LOG_ERROR("no implementation for gfex.");
+  return kErrRuleNotSupported;
+}
+
 int32_t KvtInstrumentStorageTask::storeProductHedgeRule(const FtdProductHedgeRule& record) {
   KVTProductHedgeRuleInternal rule;
   int32_t converted = 0;
@@ -200,11 +212,11 @@ int32_t KvtInstrumentStorageTask::storeProductHedgeRule(const FtdProductHedgeRul
       break;
     case kExchangeShfe:
     case kExchangeIne:
-      KVT_LOG_ERROR("no implementation for shfe/ine.");
-      return kErrRuleNotSupported;
+      converted = convertShfeProductHedgeRule(record, rule);
+      break;
     case kExchangeGfex:
-      KVT_LOG_ERROR("no implementation for gfex.");
-      return kErrRuleNotSupported;
+      converted = convertGfexProductHedgeRule(record, rule);
+      break;
     default:
       KVT_LOG_ERROR("exchange-id not supported: %u", record.exchangeDescriptor);
       return kErrRuleNotSupported;
