@@ -15,6 +15,7 @@ namespace {
 /// The run mode whose events keep no orders in the mirror.
 constexpr uint32_t kRunModeMinimal = 1;
 
+/// The minimal run mode gets the object without order entry until its own object is in place.
 std::unique_ptr<kvt::KVTMMDaveriRer> makeApiObject(uint32_t runMode) {
   if (runMode != kRunModeMinimal) return std::make_unique<kvt::KVTMMDaveriRerFast>();
   return std::make_unique<kvt::KVTMMDaveriRer>();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/task_service.h"
+#include "protocol/trade_session_fixture.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::testing_support {
@@ -133,6 +134,9 @@ class ApiAgainstStandIn : public ::testing::Test {
   }
   void TearDown() override {
     api.reset();
+    // A session released from inside a callback goes on the task service, which also waits
+    // for that callback to return: only then may the callback object go.
+    drainTaskService();
     standIn.stop();
   }
 

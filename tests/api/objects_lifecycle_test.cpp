@@ -240,6 +240,7 @@ TEST_F(Lifecycle, ADeleteFromInsideACallbackLeavesNothingBehind) {
   ASSERT_EQ(api->login("880001", "Trade1234"), 0);
   ASSERT_TRUE(spi.await("login 0 2"));
   ASSERT_TRUE(standIn.await([&] { return !standIn.linked(); }));
+  drainTaskService();
   EXPECT_FALSE(spi.has("stop 1001"));
   EXPECT_FALSE(spi.has("ready"));
 }
