@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "protocol/kvt_trade_session_imp.h"
+#include "protocol/md_tcp_receiver.h"
 #include "protocol/mirror_trade_storage.h"
 #include "session/session_manager.h"
 
@@ -12,7 +13,9 @@ namespace {
 class KvtTradeSessionImpBuilder final : public TradeSessionImpBuilder {
  public:
   TradeSessionImp* build() override {
-    return new KvtTradeSessionImp(std::make_unique<MirrorTradeStorage>());
+    auto* session = new KvtTradeSessionImp(std::make_unique<MirrorTradeStorage>());
+    session->setMarketDataLinkFactory(&makeMdTcpReceiver);
+    return session;
   }
 };
 
