@@ -133,12 +133,16 @@ TEST_F(MdReceiverTest, LogsInWithTheAccountsLoginField) {
   FtdPacket decoder;
   ASSERT_EQ(decoder.decode(reinterpret_cast<const uint8_t*>(sent.data()), kLoginFrameSize),
             kFtdDecodedFtdc);
+  // Read by value: the header is packed.
   const FtdcHeader header = *decoder.getFtdcHeader();
-  EXPECT_EQ(header.tid, 0x1001u);
-  EXPECT_EQ(header.seqSerials, 1u);
-  EXPECT_EQ(header.seqNo, 1u);
-  EXPECT_EQ(header.requestID, 1u);
-  EXPECT_EQ(header.chain, 'L');
+  const uint32_t tid = header.tid, seqNo = header.seqNo, requestId = header.requestID;
+  const uint16_t series = header.seqSerials;
+  const char chain = static_cast<char>(header.chain);
+  EXPECT_EQ(tid, 0x1001u);
+  EXPECT_EQ(series, 1u);
+  EXPECT_EQ(seqNo, 1u);
+  EXPECT_EQ(requestId, 1u);
+  EXPECT_EQ(chain, 'L');
   ASSERT_EQ(decoder.fieldCount(), 1);
   const FtdField* field = decoder.getField(0);
   ASSERT_EQ(field->fieldID, 0x000a);
