@@ -396,7 +396,8 @@ int64_t KvtMdTcpReceiver::sendBytes(const uint8_t* data, size_t length) {
       sent += static_cast<size_t>(result.value);
       continue;
     }
-    if (platform::wouldBlock(result.error) && !exiting()) {
+    if (platform::wouldBlock(result.error)) {
+      if (exiting()) return -1;  // released while the front reads slowly: nothing is broken
       socket_.wait(platform::Readiness::Writable, kIdleWait);
       continue;
     }
