@@ -11,10 +11,7 @@
 
 #include "session/loopback_front.h"
 #include "support/manual_clock.h"
-// Both helpers define the same waiting function; the loopback front's is the one used here.
-#define eventually eventually_of_process_log
 #include "support/process_log.h"
-#undef eventually
 #include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
 #include "wire/packet_headers.h"

@@ -16,17 +16,9 @@
 #include <thread>
 #include <vector>
 
-namespace kvt::testing_support {
+#include "support/process_log.h"
 
-/// Waits up to ten seconds for a condition; true when it came.
-inline bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+namespace kvt::testing_support {
 
 /// A loopback port on which nothing listens: connects to it are refused.
 inline uint16_t closedLoopbackPort() {
