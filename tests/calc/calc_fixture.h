@@ -48,7 +48,7 @@ struct OrderSlot {
   KvtOrderHandle handle;
 };
 
-struct OrderSpec {
+struct OrderTerms {
   uint8_t direction = KVT_DIRECTION_BUY;
   uint8_t offset = KVT_OFFSET_FLAG_OPEN;
   uint32_t volume = 1;
@@ -95,18 +95,18 @@ struct TradingDay {
     return record;
   }
 
-  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderSpec& spec) {
+  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderTerms& terms) {
     auto& slot = *orders.emplace_back(std::make_unique<OrderSlot>());
     slot.handle.attach(&slot.record);
     slot.handle.setInstrument(instrument);
     KVTOrderInternal& record = slot.record;
-    record.direction = spec.direction;
-    record.offsetFlag = spec.offset;
-    record.volume = spec.volume;
-    record.price = spec.price;
-    record.orderType = spec.orderType;
-    record.orderFlag = spec.orderFlag;
-    record.hedgeFlag = spec.hedgeFlag;
+    record.direction = terms.direction;
+    record.offsetFlag = terms.offset;
+    record.volume = terms.volume;
+    record.price = terms.price;
+    record.orderType = terms.orderType;
+    record.orderFlag = terms.orderFlag;
+    record.hedgeFlag = terms.hedgeFlag;
     return &slot.handle;
   }
 

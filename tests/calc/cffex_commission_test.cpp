@@ -7,7 +7,7 @@ namespace kvt {
 namespace {
 
 using calc_test::CffexDay;
-using calc_test::OrderSpec;
+using calc_test::OrderTerms;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;

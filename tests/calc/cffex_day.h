@@ -62,8 +62,8 @@ struct CffexDay {
   }
   KvtPositionCalculator* positions() const { return day.exchange->positionCalculator(); }
 
-  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderSpec& spec) {
-    return day.order(instrument, spec);
+  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderTerms& terms) {
+    return day.order(instrument, terms);
   }
 
   /// An order report (any status but canceled).

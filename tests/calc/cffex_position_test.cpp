@@ -10,7 +10,7 @@ namespace kvt {
 namespace {
 
 using calc_test::CffexDay;
-using calc_test::OrderSpec;
+using calc_test::OrderTerms;
 using testing_support::LogWatch;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;

@@ -9,7 +9,7 @@
 namespace kvt {
 namespace {
 
-using calc_test::OrderSpec;
+using calc_test::OrderTerms;
 using calc_test::TradingDay;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;

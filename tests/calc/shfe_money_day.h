@@ -64,8 +64,8 @@ struct ShfeMoneyDay {
     day.exchange->setFeatures(features);
   }
 
-  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderSpec& spec) {
-    return day.order(instrument, spec);
+  KvtOrderHandle* order(KVTInstrumentInternal* instrument, const OrderTerms& terms) {
+    return day.order(instrument, terms);
   }
 
   /// An order report (any status but canceled) that says `traded` lots have traded.

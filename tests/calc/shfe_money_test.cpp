@@ -14,7 +14,7 @@
 namespace kvt {
 namespace {
 
-using calc_test::OrderSpec;
+using calc_test::OrderTerms;
 using calc_test::ShfeMoneyDay;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
@@ -174,14 +174,14 @@ TEST_F(ShfeMoney, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
     KVTInstrumentInternal* option = day.call("cu2506C72000", "cu_o", 5, 2000, 3000, 1000);
     const struct {
       KVTInstrumentInternal* instrument;
-      OrderSpec spec;
+      OrderTerms terms;
     } kinds[] = {
         {cu, {kBuy, kOpen, 5, 70000}},
         {option, {kBuy, kOpen, 5, 50}},
         {option, {kSell, kOpen, 5, 60}},
     };
     std::vector<KvtOrderHandle*> orders;
-    for (const auto& kind : kinds) orders.push_back(day.order(kind.instrument, kind.spec));
+    for (const auto& kind : kinds) orders.push_back(day.order(kind.instrument, kind.terms));
     bool traded = false;
     for (int e : events) {
       for (KvtOrderHandle* order : orders) {

@@ -14,7 +14,7 @@
 namespace kvt {
 namespace {
 
-using calc_test::OrderSpec;
+using calc_test::OrderTerms;
 using calc_test::TradingDay;
 using testing_support::LogWatch;
 
@@ -121,8 +121,8 @@ struct ShfeSingleSide : ::testing::Test {
     margin.updateMargin(made);
     return made;
   }
-  KvtOrderHandle* frozenOrder(KVTInstrumentInternal* instrument, const OrderSpec& spec) {
-    KvtOrderHandle* order = day.order(instrument, spec);
+  KvtOrderHandle* frozenOrder(KVTInstrumentInternal* instrument, const OrderTerms& terms) {
+    KvtOrderHandle* order = day.order(instrument, terms);
     positions->freezePosition(order);
     margin.freezeMargin(order);
     return order;
@@ -217,8 +217,9 @@ TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {
   EXPECT_DOUBLE_EQ(put->frozenMarginPrice, 120);
 
   // Buyers and closing sellers freeze no margin; the bit is set all the same.
-  for (const OrderSpec& spec : {OrderSpec{kBuy, kOpen, 2, 90}, OrderSpec{kSell, kClose, 1, 90}}) {
-    KvtOrderHandle* order = frozenOrder(put, spec);
+  for (const OrderTerms& terms :
+       {OrderTerms{kBuy, kOpen, 2, 90}, OrderTerms{kSell, kClose, 1, 90}}) {
+    KvtOrderHandle* order = frozenOrder(put, terms);
     EXPECT_EQ(order->record()->calcFlags & kCalcMarginFrozen, kCalcMarginFrozen);
   }
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 1700);
