@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "session/session_result.h"
 #include "session/session_task.h"
@@ -183,13 +184,20 @@ TEST_F(Manager, KeepAliveSurvivesACallbackThatReleasesItsSessionAndCreatesAnothe
   TradeSession* lost = manager->createSession(refused);
   lost->setSpi(&first, false);
   std::atomic<TradeSession*> replacement{nullptr};
-  // The keep-alive pass on the task-service thread reports the used-up retries.
+  std::atomic<bool> openReturned{false};
+  const std::thread::id testThread = std::this_thread::get_id();
+  // The keep-alive pass on the task-service thread reports the used-up retries. It may come
+  // while the failed open still reports its own error on this thread, so the release waits
+  // until the open has returned: no call of that open can then come late.
   first.onError = [&] {
+    if (std::this_thread::get_id() == testThread) return;
     if (first.log.count("error -20014") != 1) return;
+    if (!eventually([&] { return openReturned.load(); })) return;
     release(lost, first);
     replacement = create(second);
   };
   EXPECT_LT(lost->open(), 0);
+  openReturned = true;
   ASSERT_TRUE(eventually([&] { return replacement.load() != nullptr && destroyed == 1; }));
   EXPECT_TRUE(manager->isListed(replacement.load()));
   EXPECT_EQ(first.lateCalls, 0);
