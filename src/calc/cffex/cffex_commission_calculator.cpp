@@ -3,6 +3,7 @@
 #include "calc/common/commission_formula.h"
 #include "calc/common/event_side.h"
 #include "calc/common/money_booking.h"
+#include "calc/common/order_commission.h"
 #include "model/instrument.h"
 #include "model/order.h"
 #include "model/trade.h"
@@ -12,11 +13,6 @@ namespace {
 
 KVTOrderInternal* recordOf(KvtOrderHandle* order) {
   return order == nullptr ? nullptr : order->record();
-}
-
-const KVTCommissionRatio* ratioOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag) {
-  return hedgeFlag < kHedgeIndexCount ? instrument.commissionRatios[hedgeFlag].publicPart()
-                                      : nullptr;
 }
 
 /// The position a close is charged against: short for a buy, long for a sell, and short for
@@ -29,21 +25,8 @@ KVTPositionInternal* closedPositionOf(const KVTInstrumentInternal& instrument, u
 
 int32_t KvtCffexCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
                                                 uint32_t tradeVolume) {
-  if (order == nullptr) return 0;
-  const std::optional<int64_t> lots = lotsToBook(*order, kCommissionBits, event, tradeVolume);
-  KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!lots.has_value() || instrument == nullptr) return 0;
-  const KVTCommissionRatio* ratio = ratioOf(*instrument, order->hedgeFlag);
-  if (ratio == nullptr) return 0;
-  // Opens freeze at the close rates too; what a trade releases is what was frozen for it.
-  const RatePair pair =
-      ratePairOf(*ratio, frozenPairOf(order->orderFlag, order->direction, CommissionPair::kClose));
-  const double price = orderBasisPrice(*instrument, order->orderType, order->price);
-  const double amount =
-      commissionOf(pair, double(*lots), price, double(instrument->volumeMultiple));
-  bookFrozenCommission(
-      *instrument, positionOf(*instrument, sideOf(order->direction, order->offsetFlag)), amount);
-  return 0;
+  // Opens freeze at the close rates too.
+  return bookOrderCommission(order, event, tradeVolume, CommissionPair::kClose);
 }
 
 int32_t KvtCffexCommissionCalculator::freezeCommission(KvtOrderHandle* order) {
@@ -66,7 +49,7 @@ int32_t KvtCffexCommissionCalculator::unfreezeCommission(KVTTradeInternal* trade
 int32_t KvtCffexCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
   if (instrument == nullptr) return 0;
-  const KVTCommissionRatio* ratio = ratioOf(*instrument, trade->hedgeFlag);
+  const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, trade->hedgeFlag);
   if (ratio == nullptr) return 0;
   RatePair pair = ratePairOf(*ratio, CommissionPair::kOpen);
   if (!isOpen(trade->offsetFlag)) {

@@ -1,0 +1,36 @@
+#include "calc/common/order_commission.h"
+
+#include <optional>
+
+#include "calc/common/event_side.h"
+#include "calc/common/money_booking.h"
+#include "model/instrument.h"
+#include "model/order.h"
+
+namespace kvt {
+
+const KVTCommissionRatio* commissionRatioOf(const KVTInstrumentInternal& instrument,
+                                            uint8_t hedgeFlag) {
+  return hedgeFlag < kHedgeIndexCount ? instrument.commissionRatios[hedgeFlag].publicPart()
+                                      : nullptr;
+}
+
+int32_t bookOrderCommission(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume,
+                            CommissionPair othersPair) {
+  if (order == nullptr) return 0;
+  const std::optional<int64_t> lots = lotsToBook(*order, kCommissionBits, event, tradeVolume);
+  KVTInstrumentInternal* instrument = order->instrumentRecord;
+  if (!lots.has_value() || instrument == nullptr) return 0;
+  const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
+  if (ratio == nullptr) return 0;
+  const RatePair pair =
+      ratePairOf(*ratio, frozenPairOf(order->orderFlag, order->direction, othersPair));
+  const double price = orderBasisPrice(*instrument, order->orderType, order->price);
+  const double amount =
+      commissionOf(pair, double(*lots), price, double(instrument->volumeMultiple));
+  bookFrozenCommission(
+      *instrument, positionOf(*instrument, sideOf(order->direction, order->offsetFlag)), amount);
+  return 0;
+}
+
+}  // namespace kvt
