@@ -90,17 +90,25 @@ KVTInstrumentInternal* KvtOrderContainer::findInstrument(const char (&id)[31], b
   return instrument;
 }
 
+KvtOrderHandle* KvtOrderContainer::listAndIndex(KvtOrderHandle* handle, bool exec) {
+  list(handle);
+  const KVTOrderInternal* order = handle->record();
+  indexByLocalID(order->localOrderID, handle);
+  indexBySysID(order->sysOrderID, handle);
+  if (exec) {
+    indexExecByExchangeOrderID(order->exchangeOrderID, handle);
+  } else {
+    indexByExchangeOrderID(order->exchangeOrderID, handle);
+  }
+  return handle;
+}
+
 KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdInputOrder& field) {
   KvtOrderHandle* handle = newOrder();
   if (handle == nullptr) return nullptr;
   handle->fillFromInputOrder(field);
   handle->setInstrument(findInstrument(field.InstrumentID, true));
-  list(handle);
-  const KVTOrderInternal* order = handle->record();
-  indexByLocalID(order->localOrderID, handle);
-  indexBySysID(order->sysOrderID, handle);
-  indexByExchangeOrderID(order->exchangeOrderID, handle);
-  return handle;
+  return listAndIndex(handle, false);
 }
 
 KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdOrder& field) {
@@ -108,12 +116,7 @@ KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdOrder& field) {
   if (handle == nullptr) return nullptr;
   handle->fillFromOrder(field);
   handle->setInstrument(findInstrument(field.InstrumentID, false));
-  list(handle);
-  const KVTOrderInternal* order = handle->record();
-  indexByLocalID(order->localOrderID, handle);
-  indexBySysID(order->sysOrderID, handle);
-  indexByExchangeOrderID(order->exchangeOrderID, handle);
-  return handle;
+  return listAndIndex(handle, false);
 }
 
 KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdInputExecOrder& field) {
@@ -121,12 +124,7 @@ KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdInputExecOrder& f
   if (handle == nullptr) return nullptr;
   handle->fillFromInputExecOrder(field);
   handle->setInstrument(findInstrument(field.instrumentID, true));
-  list(handle);
-  const KVTOrderInternal* order = handle->record();
-  indexByLocalID(order->localOrderID, handle);
-  indexBySysID(order->sysOrderID, handle);
-  indexExecByExchangeOrderID(order->exchangeOrderID, handle);
-  return handle;
+  return listAndIndex(handle, true);
 }
 
 KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdExecOrder& field) {
@@ -134,12 +132,7 @@ KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const FtdExecOrder& field)
   if (handle == nullptr) return nullptr;
   handle->fillFromExecOrder(field);
   handle->setInstrument(findInstrument(field.instrumentID, false));
-  list(handle);
-  const KVTOrderInternal* order = handle->record();
-  indexByLocalID(order->localOrderID, handle);
-  indexBySysID(order->sysOrderID, handle);
-  indexExecByExchangeOrderID(order->exchangeOrderID, handle);
-  return handle;
+  return listAndIndex(handle, true);
 }
 
 KvtOrderHandle* KvtOrderContainer::addOrder(uint32_t, const KVTOrderRequest& request) {

@@ -91,6 +91,9 @@ class KvtOrderContainer : public KvtDataContainer {
   /// A handle with a fresh record at the next index; null when the pool gives nothing.
   KvtOrderHandle* newOrder();
   void list(KvtOrderHandle* handle);
+  /// Lists a newly filled order and indexes it by its local, system and exchange IDs (exec
+  /// orders by their own exchange IDs).
+  KvtOrderHandle* listAndIndex(KvtOrderHandle* handle, bool exec);
   KVTInstrumentInternal* findInstrument(const char (&id)[31], bool warn) const;
 
   KvtInstrumentContainer* instruments_;

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include <kvt/kvt_records.h>
+
 #include "calc/common/commission_formula.h"
 #include "calc/common/order_event.h"
-
-#include <kvt/kvt_records.h>
 
 namespace kvt {
 
