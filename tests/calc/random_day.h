@@ -1,0 +1,206 @@
+// A seeded random trading day fed to a session's mirror the way the trading system feeds it:
+// orders answered, reported, filled in parts and canceled (and canceled again), their reports
+// and trades interleaved at random, with market ticks between. After every event the day checks
+// what holds under every exchange's money model:
+// - volume equals the details' remaining volumes, and no side closes more than it holds;
+// - commission, premium and close profit roll up from the exchanges to the account, and a
+//   position's profit to the account's;
+// - the funds rule: the balance is the static balance with the day's money moves, and the
+//   available funds are the balance less what margin, freezes and floating profit hold back;
+// - no trade is called back twice;
+// and, once every order is finished, that no lots and none of the account's funds are frozen.
+// A day that ends flat may further check that no account margin is left.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mirror/kvt_spi_adapter.h"
+#include "mirror/session_storage.h"
+#include "mirror/storage_fixture.h"
+#include "wire/ftd_fields.h"
+#include "wire/storage_event.h"
+
+namespace kvt::calc_test {
+
+/// Takes every callback and counts how often each trade was called back.
+class CountingSpi : public KVTSpiAdapter {
+ public:
+  void onTrade(const KVTTrade* trade) override;
+  void onStart(int, bool) override {}
+  void onStop(int) override {}
+  void onServerReboot() override {}
+  void onLogin(int, int) override {}
+  void onLogout(int) override {}
+  void onChangePassword(int) override {}
+  void onStaticDataReady(const KVTAccount*) override {}
+  void onReadyToTrade(const KVTAccount*) override {}
+  void onOrder(int, const KVTOrder*) override {}
+  void onCancelOrder(int, const KVTOrder*) override {}
+  void onExecOrder(int, const KVTOrder*) override {}
+  void onCancelExecOrder(int, const KVTOrder*) override {}
+  void onQuote(int, const KVTQuote*) override {}
+  void onCancelQuote(int, const KVTQuote*) override {}
+  void onDemandQuote(int, KVTQuoteDemand) override {}
+  void onQuoteDemandNotify(KVTQuoteDemandNotify) override {}
+  void onCombinePositions(int, KVTCombOrder) override {}
+  void onAccount(int, int, const KVTAccount*) override {}
+  void onExchange(int, int, const KVTExchange*) override {}
+  void onInstrument(int, const KVTInstrument*) override {}
+  void onBookUpdate(const KVTMarketData*) override {}
+  void onEvent(KVTEvent) override {}
+  void onError(int, void*, uint64_t) override {}
+
+  std::map<int64_t, int> tradeCallbacks;  // trade ID -> calls
+};
+
+/// A session's mirror with both calculation switches on, logged in to the given exchanges.
+/// Static records go in through `sync`, the private flow's live events through `send` and
+/// market data through `tick`.
+class MirrorDay {
+ public:
+  explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes);
+
+  template <class Record>
+  int sync(uint32_t eventID, const Record& record) {
+    return storage.storeSync(eventID, reinterpret_cast<const uint8_t*>(&record), sizeof record, 2,
+                             1);
+  }
+  template <class Record>
+  int send(uint32_t eventID, const Record& record) {
+    return sendBytes(eventID, reinterpret_cast<const uint8_t*>(&record), sizeof record);
+  }
+  int sendBytes(uint32_t eventID, const uint8_t* bytes, size_t size);
+  /// A market-data record of the instrument at `last`, run at once.
+  int tick(const std::string& instrumentID, double last);
+
+  KvtAccount& account() { return *storage.account(); }
+
+  mirror_test::FakeHost host;
+  CountingSpi spi;
+  KvtSessionStorage storage;
+
+ private:
+  static constexpr uint32_t kPrivateTopic = 7;
+  static constexpr uint32_t kLastPushed = 100;
+  uint32_t nextSeqNo_ = kLastPushed + 1;
+};
+
+/// An instrument the day trades: its wire ID and the price its ticks and orders start near.
+struct TradedInstrument {
+  std::string id;
+  double price;
+  double tick;
+};
+
+struct RandomDayOptions {
+  uint32_t seed = 1;
+  int events = 300;
+  int maxVolume = 4;
+  /// The offset character the day's closing orders carry ('1', or '3' where today's
+  /// positions are closed by a close-today order).
+  char closeOffset = '1';
+  char hedgeFlag = '1';
+  /// Seeds the order in which each fill's trade and report arrive, and how long a trade may
+  /// come late (after its order's cancel, say). Days with one seed and different orderings
+  /// trade alike and end alike.
+  uint32_t orderingSeed = 1;
+};
+
+/// The figures a day ends with: the account's funds and every traded position's.
+struct DaySnapshot {
+  std::vector<double> figures;
+  std::vector<std::string> names;
+};
+
+/// Every snapshot equals the first, figure by figure, to the cent's millionth.
+void expectAlike(const std::vector<DaySnapshot>& ends, uint32_t seed);
+
+/// Drives a MirrorDay through one seeded day and checks the invariants after every event.
+/// Failures are gtest failures naming the seed and the event.
+class RandomDay {
+ public:
+  RandomDay(MirrorDay& day, std::vector<TradedInstrument> instruments, RandomDayOptions options);
+
+  /// `options.events` random events.
+  void run();
+  /// Delivers the trades still on their way, cancels every live order, and checks that nothing
+  /// is frozen any more.
+  void finishOrders();
+  /// A tick on every instrument at its last price, so that days end revalued alike.
+  void closingTicks();
+  DaySnapshot snapshot() const;
+  /// Closes every position with fully filled closing orders, and checks the day is flat.
+  void flatten();
+
+  /// The invariants of any moment; `where` names the moment in failures.
+  void checkInvariants(const std::string& where);
+  /// With no live order: no lots and none of the account's funds are frozen.
+  void checkNothingFrozen(const std::string& where);
+  /// With no position: no account margin.
+  void checkNoMargin(const std::string& where);
+
+  int tradesSent() const { return static_cast<int>(nextTradeID_ - kFirstTradeID); }
+
+ private:
+  struct LiveOrder {
+    uint32_t sysID;
+    size_t instrument;
+    char direction;
+    char offset;
+    int32_t volume;
+    double price;
+    int32_t traded = 0;
+    bool answered = false;
+    bool canceled = false;
+  };
+
+  struct PendingTrade {
+    FtdTrade record;
+    size_t instrument;
+    size_t side;
+    int32_t lots;  // signed: what the trade adds to the side
+  };
+
+  void newOrder();
+  void deliver(const PendingTrade& trade);
+  void deliverOneLate();
+  void deliverLateOf(size_t instrument);
+  void fill(LiveOrder& order, int32_t lots);
+  void report(const LiveOrder& order);
+  void cancel(LiveOrder& order);
+  void moveTick();
+  void step();
+  void sendNew(LiveOrder& order);
+  FtdOrder orderReport(const LiveOrder& order) const;
+  /// Lots of the instrument's side that closing orders may still take.
+  int32_t closable(size_t instrument, bool longSide) const;
+  void dropFinished();
+  std::string label(const std::string& where) const;
+
+  static constexpr uint64_t kFirstTradeID = 500001;
+
+  MirrorDay& day_;
+  std::vector<TradedInstrument> instruments_;
+  RandomDayOptions options_;
+  std::mt19937 random_;
+  std::mt19937 ordering_;
+  std::vector<LiveOrder> live_;
+  std::vector<LiveOrder> finished_;  // canceled ones, kept to cancel again
+  std::vector<double> last_;
+  // Lots per instrument, [0] long and [1] short: held once every fill so far is delivered, and
+  // booked by the trades delivered.
+  std::vector<int32_t> held_[2];
+  std::vector<int32_t> booked_[2];
+  std::vector<PendingTrade> late_;
+  uint32_t nextSysID_ = 1;
+  uint64_t nextTradeID_ = kFirstTradeID;
+  int event_ = 0;
+};
+
+}  // namespace kvt::calc_test
