@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps test demo sanitize asan tsan lint format install clean
+.PHONY: all deps test demo sanitize asan tsan fuzz lint format install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -34,6 +35,12 @@ tsan: deps
 
 sanitize: asan tsan
 
+# libFuzzer with ASan and UBSan; FUZZ_SECONDS per fuzzer.
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh
+
 lint: deps
 	scripts/check-format.sh
 	scripts/check-layers.sh
@@ -45,4 +52,4 @@ format:
 	scripts/check-format.sh --fix
 
 clean:
-	rm -rf build build-debug build-asan build-tsan
+	rm -rf build build-debug build-asan build-tsan build-fuzz

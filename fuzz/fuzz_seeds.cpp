@@ -1,0 +1,124 @@
+// Writes the fuzzers' first inputs: valid traffic of the stand-in's trading day, in the input
+// form of each fuzzer, into DIR/<fuzzer>/.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "support/trading_system_standin.h"
+#include "wire/ftd_fields.h"
+
+namespace kvt::fuzz {
+namespace {
+
+using standin::Bytes;
+using standin::WireField;
+
+template <size_t N>
+void setText(char (&member)[N], const char* text) {
+  std::snprintf(member, N, "%s", text);
+}
+
+FtdOrder orderReport(uint32_t systemNo, char status, int32_t traded) {
+  FtdOrder r{};
+  setText(r.TradingDay, "20260612");
+  r.OrderSystemNo.value = systemNo;
+  setText(r.InstrumentID, "cu2606");
+  r.Direction = '0';
+  setText(r.CombOffsetFlag, "0");
+  setText(r.CombHedgeFlag, "1");
+  r.LimitPrice = 70010;
+  r.VolumeTotalOriginal = 3;
+  r.OrderStatus = status;
+  r.VolumeTraded = traded;
+  r.VolumeTotal = 3 - traded;
+  r.OrderLocalNo.value = systemNo + 1000;
+  return r;
+}
+
+FtdTrade tradeReport(uint32_t systemNo, uint64_t tradeID, int32_t volume) {
+  FtdTrade r{};
+  setText(r.TradingDay, "20260612");
+  r.TradeID.setDecimal(tradeID);
+  r.Direction = '0';
+  r.OrderSystemNo.value = systemNo;
+  setText(r.InstrumentID, "cu2606");
+  r.OffsetFlag = '0';
+  r.HedgeFlag = '1';
+  r.Price = 70010;
+  r.Volume = volume;
+  r.OrderLocalNo.value = systemNo + 1000;
+  return r;
+}
+
+void write(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directories(dir);
+  std::FILE* file = std::fopen((dir / name).c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+FrameInput frame(InputKind kind, uint32_t tid, std::vector<WireField> fields) {
+  FrameInput input;
+  input.kind = kind;
+  input.tid = tid;
+  input.fields = std::move(fields);
+  return input;
+}
+
+void tradeSeeds(const std::filesystem::path& dir) {
+  namespace tid = standin::tid;
+  write(dir, "queuing",
+        frame(InputKind::kPrivateFrame, tid::kOrder, {WireField::of(orderReport(77, '3', 0))})
+            .encode());
+  write(dir, "part-traded",
+        frame(InputKind::kPrivateFrame, tid::kOrder, {WireField::of(orderReport(77, '1', 2))})
+            .encode());
+  write(dir, "trade",
+        frame(InputKind::kPrivateFrame, tid::kTrade, {WireField::of(tradeReport(77, 9001, 2))})
+            .encode());
+  write(dir, "canceled",
+        frame(InputKind::kPrivateFrame, tid::kOrder, {WireField::of(orderReport(77, '5', 2))})
+            .encode());
+  FtdRspInfo refused{};
+  refused.ErrorID = 31;
+  FtdInputOrder input{};
+  input.OrderSystemNo.value = 78;
+  setText(input.InstrumentID, "cu2606");
+  input.Direction = '1';
+  setText(input.CombOffsetFlag, "0");
+  setText(input.CombHedgeFlag, "1");
+  input.LimitPrice = 70000;
+  input.VolumeTotalOriginal = 1;
+  write(dir, "insert-error",
+        frame(InputKind::kPrivateFrame, tid::kInsertError,
+              {WireField::of(input), WireField::of(refused)})
+            .encode());
+  write(dir, "insert-answer",
+        frame(InputKind::kDialogFrame, tid::kInsertSysRsp,
+              {WireField::of(input), WireField::of(FtdRspInfo{})})
+            .encode());
+  FrameInput raw;
+  raw.kind = InputKind::kRawBytes;
+  standin::OutFrame report;
+  report.series = kSeriesPrivate;
+  report.tid = tid::kOrder;
+  report.seqNo = 1;
+  report.fields = {WireField::of(orderReport(79, '3', 0))};
+  raw.raw = standin::encode(report);
+  write(dir, "raw-order-frame", raw.encode());
+}
+
+}  // namespace
+}  // namespace kvt::fuzz
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+    return 2;
+  }
+  kvt::fuzz::tradeSeeds(std::filesystem::path(argv[1]) / "trade_receive");
+  return 0;
+}
