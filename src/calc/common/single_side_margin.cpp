@@ -114,15 +114,18 @@ bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
   const bool freezing = lots > 0;
   const double volume = freezing ? double(lots) : -double(lots);
   if (isExerciseBuy(order.orderFlag, direction)) {
-    // Exercise holds a fixed amount on the account alone, frozen and released with the whole
-    // order: it never trades, and it holds no premium to give back.
-    if (event == OrderEvent::kFreeze || event == OrderEvent::kRelease) {
-      const double amount = freezing ? options.calculateFrozenMargin(order, volume)
-                                     : -options.calculateUnfrozenMargin(order, volume);
-      if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);
-    } else if (rules_.warnsExerciseRelease) {
+    // Exercise holds a fixed amount on the account alone. It never trades, and holds no
+    // premium to give back: whichever release comes first returns the amount.
+    const bool partRelease =
+        event == OrderEvent::kReleaseRemain || event == OrderEvent::kReleaseTrade;
+    if (partRelease && rules_.warnsExerciseRelease) {
       KVT_LOG_ERROR("execute order should not be at here.");
+      return true;
     }
+    if (event == OrderEvent::kReleaseTrade) return true;
+    const double amount = freezing ? options.calculateFrozenMargin(order, volume)
+                                   : -options.calculateUnfrozenMargin(order, volume);
+    if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);
     return true;
   }
   if (isSell(direction)) {
