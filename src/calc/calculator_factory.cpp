@@ -3,6 +3,7 @@
 #include "calc/cffex/cffex_money_calculator.h"
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
+#include "calc/gfex/gfex_money_calculator.h"
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
@@ -31,6 +32,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
       return std::make_unique<KvtShfeMoneyCalculator>(context);
     case kExchangeCffex:
       return std::make_unique<KvtCffexMoneyCalculator>(context);
+    case kExchangeGfex:
+      return std::make_unique<KvtGfexMoneyCalculator>(context);
     default:
       return nullptr;
   }

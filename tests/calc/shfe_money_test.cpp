@@ -9,50 +9,20 @@
 #include "model/model_results.h"
 #include "model/pre_position.h"
 #include "model/product_group.h"
-#include "shfe_money_day.h"
+#include "money_day.h"
 
 namespace kvt {
 namespace {
 
 using calc_test::OrderTerms;
-using calc_test::ShfeMoneyDay;
+using calc_test::expectFunds;
+using calc_test::kCents;
+using ShfeMoneyDay = calc_test::MoneyDay;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;
 constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
 constexpr uint8_t kClose = KVT_OFFSET_FLAG_CLOSE;
-constexpr double kCents = 1e-6;
-
-/// The account's money after an event.
-struct Funds {
-  double margin;
-  double frozenMargin;
-  double frozenPremium;
-  double frozenCommission;
-  double premium;
-  double commission;
-  double closeProfit;
-  double positionProfit;
-};
-
-void expectFunds(const KvtAccount& account, const Funds& want) {
-  EXPECT_NEAR(account.margin, want.margin, kCents);
-  EXPECT_NEAR(account.frozenMargin, want.frozenMargin, kCents);
-  EXPECT_NEAR(account.frozenPremium, want.frozenPremium, kCents);
-  EXPECT_NEAR(account.frozenCommission, want.frozenCommission, kCents);
-  EXPECT_NEAR(account.premium, want.premium, kCents);
-  EXPECT_NEAR(account.commission, want.commission, kCents);
-  EXPECT_NEAR(account.closeProfit, want.closeProfit, kCents);
-  EXPECT_NEAR(account.positionProfit, want.positionProfit, kCents);
-  // The day started from nothing: the balance is the day's money moves.
-  const double balance = want.premium - want.commission + want.closeProfit + want.positionProfit;
-  EXPECT_NEAR(account.balance, balance, kCents);
-  EXPECT_NEAR(account.available,
-              balance - want.margin - want.frozenMargin - want.frozenPremium -
-                  want.frozenCommission - std::max(want.positionProfit, 0.0),
-              kCents);
-}
-
 /// Copper futures cu2506 and cu2507 (multiple 5, long 0.125, short 0.25 of the value,
 /// pre-settlement 70,000, single-side) and a call on them (multiple 5, seller base 2,000 and
 /// exercise 3,000 a lot, pre-settlement 1,000). Short options are re-priced at the market;

@@ -2,8 +2,8 @@
 
 #include "calc/common/commission_formula.h"
 #include "calc/common/event_side.h"
-#include "calc/common/money_booking.h"
 #include "calc/common/order_commission.h"
+#include "calc/common/trade_commission.h"
 #include "model/instrument.h"
 #include "model/order.h"
 #include "model/trade.h"
@@ -13,12 +13,6 @@ namespace {
 
 KVTOrderInternal* recordOf(KvtOrderHandle* order) {
   return order == nullptr ? nullptr : order->record();
-}
-
-/// The position a close is charged against: short for a buy, long for a sell, and short for
-/// any other direction.
-KVTPositionInternal* closedPositionOf(const KVTInstrumentInternal& instrument, uint8_t direction) {
-  return isSell(direction) ? instrument.longPosition : instrument.shortPosition;
 }
 
 }  // namespace
@@ -51,18 +45,7 @@ int32_t KvtCffexCommissionCalculator::updateCommission(KVTTradeInternal* trade) 
   if (instrument == nullptr) return 0;
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, trade->hedgeFlag);
   if (ratio == nullptr) return 0;
-  RatePair pair = ratePairOf(*ratio, CommissionPair::kOpen);
-  if (!isOpen(trade->offsetFlag)) {
-    KVTPositionInternal* closed = closedPositionOf(*instrument, trade->direction);
-    const int32_t openedToday = closed == nullptr ? 0 : closed->openedVolume;
-    const TodaySplit split = splitByTodayVolume(*ratio, openedToday, trade->volume);
-    pair = split.pair;
-    if (closed != nullptr) closed->openedVolume = split.todayVolumeLeft;
-  }
-  const double commission =
-      commissionOf(pair, double(trade->volume), trade->price, double(instrument->volumeMultiple));
-  trade->commission = commission;
-  bookCommission(*instrument, commission);
+  chargeTodayFirstCommission(*trade, *instrument, *ratio);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "calc/common/money_booking.h"
 #include "model/instrument.h"
 #include "model/order.h"
+#include "model/trade.h"
 
 namespace kvt {
 
@@ -31,6 +32,16 @@ int32_t bookOrderCommission(KVTOrderInternal* order, OrderEvent event, uint32_t 
   bookFrozenCommission(
       *instrument, positionOf(*instrument, sideOf(order->direction, order->offsetFlag)), amount);
   return 0;
+}
+
+bool closeCommissionHeldBack(uint8_t closeCommissionEnabled, const KVTOrderInternal* order) {
+  return closeCommissionEnabled == 0 && order != nullptr && !isOpen(order->offsetFlag) &&
+         order->instrumentRecord != nullptr &&
+         classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
+}
+
+bool closeCommissionHeldBack(uint8_t closeCommissionEnabled, const KVTTradeInternal* trade) {
+  return closeCommissionEnabled == 0 && trade != nullptr && !isOpen(trade->offsetFlag);
 }
 
 }  // namespace kvt

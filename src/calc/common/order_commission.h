@@ -13,6 +13,7 @@ namespace kvt {
 
 struct KVTInstrumentInternal;
 struct KVTOrderInternal;
+struct KVTTradeInternal;
 
 /// The commission ratio of a hedge index, or null for an index out of range.
 const KVTCommissionRatio* commissionRatioOf(const KVTInstrumentInternal& instrument,
@@ -24,5 +25,11 @@ const KVTCommissionRatio* commissionRatioOf(const KVTInstrumentInternal& instrum
 /// CFFEX); what a trade releases is what was frozen for it. Always 0.
 int32_t bookOrderCommission(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume,
                             CommissionPair othersPair);
+
+/// The close-commission switch of the calculators that charge commission themselves: while
+/// it is off, a futures close order freezes and releases none, and a close trade releases
+/// none.
+bool closeCommissionHeldBack(uint8_t closeCommissionEnabled, const KVTOrderInternal* order);
+bool closeCommissionHeldBack(uint8_t closeCommissionEnabled, const KVTTradeInternal* trade);
 
 }  // namespace kvt

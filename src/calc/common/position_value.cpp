@@ -5,6 +5,17 @@
 
 namespace kvt {
 
+void bookTradeCost(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade) {
+  const uint8_t offset = trade.offsetFlag;
+  KVTPositionInternal* position = positionOf(instrument, sideOf(trade.direction, offset));
+  if (position == nullptr) return;
+  if (isOpen(offset)) {
+    position->positionCost += openingCostOf(double(trade.volume), trade.price);
+  } else {
+    position->positionCost -= closedCostOf(trade.closedDetails);
+  }
+}
+
 double averageOpenPriceOf(const KVTPosition& position) {
   const int32_t volume = position.position;
   return volume < 1 ? 0.0 : position.positionCost / volume;

@@ -7,6 +7,7 @@
 
 #include "model/instrument.h"
 #include "model/position.h"
+#include "model/trade.h"
 
 namespace kvt {
 
@@ -25,6 +26,10 @@ double closedCostOf(const Shares& shares) {
   }
   return cost;
 }
+
+/// An opening trade adds its volume at its price to the side it opens; a closing trade takes
+/// its closed shares at their open prices off the side it closes.
+void bookTradeCost(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade);
 
 /// cost / volume, 0 for a volume below 1.
 double averageOpenPriceOf(const KVTPosition& position);

@@ -5,14 +5,10 @@
 
 #include <kvt/kvt_records.h>
 
+#include "calc/common/position_value.h"
 #include "model/instrument.h"
-#include "model/trade.h"
 
 namespace kvt {
-
-/// An opening trade adds its volume at its price to the side it opens; a closing trade takes
-/// its closed shares at their open prices off the side it closes.
-void bookTradeCost(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade);
 
 /// Yesterday's holdings of one hedge flag, each side at the record's pre-settlement price.
 void bookYesterdayCost(KVTInstrumentInternal& instrument, const KVTPrePosition& record);

@@ -1,22 +1,68 @@
-// A trading day on SHFE with the exchange's own calculators, driven in the order the
-// executors call them: order reports freeze, cancels release the untraded rest, trades run
-// the positions first and then the money, prices revalue.
+// A trading day on one exchange with its own calculators, driven in the order the executors
+// call them: order reports freeze, cancels release the untraded rest, trades run the positions
+// first and then the money, prices revalue. Funds are checked against the account.
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "calc/cffex/cffex_position_calculator.h"
 #include "calc_fixture.h"
 #include "model/exchange.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
+#include "model/pre_single_position.h"
 #include "model/product.h"
 
 namespace kvt::calc_test {
 
-struct ShfeMoneyDay {
-  ShfeMoneyDay() {
+inline constexpr double kCents = 1e-6;
+
+/// The account's money after an event.
+struct Funds {
+  double margin;
+  double frozenMargin;
+  double frozenPremium;
+  double frozenCommission;
+  double premium;
+  double commission;
+  double closeProfit;
+  double positionProfit;
+};
+
+/// The funds, and the funds rule of a day that started from nothing: the balance is the
+/// day's money moves, the available funds what margin, freezes and floating profit leave.
+inline void expectFunds(const KvtAccount& account, const Funds& want) {
+  EXPECT_NEAR(account.margin, want.margin, kCents);
+  EXPECT_NEAR(account.frozenMargin, want.frozenMargin, kCents);
+  EXPECT_NEAR(account.frozenPremium, want.frozenPremium, kCents);
+  EXPECT_NEAR(account.frozenCommission, want.frozenCommission, kCents);
+  EXPECT_NEAR(account.premium, want.premium, kCents);
+  EXPECT_NEAR(account.commission, want.commission, kCents);
+  EXPECT_NEAR(account.closeProfit, want.closeProfit, kCents);
+  EXPECT_NEAR(account.positionProfit, want.positionProfit, kCents);
+  const double balance = want.premium - want.commission + want.closeProfit + want.positionProfit;
+  EXPECT_NEAR(account.balance, balance, kCents);
+  EXPECT_NEAR(account.available,
+              balance - want.margin - want.frozenMargin - want.frozenPremium -
+                  want.frozenCommission - std::max(want.positionProfit, 0.0),
+              kCents);
+}
+
+struct MoneyDay {
+  explicit MoneyDay(uint8_t exchangeCode = kExchangeShfe) : day(exchangeCode) {
     money = day.exchange->moneyCalculator();
     positions = day.exchange->positionCalculator();
+    if (positions == nullptr) {
+      // An exchange without a position calculator of its own yet: CFFEX's keeps positions by
+      // the rules the single-side exchanges share (one closing walk, oldest detail first;
+      // the start of day from the single positions carried over).
+      standInPositions = std::make_unique<KvtCffexPositionCalculator>(&day.context);
+      positions = standInPositions.get();
+    }
   }
 
   /// A futures instrument: single-side flag, ratios by money of hedge flag 1, pre-settlement
@@ -118,6 +164,20 @@ struct ShfeMoneyDay {
     return &record;
   }
 
+  /// A single position carried over, of hedge flag 1: the position's detail first, then its
+  /// margin.
+  int32_t holdSingle(KvtPreSinglePositionGroup& group, KVTInstrumentInternal* instrument,
+                     uint8_t direction, uint32_t volume, double settlementPrice) {
+    group.setInstrument(instrument);
+    KVTPreSinglePositionInternal& record = *group.getRecord(1);
+    record.direction = direction;
+    record.volume = volume;
+    record.lastSettlementPrice = settlementPrice;
+    record.tradeID = 7;
+    positions->openPreSinglePosition(1, &group);
+    return money->updateMarginByPreSinglePosition(1, &group);
+  }
+
   /// A market-data price of the instrument.
   void price(KVTInstrumentInternal* instrument, double last) {
     instrument->marketData.lastPrice = last;
@@ -140,6 +200,7 @@ struct ShfeMoneyDay {
   TradingDay day;
   KvtMoneyCalculator* money = nullptr;
   KvtPositionCalculator* positions = nullptr;
+  std::unique_ptr<KvtPositionCalculator> standInPositions;
 };
 
 }  // namespace kvt::calc_test

@@ -1,0 +1,366 @@
+#include "calc/common/single_side_margin.h"
+
+#include <algorithm>
+
+#include "calc/common/comb_margin.h"
+#include "calc/common/money_booking.h"
+#include "calc/common/position_value.h"
+#include "calc/common/premium_formula.h"
+#include "calc/common/seller_margin.h"
+#include "foundation/log.h"
+#include "model/account.h"
+#include "model/instrument.h"
+#include "model/pre_position.h"
+#include "model/pre_single_position.h"
+#include "model/product.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+double multipleOf(const KVTInstrumentInternal& instrument) {
+  return double(instrument.volumeMultiple);
+}
+
+/// The totals of a side's margin and frozen margin, and of the other side's frozen margin.
+struct SideTotals {
+  double Totals::*margin;
+  double Totals::*frozenMargin;
+  double Totals::*otherFrozenMargin;
+};
+
+SideTotals totalsOf(Side side) {
+  if (side == Side::kLong) {
+    return {&Totals::longMargin, &Totals::longFrozenMargin, &Totals::shortFrozenMargin};
+  }
+  return {&Totals::shortMargin, &Totals::shortFrozenMargin, &Totals::longFrozenMargin};
+}
+
+/// The product charges its long frozen total, not the larger side: the change goes up to the
+/// product group, the exchange and the account.
+void refreshFrozenCharged(KVTInstrumentInternal& instrument) {
+  KVTProductInternal* product = instrument.product;
+  if (product == nullptr) return;
+  Totals& totals = product->totals;
+  const double change = totals.longFrozenMargin - totals.frozenMargin;
+  totals.frozenMargin = totals.longFrozenMargin;
+  rollUp(product->totalsParent(), &Totals::frozenMargin, change);
+  if (KvtAccount* account = instrument.account()) account->addFrozenMargin(change);
+}
+
+}  // namespace
+
+void SingleSideMargin::addMargin(KVTInstrumentInternal& instrument, Side side, double amount) {
+  KVTPositionInternal* position = positionOf(instrument, side);
+  if (position == nullptr) return;
+  position->margin += amount;
+  position->chargedMargin += amount;
+  rollUp(&instrument, totalsOf(side).margin, amount);
+  rollUp(&instrument, &Totals::chargedMargin, amount);
+  if (KvtAccount* account = instrument.account()) account->addMargin(amount);
+}
+
+void SingleSideMargin::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
+                                       double amount) {
+  KVTPositionInternal* position = positionOf(instrument, side);
+  if (position == nullptr) return;
+  const SideTotals sides = totalsOf(side);
+  position->frozenMargin += amount;
+  rollUp(&instrument, sides.frozenMargin, amount);
+  // The other side's position is not touched, only its totals.
+  if (rules_.freezesBothSides || instrument.singleSideMargin == 0) {
+    rollUp(&instrument, sides.otherFrozenMargin, amount);
+  }
+  refreshFrozenCharged(instrument);
+}
+
+void SingleSideMargin::logOrderFailure(OrderEvent event, unsigned productClass) const {
+  const char* tag = rules_.tag;
+  switch (event) {
+    case OrderEvent::kFreeze:
+      KVT_LOG_ERROR(
+          "%sfreeze margin by order failed, order content error: product class unknown: %u", tag,
+          productClass);
+      return;
+    case OrderEvent::kRelease:
+      KVT_LOG_ERROR(
+          "%sunfreeze margin by order failed, order content error: product class unknown: %u", tag,
+          productClass);
+      return;
+    case OrderEvent::kReleaseRemain:
+      KVT_LOG_ERROR(
+          "%sunfreeze remaining frozen margin by order failed, order instrument product class "
+          "invalid: %u",
+          tag, productClass);
+      return;
+    case OrderEvent::kReleaseTrade:
+      KVT_LOG_ERROR(
+          "%sunfreeze frozen margin by order failed, order instrument product class invalid: %u.",
+          tag, productClass);
+      return;
+  }
+}
+
+bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
+                                        const KVTOrderInternal& order, OrderEvent event,
+                                        int64_t lots) {
+  const uint8_t direction = order.direction;
+  if (!isBuy(direction) && !isSell(direction)) return !rules_.optionsNeedDirection;
+  const OptionsMarginFormulas& options = formulas_.options;
+  const bool freezing = lots > 0;
+  const double volume = freezing ? double(lots) : -double(lots);
+  if (isExerciseBuy(order.orderFlag, direction)) {
+    // Exercise holds a fixed amount on the account alone. It never trades, and holds no
+    // premium to give back: whichever release comes first returns the amount.
+    const bool partRelease =
+        event == OrderEvent::kReleaseRemain || event == OrderEvent::kReleaseTrade;
+    if (partRelease && rules_.warnsExerciseRelease) {
+      KVT_LOG_ERROR("execute order should not be at here.");
+      return true;
+    }
+    if (event == OrderEvent::kReleaseTrade) return true;
+    const double amount = freezing ? options.calculateFrozenMargin(order, volume)
+                                   : -options.calculateUnfrozenMargin(order, volume);
+    if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);
+    return true;
+  }
+  if (isSell(direction)) {
+    // Closing sellers hold nothing.
+    if (isOpen(order.offsetFlag)) {
+      addFrozenMargin(instrument, Side::kShort,
+                      freezing ? options.calculateFrozenMargin(order, volume)
+                               : -options.calculateUnfrozenMargin(order, volume));
+    }
+    return true;
+  }
+  if (rules_.booksPremium) {
+    bookFrozenPremium(instrument,
+                      frozenPremiumOf(double(lots), order.price, multipleOf(instrument)));
+  }
+  return true;
+}
+
+int32_t SingleSideMargin::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                    const KVTTradeInternal* trade) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr || order->instrumentRecord == nullptr) return 0;
+  KVTInstrumentInternal& instrument = *order->instrumentRecord;
+  // A trade releases the side of its own direction and offset.
+  const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
+  const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
+  const InstrumentClass kind = classOf(instrument);
+  // Futures close orders freeze nothing; their bits stay clear.
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
+  if (!lots.has_value()) return 0;
+
+  if (kind == InstrumentClass::kFutures) {
+    const Side side = openedSide(direction);
+    if (side != Side::kNone) {
+      addFrozenMargin(instrument, side,
+                      formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
+      return 0;
+    }
+  } else if (kind == InstrumentClass::kOptions &&
+             bookOptionsOrder(instrument, *order, event, *lots)) {
+    return 0;
+  }
+  logOrderFailure(event, productClassOf(instrument));
+  return rules_.failure;
+}
+
+int32_t SingleSideMargin::freezeMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kFreeze, nullptr);
+}
+
+int32_t SingleSideMargin::unfreezeMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kRelease, nullptr);
+}
+
+int32_t SingleSideMargin::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
+}
+
+int32_t SingleSideMargin::unfreezeMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
+}
+
+int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
+  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
+  if (instrument == nullptr) return 0;
+  bookTradeCost(*instrument, *trade);
+
+  switch (classOf(*instrument)) {
+    case InstrumentClass::kFutures: {
+      const Side side = sideOf(trade->direction, trade->offsetFlag);
+      if (side == Side::kNone) break;
+      const FuturesMarginFormulas& futures = formulas_.futures;
+      const double margin = isOpen(trade->offsetFlag) ? futures.calculateOpenMargin(*trade)
+                                                      : -futures.calculateCloseMargin(*trade);
+      trade->margin = margin;
+      addMargin(*instrument, side, margin);
+      return 0;
+    }
+    case InstrumentClass::kOptions: {
+      // The order says who pays and which side the seller margin is on.
+      const KVTOrderInternal* order = recordOf(trade->orderHandle());
+      const uint8_t direction = order != nullptr ? order->direction : trade->direction;
+      const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
+      if (!isBuy(direction) && !isSell(direction)) {
+        if (!rules_.optionsNeedDirection) return 0;
+        break;
+      }
+      if (rules_.booksPremium) {
+        bookPremium(*instrument, tradePremiumOf(direction, double(trade->volume), trade->price,
+                                                multipleOf(*instrument)));
+      }
+      if (sideOf(direction, offset) == Side::kShort) {
+        const OptionsMarginFormulas& options = formulas_.options;
+        addMargin(*instrument, Side::kShort,
+                  isOpen(offset) ? options.calculateOpenMargin(*trade)
+                                 : -options.calculateCloseMargin(*trade));
+      }
+      return 0;
+    }
+    case InstrumentClass::kOther:
+      break;
+  }
+  if (rules_.updateNamesClass) {
+    KVT_LOG_ERROR(
+        "%supdate margin by order failed, order content error: product class invalid: %u.",
+        rules_.tag, productClassOf(*instrument));
+  } else {
+    KVT_LOG_ERROR("%supdate margin by order failed, order content error: product class unknown.",
+                  rules_.tag);
+  }
+  return rules_.failure;
+}
+
+template <class FuturesMargin, class OptionsMargin>
+int32_t SingleSideMargin::bookStartOfDay(KVTInstrumentInternal& instrument, Side side, double lots,
+                                         double price, FuturesMargin futuresMargin,
+                                         OptionsMargin optionsShortMargin) {
+  if (KVTPositionInternal* position = positionOf(instrument, side)) {
+    position->positionCost += openingCostOf(lots, price);
+  }
+  switch (classOf(instrument)) {
+    case InstrumentClass::kFutures:
+      addMargin(instrument, side, futuresMargin());
+      return 0;
+    case InstrumentClass::kOptions:
+      // Long options holdings carry no margin.
+      if (side == Side::kShort) addMargin(instrument, side, optionsShortMargin());
+      return 0;
+    case InstrumentClass::kOther:
+      break;
+  }
+  KVT_LOG_ERROR("%sinstrument product class not supported: %u",
+                side == Side::kLong ? rules_.longStartOfDayTag : rules_.shortStartOfDayTag,
+                productClassOf(instrument));
+  return rules_.failure;
+}
+
+int32_t SingleSideMargin::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                                          KvtPreSinglePositionGroup* group) {
+  if (rules_.startOfDay != StartOfDay::kPreSinglePositions) return 0;
+  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
+  if (instrument == nullptr) return 0;
+  const double lots = record->volume;
+  const double price = record->lastSettlementPrice;
+  const FuturesMarginFormulas& futures = formulas_.futures;
+  const OptionsMarginFormulas& options = formulas_.options;
+  // The result is 0 whatever the side's step gives.
+  if (record->direction == kPreSingleLong) {
+    bookStartOfDay(
+        *instrument, Side::kLong, lots, price,
+        [&] { return futures.calculateFuturesPreSinglePositionLongMargin(hedgeFlag, *record); },
+        [] { return 0.0; });
+  } else if (record->direction == kPreSingleShort) {
+    bookStartOfDay(
+        *instrument, Side::kShort, lots, price,
+        [&] { return futures.calculateFuturesPreSinglePositionShortMargin(hedgeFlag, *record); },
+        [&] { return options.calculatePreSinglePositionShortMargin(hedgeFlag, *record); });
+  }
+  return 0;
+}
+
+int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
+  if (rules_.startOfDay != StartOfDay::kPrePositions) return 0;
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
+  if (instrument == nullptr) return 0;
+  const double price = record->preSettlementPrice;
+  const FuturesMarginFormulas& futures = formulas_.futures;
+  const OptionsMarginFormulas& options = formulas_.options;
+  // Each side on its own; the result is 0 whatever they give.
+  if (const uint32_t longs = record->longYdPosition; longs > 0) {
+    bookStartOfDay(
+        *instrument, Side::kLong, double(longs), price,
+        [&] { return futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record); },
+        [] { return 0.0; });
+  }
+  if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
+    bookStartOfDay(
+        *instrument, Side::kShort, double(shorts), price,
+        [&] { return futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record); },
+        [&] { return options.calculatePrePositionShortMargin(hedgeFlag, *record); });
+  }
+  return 0;
+}
+
+int32_t SingleSideMargin::updatePositionProfit(KVTInstrumentInternal* instrument, double price) {
+  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
+  return 0;
+}
+
+int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument, double price) {
+  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions ||
+      instrument->shortPosition == nullptr) {
+    return 0;
+  }
+  KVTPositionInternal& shorts = *instrument->shortPosition;
+  KvtAccount* account = instrument->account();
+  const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
+  const double multiple = multipleOf(*instrument);
+  const OptionsMarginFormulas& options = formulas_.options;
+  // Re-pricing moves the short position and the account only; combined lots keep the price
+  // they were combined at.
+  if (options.positionMarginPriceType == kMaxOfLastAndPreSettlement && shorts.position > 0) {
+    const int32_t uncombined =
+        std::max<int32_t>(shorts.position - static_cast<int32_t>(shorts.combinedVolume), 0);
+    const double change =
+        double(uncombined) * multiple * (market - instrument->optionPositionPrice);
+    shorts.margin += change;
+    shorts.chargedMargin += change;
+    if (account != nullptr) account->addMargin(change);
+    instrument->optionPositionPrice = market;
+  }
+  // Volumes wrap as 32-bit counts and are read as signed.
+  const int32_t frozenOpen = static_cast<int32_t>(shorts.frozenOpenVolume);
+  if (options.frozenMarginPriceType == kMaxOfLastAndPreSettlement && frozenOpen > 0) {
+    const double change = double(frozenOpen) * multiple * (market - instrument->frozenMarginPrice);
+    shorts.frozenMargin += change;
+    if (account != nullptr) account->addFrozenMargin(change);
+    instrument->frozenMarginPrice = market;
+  }
+  return 0;
+}
+
+int32_t SingleSideMargin::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
+                                               int32_t volume) {
+  return rules_.combines ? kvt::updateCombinedMargin(formulas_, detail, volume) : 0;
+}
+
+int32_t SingleSideMargin::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                 int32_t volume) {
+  return rules_.combines ? kvt::updateUncombinedMargin(formulas_, detail, volume) : 0;
+}
+
+}  // namespace kvt

@@ -1,0 +1,130 @@
+#include "calc/gfex/gfex_money_calculator.h"
+
+#include "calc/common/order_commission.h"
+#include "calc/common/trade_commission.h"
+#include "model/instrument.h"
+#include "model/order.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+constexpr SingleSideRules kGfexRules{
+    .tag = "",
+    .longStartOfDayTag = "",
+    .shortStartOfDayTag = "",
+    .failure = -1,
+    .booksPremium = true,
+    .optionsNeedDirection = true,
+    .updateNamesClass = false,
+    .freezesBothSides = false,
+    .startOfDay = StartOfDay::kPreSinglePositions,
+    .combines = true,
+    .warnsExerciseRelease = false,
+};
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+}  // namespace
+
+KvtGfexMoneyCalculator::KvtGfexMoneyCalculator(KvtModelContext* context)
+    : KvtMoneyCalculator(context), margin_(kGfexRules) {}
+
+int32_t KvtGfexMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                          KvtPrePositionGroup* group) {
+  return margin_.updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtGfexMoneyCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                                                KvtPreSinglePositionGroup* group) {
+  return margin_.updateMarginByPreSinglePosition(hedgeFlag, group);
+}
+
+int32_t KvtGfexMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
+  return margin_.freezeMargin(order);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return margin_.unfreezeMargin(order);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return margin_.unfreezeRemainMargin(order);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  return margin_.unfreezeMargin(trade);
+}
+
+int32_t KvtGfexMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
+  return margin_.updateMargin(trade);
+}
+
+int32_t KvtGfexMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
+                                                     double price) {
+  return margin_.updatePositionProfit(instrument, price);
+}
+
+int32_t KvtGfexMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                    double price) {
+  return margin_.updateOptionsMargin(instrument, price);
+}
+
+int32_t KvtGfexMoneyCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                     int32_t volume) {
+  return margin_.updateCombinedMargin(detail, volume);
+}
+
+int32_t KvtGfexMoneyCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                       int32_t volume) {
+  return margin_.updateUncombinedMargin(detail, volume);
+}
+
+int32_t KvtGfexMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event) {
+  KVTOrderInternal* record = recordOf(order);
+  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return 0;
+  // Closes freeze at the open rates too; the close rates apply to trades only.
+  return kvt::bookOrderCommission(record, event, 0, CommissionPair::kOpen);
+}
+
+int32_t KvtGfexMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kFreeze);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kRelease);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kReleaseRemain);
+}
+
+int32_t KvtGfexMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
+  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return 0;
+  return kvt::bookOrderCommission(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade,
+                                  trade->volume, CommissionPair::kOpen);
+}
+
+int32_t KvtGfexMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
+  const KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
+  KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
+  if (instrument == nullptr) return 0;
+  // The rates are those of the order's hedge flag.
+  const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
+  if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
+  return 0;
+}
+
+int32_t KvtGfexMoneyCalculator::onFuturesMarginFeatureChanged() {
+  margin_.applyMarginFeatures(features_);
+  return 0;
+}
+
+int32_t KvtGfexMoneyCalculator::onOptionsMarginFeatureChanged() {
+  margin_.applyMarginFeatures(features_);
+  return 0;
+}
+
+}  // namespace kvt
