@@ -3,7 +3,11 @@
 #include "calc/cffex/cffex_money_calculator.h"
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
+#include "calc/czce/czce_position_calculator.h"
+#include "calc/czce/czce_position_combinator.h"
 #include "calc/gfex/gfex_money_calculator.h"
+#include "calc/gfex/gfex_position_calculator.h"
+#include "calc/gfex/gfex_position_combinator.h"
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
@@ -19,6 +23,10 @@ std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchange
       return std::make_unique<KvtShfePositionCalculator>(context);
     case kExchangeCffex:
       return std::make_unique<KvtCffexPositionCalculator>(context);
+    case kExchangeCzce:
+      return std::make_unique<KvtCzcePositionCalculator>(context);
+    case kExchangeGfex:
+      return std::make_unique<KvtGfexPositionCalculator>(context);
     default:
       return nullptr;
   }
@@ -49,6 +57,12 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
       break;
     case kExchangeCffex:
       combinator = std::make_unique<KvtCffexPositionCombinator>(context);
+      break;
+    case kExchangeCzce:
+      combinator = std::make_unique<KvtCzcePositionCombinator>(context);
+      break;
+    case kExchangeGfex:
+      combinator = std::make_unique<KvtGfexPositionCombinator>(context);
       break;
     default:
       return nullptr;

@@ -87,6 +87,7 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   bool positionCalcEnabled() const override;
   bool moneyCalcEnabled() const override;
   KvtAccount* account() override { return &account_; }
+  KvtCombInstrumentContainer* combInstrumentContainer() override { return &combInstruments_; }
   const KvtSystemInfo* systemInfo() const override { return &systemInfo_; }
   /// Each exchange's calculators, by its code.
   std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchangeCode) override;

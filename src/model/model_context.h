@@ -15,6 +15,7 @@
 namespace kvt {
 
 class KvtAccount;
+class KvtCombInstrumentContainer;
 class KvtSystemInfo;
 struct KvtStorageEvent;
 struct UdpFrameSettings;
@@ -31,6 +32,8 @@ class KvtModelContext {
   virtual bool moneyCalcEnabled() const { return false; }
 
   virtual KvtAccount* account() { return nullptr; }
+  /// The session's comb instruments, which the start-of-day combination walks.
+  virtual KvtCombInstrumentContainer* combInstrumentContainer() { return nullptr; }
   virtual const KvtSystemInfo* systemInfo() const { return nullptr; }
   /// The session's UDP card settings; null: the templates carry bare messages.
   virtual const UdpFrameSettings* udpFrameSettings() const { return nullptr; }

@@ -9,6 +9,7 @@
 
 #include "calc/calculator_factory.h"
 #include "model/account.h"
+#include "model/comb_instrument_container.h"
 #include "model/exchange_container.h"
 #include "model/instrument_container.h"
 #include "model/model_context.h"
@@ -26,6 +27,7 @@ class CalcContext : public KvtModelContext {
   bool positionCalcEnabled() const override { return true; }
   bool moneyCalcEnabled() const override { return true; }
   KvtAccount* account() override { return accountRecord; }
+  KvtCombInstrumentContainer* combInstrumentContainer() override { return combInstruments; }
   const KvtSystemInfo* systemInfo() const override { return info; }
 
   std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t code) override {
@@ -39,6 +41,7 @@ class CalcContext : public KvtModelContext {
   }
 
   KvtAccount* accountRecord = nullptr;
+  KvtCombInstrumentContainer* combInstruments = nullptr;
   const KvtSystemInfo* info = nullptr;
 };
 
@@ -62,6 +65,7 @@ struct OrderTerms {
 struct TradingDay {
   explicit TradingDay(uint8_t exchangeCode = kExchangeShfe) {
     context.accountRecord = &account;
+    context.combInstruments = &combInstruments;
     context.info = &systemInfo;
     FtdRspUserLogin answer{};
     std::memcpy(answer.TradingDay, "20250314", 8);
@@ -142,6 +146,7 @@ struct TradingDay {
   KvtProductContainer products{&context};
   KvtPositionContainer positions{&context};
   KvtInstrumentContainer instruments{&context, &positions};
+  KvtCombInstrumentContainer combInstruments{&context};
   KVTExchangeInternal* exchange = nullptr;
   std::deque<std::unique_ptr<OrderSlot>> orders;
   std::deque<std::unique_ptr<KVTTradeInternal>> trades;

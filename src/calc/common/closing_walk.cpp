@@ -24,7 +24,7 @@ bool inScope(const KVTPositionDetailInternal& detail, DetailScope scope) {
 }  // namespace
 
 uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade, DetailScope scope,
-                            const OnClosedShare& onShare) {
+                            const OnClosedShare& onShare, DetailVolume taken) {
   // Volumes are read as signed, as the trading system's counts are.
   const int32_t volume = static_cast<int32_t>(trade.volume);
   if (volume < 1) return 0;
@@ -38,10 +38,12 @@ uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade
   for (int i = 0; i < count && left > 0; ++i) {
     KVTPositionDetailInternal* detail = position.detail(i);
     if (detail == nullptr || !inScope(*detail, scope)) continue;
-    const int32_t available = static_cast<int32_t>(detail->uncombinedVolume);
+    const bool byUncombined = taken == DetailVolume::kUncombined;
+    const int32_t available =
+        static_cast<int32_t>(byUncombined ? detail->uncombinedVolume : detail->remainingVolume);
     if (available <= 0) continue;
     const uint32_t lots = std::min(static_cast<uint32_t>(available), left);
-    detail->uncombinedVolume -= lots;
+    if (byUncombined) detail->uncombinedVolume -= lots;
     detail->remainingVolume = detail->remainingVolume - lots;
     detail->addCloseTrade(&trade, lots);
     if (bookProfit) {
@@ -54,6 +56,16 @@ uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade
     left -= lots;
   }
   return left;
+}
+
+uint32_t closeOnAllDetails(KVTTradeInternal& trade, KVTPositionInternal& position,
+                           DetailVolume taken) {
+  return walkClosingDetails(
+      position, *trade.publicPart(), DetailScope::kAll,
+      [&trade](KVTPositionDetailInternal& detail, uint32_t lots) {
+        trade.closedDetails.push_back({detail.publicPart(), lots});
+      },
+      taken);
 }
 
 }  // namespace kvt

@@ -82,6 +82,19 @@ int64_t splitListed(KVTCombPositionInternal& combPosition, int32_t volume,
   return remaining;
 }
 
+/// The next comb detail a close frees: the first in the position's split order; when that
+/// order holds none although the position still lists comb details (a leg it could not
+/// place, such as one with trade ID 0), the oldest of those.
+KVTCombPositionDetailInternal* nextToFree(const KVTPositionInternal& position) {
+  if (KVTCombPositionDetailInternal* first = position.getFirstCombPositionDetail()) return first;
+  const int count = position.combDetailCount();
+  for (int i = 0; i < count; ++i) {
+    KVTCombPositionDetailInternal* listed = position.combDetail(i);
+    if (listed != nullptr && static_cast<int32_t>(listed->combinedVolume) >= 1) return listed;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 LegPositions legPositionsOf(const KvtCombInstrument& combInstrument) {
@@ -207,7 +220,7 @@ void freeCombinedVolume(KVTPositionInternal& position, int32_t volume, KvtMoneyC
   if (volume < 1) return;
   int64_t freed = 0;
   while (freed < volume) {
-    KVTCombPositionDetailInternal* detail = position.getFirstCombPositionDetail();
+    KVTCombPositionDetailInternal* detail = nextToFree(position);
     if (detail == nullptr || detail->combPosition == nullptr) {
       KVT_LOG_ERROR(
           "[COMB-DEBUG] uncombine position error, comb-position volume not enough, "

@@ -62,7 +62,8 @@ PairingResult splitPositions(KvtCombInstrument* combInstrument, int32_t volume,
                              KvtMoneyCalculator* money);
 
 /// Frees `volume` lots of a position from its comb details in their split order, before a
-/// close takes them. Emptied comb details stay on their comb position's list.
+/// close takes them; comb details the split order could not place follow, oldest first.
+/// Emptied comb details stay on their comb position's list.
 void freeCombinedVolume(KVTPositionInternal& position, int32_t volume, KvtMoneyCalculator* money);
 
 }  // namespace kvt

@@ -16,6 +16,14 @@ void bookFrozenVolume(KVTInstrumentInternal& instrument, uint8_t direction, uint
   }
 }
 
+void bookExerciseByKind(KVTInstrumentInternal& instrument, uint32_t delta) {
+  if (instrument.optionsType == KVT_OPTIONS_TYPE_CALL) {
+    rollUp(&instrument, &Totals::callExecFrozen, delta);
+  } else if (instrument.optionsType == KVT_OPTIONS_TYPE_PUT) {
+    rollUp(&instrument, &Totals::putExecFrozen, delta);
+  }
+}
+
 void openVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume) {
   instrument.addPositionVolume(static_cast<uint8_t>(side), static_cast<int32_t>(volume));
   if (KVTPositionInternal* position = positionOf(instrument, side)) {

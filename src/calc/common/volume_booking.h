@@ -23,6 +23,10 @@ enum class ExerciseFreeze : uint8_t {
 void bookFrozenVolume(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t offset,
                       bool exerciseBuy, ExerciseFreeze exercise, int64_t lots);
 
+/// Exercise-frozen volume also counted by kind: the call part of a call, the put part of a
+/// put, on the instrument and every level above it. Other instruments count nothing here.
+void bookExerciseByKind(KVTInstrumentInternal& instrument, uint32_t delta);
+
 /// An opening trade's volume onto the side it opens, and onto the position's today volume
 /// that the commission calculators consume.
 void openVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume);
