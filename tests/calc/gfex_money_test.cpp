@@ -231,9 +231,8 @@ TEST_F(GfexMoney, InstrumentsOfAnotherClassFailAndLeaveTheirFlag) {
       1u);
   KVTTradeInternal* trade = d.day.trade(order, 1, 10);
   EXPECT_EQ(d.money->updateMargin(trade), -1);
-  EXPECT_EQ(
-      log.count("update margin by order failed, order content error: product class unknown."),
-      1u);
+  EXPECT_EQ(log.count("update margin by order failed, order content error: product class unknown."),
+            1u);
   EXPECT_DOUBLE_EQ(+spread->longPosition->positionCost, 10);
 }
 

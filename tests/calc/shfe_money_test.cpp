@@ -14,9 +14,9 @@
 namespace kvt {
 namespace {
 
-using calc_test::OrderTerms;
 using calc_test::expectFunds;
 using calc_test::kCents;
+using calc_test::OrderTerms;
 using ShfeMoneyDay = calc_test::MoneyDay;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
