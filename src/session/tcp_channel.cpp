@@ -312,10 +312,10 @@ TcpChannel::Outcome TcpChannel::doSendData(const char* data, int length) {
 }
 
 TcpChannel::Outcome TcpChannel::doRecvData() {
-  return blocking_ ? receiveFrames() : receiveChunks();
+  return blocking_ ? doRecvDataWait() : doRecvDataDontWait();
 }
 
-TcpChannel::Outcome TcpChannel::receiveChunks() {
+TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
   // One pass receives until the socket has nothing more.
   for (;;) {
     if (worker_.isExitRequested()) return {};
@@ -363,7 +363,7 @@ TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
   return {1};
 }
 
-TcpChannel::Outcome TcpChannel::receiveFrames() {
+TcpChannel::Outcome TcpChannel::doRecvDataWait() {
   char* frame = buffer_.get();
   for (;;) {
     Outcome got = receiveExactly(frame, kFrameHeaderBytes);
@@ -390,7 +390,7 @@ TcpChannel::Outcome TcpChannel::receiveFrames() {
 void TcpChannel::onOpenned() {
   backoff_.onConnected();
   // Opened from inside a callback on the worker: the running worker serves on.
-  if (!isOnWorkerThread()) startWorker();
+  if (!isOnWorkerThread()) startThreadRunner();
   pause(kOpenSettleMicros);
   if (spi_ != nullptr) spi_->onTcpConnected(this);
 }
@@ -404,7 +404,7 @@ void TcpChannel::onError(int code) {
   if (spi_ != nullptr) spi_->onTcpError(this, code);
 }
 
-void TcpChannel::startWorker() {
+void TcpChannel::startThreadRunner() {
   worker_.setName("tcp-channel-runner-remote-" + remoteIp_ + "-" + std::to_string(remotePort_));
   worker_.run(&TcpChannel::workerLoop, this);
 }

@@ -154,14 +154,14 @@ class TcpChannel {
   /// had already ended it.
   bool failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason, int otherReason);
   void releaseSocket();
-  void startWorker();
+  void startThreadRunner();
   void stopWorker();
   static void workerLoop(ThreadRunner* runner, void* argument);
   void serve(ThreadRunner& runner);
   void runTasks();
   void idle() const;
-  Outcome receiveChunks();
-  Outcome receiveFrames();
+  Outcome doRecvDataDontWait();
+  Outcome doRecvDataWait();
   /// Fills the buffer from the socket; result 1 when full, 0 when asked to exit.
   Outcome receiveExactly(char* buffer, size_t length);
 

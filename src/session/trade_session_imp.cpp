@@ -334,7 +334,7 @@ int TradeSessionImp::runOpen(TradeSessionState from) {
   openTicket_.store(ticket);
   const int result = doOpen();
   // A failure that no callback reported must not leave the session opening for ever.
-  if (result != 0) advance(TradeSessionState::Openning, TradeSessionState::Error);
+  if (result != 0 && advance(TradeSessionState::Openning, TradeSessionState::Error)) onOpenFailed();
   releaseLifecycle(ticket);
   return result;
 }

@@ -145,6 +145,8 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   virtual int doOpen();
   /// Connected: the local address goes into the configuration, and the user is told.
   virtual void onOpenned();
+  /// The open failed without a callback of the channels; a session of its own may react.
+  virtual void onOpenFailed() {}
   virtual int doClose(int reason);
   virtual void notifyClosed(int reason);
   virtual void notifyError();
