@@ -201,18 +201,18 @@ void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
   bool handled = false;
   switch (header.seqSerials) {
     case kSeriesDialog:
-      handled = routeDialog(packet);
+      handled = handleDialogFtdPacket(packet);
       break;
     case kSeriesPrivate:
       if (isPrivateStaticTid(header.tid)) {
-        handled = routePrivateStatic(packet);
+        handled = handlePrivateStaticDataFtdPacket(packet);
       } else {
-        routeTradeFlow(packet);
+        handlePrivateTradeFlowFtdPacket(packet);
         handled = true;
       }
       break;
     case kSeriesPublic:
-      handled = routePublic(packet);
+      handled = handlePublicFtdPacket(packet);
       break;
     default:
       KVT_LOG_ERROR("unknown seqSerials=0x%x, seqNo=0x%x, tid=0x%x", unsigned{header.seqSerials},
@@ -240,25 +240,25 @@ bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
   return false;
 }
 
-bool KvtTradeSessionImp::routeDialog(const FtdPacket& packet) {
+bool KvtTradeSessionImp::handleDialogFtdPacket(const FtdPacket& packet) {
   if (runHandler(kSeriesDialog, packet)) return true;
   KVT_LOG_ERROR("unknown dialog tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
   return false;
 }
 
-bool KvtTradeSessionImp::routePublic(const FtdPacket& packet) {
+bool KvtTradeSessionImp::handlePublicFtdPacket(const FtdPacket& packet) {
   if (runHandler(kSeriesPublic, packet)) return true;
   KVT_LOG_ERROR("unknown public tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
   return false;
 }
 
-bool KvtTradeSessionImp::routePrivateStatic(const FtdPacket& packet) {
+bool KvtTradeSessionImp::handlePrivateStaticDataFtdPacket(const FtdPacket& packet) {
   if (runHandler(kSeriesPrivate, packet)) return true;
   KVT_LOG_ERROR("unknown private static data tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
   return false;
 }
 
-void KvtTradeSessionImp::routeTradeFlow(const FtdPacket& packet) {
+void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet) {
   const FtdcHeader& header = *packet.getFtdcHeader();
   const uint32_t seqNo = header.seqNo;
   if (seqNo % kTradeFlowStampEvery == 0) {

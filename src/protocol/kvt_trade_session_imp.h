@@ -179,10 +179,10 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   bool inState(TradeSessionState state) const { return this->state() == state; }
 
   // Routing.
-  bool routeDialog(const FtdPacket& packet);
-  bool routePublic(const FtdPacket& packet);
-  bool routePrivateStatic(const FtdPacket& packet);
-  void routeTradeFlow(const FtdPacket& packet);
+  bool handleDialogFtdPacket(const FtdPacket& packet);
+  bool handlePublicFtdPacket(const FtdPacket& packet);
+  bool handlePrivateStaticDataFtdPacket(const FtdPacket& packet);
+  void handlePrivateTradeFlowFtdPacket(const FtdPacket& packet);
   bool runHandler(uint16_t series, const FtdPacket& packet);
   void storeAnswer(const AnswerRow& row, const FtdPacket& packet);
   void onTopicPacket(const TopicRow& row, const FtdPacket& packet);

@@ -44,7 +44,10 @@ int64_t FrameStream::receive(const uint8_t* data, uint64_t count) {
     }
     return static_cast<int64_t>(count);
   }
+  return handleTcpDataWithBuffer(data, count);
+}
 
+int64_t FrameStream::handleTcpDataWithBuffer(const uint8_t* data, uint64_t count) {
   const int32_t kept = keepPending(data, count);
   if (kept < 0) return kept;
   if (pending_.length() > kMaxPending) {
@@ -66,7 +69,7 @@ int64_t FrameStream::runWindows(const uint8_t* data, uint64_t count) {
   for (;;) {
     const uint64_t remaining = count - consumed;
     const auto window = static_cast<uint16_t>(std::min<uint64_t>(remaining, kWindow));
-    const int32_t taken = handleSegment(data + consumed, window);
+    const int32_t taken = handleTcpDataSegment(data + consumed, window);
     if (taken < 0) return taken;
     if (taken == 0 && window == kWindow) {
       // The frame at the window's start is longer than a window: it would never be taken.
@@ -79,7 +82,7 @@ int64_t FrameStream::runWindows(const uint8_t* data, uint64_t count) {
   }
 }
 
-int32_t FrameStream::handleSegment(const uint8_t* window, uint16_t count) {
+int32_t FrameStream::handleTcpDataSegment(const uint8_t* window, uint16_t count) {
   int32_t consumed = 0;
   for (;;) {
     FtdFrameLengths frames;

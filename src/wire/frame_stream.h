@@ -69,8 +69,10 @@ class FrameStream {
   uint64_t pendingLength() const { return pending_.length(); }
 
  private:
+  /// The bytes of a read that follow a partial frame: appended to it and cut from there.
+  int64_t handleTcpDataWithBuffer(const uint8_t* data, uint64_t count);
   int64_t runWindows(const uint8_t* data, uint64_t count);
-  int32_t handleSegment(const uint8_t* window, uint16_t count);
+  int32_t handleTcpDataSegment(const uint8_t* window, uint16_t count);
   int32_t handleDataPacket();
   int32_t keepPending(const uint8_t* data, uint64_t count);
 
