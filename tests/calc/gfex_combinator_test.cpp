@@ -269,5 +269,106 @@ TEST_F(GfexSpreads, ACloseSplitsByPriorityThenClosesOldestFirst) {
   }
 }
 
+/// A comb type's pairing of 2 lots of a calendar spread and its split. Legs, per 2 lots:
+/// near long opened at 104 (pre-settlement 100, ratio 0.125, multiple 10): price margin
+/// 104 x 2 x 0.125 x 10 = 260, settlement margin 2 x 0.125 x 100 x 10 = 250, exchange
+/// margin 2,000 x its exchange ratio; far short opened at 116 (pre-settlement 120, ratio
+/// 0.125): price margin 290, settlement margin 300, exchange margin 2,400 x its exchange
+/// ratio. The legs' values per lot are 20 (near) and 30 (far).
+struct CombTypeCase {
+  const char* name;
+  uint8_t combType;
+  double nearExchangeRatio;
+  double farExchangeRatio;
+  double strikeGapValue;
+  double keptNear;  // what the pair keeps of each leg
+  double keptFar;
+  bool booked;  // whether the pair pays anything itself (CAS and unknown types do not)
+};
+
+TEST_F(GfexSpreads, EachCombTypeKeepsItsShareAndASplitGivesEveryAmountBack) {
+  // Exchange ratios 0.125 give exchange margins 250 and 300; 3/16 and 5/32 give 375 both.
+  constexpr double kPlain = 0.125;
+  constexpr double kTieNear = 0.1875;
+  constexpr double kTieFar = 0.15625;
+  const CombTypeCase cases[] = {
+      {"0: the far leg has the larger exchange margin", 0, kPlain, kPlain, 0, 0, 290, true},
+      {"0: a tie goes to the near leg", 0, kTieNear, kTieFar, 0, 260, 0, true},
+      {"2: larger leg", 2, kPlain, kPlain, 0, 0, 290, true},
+      {"3: larger leg, tied", 3, kTieNear, kTieFar, 0, 260, 0, true},
+      {"1: the short leg keeps 0.2 of its settlement margin", 1, kPlain, kPlain, 0, 0, 60, true},
+      {"4: short-leg share", 4, kTieNear, kTieFar, 0, 0, 60, true},
+      {"5: capped by 2 x 100 below the exchange margin", 5, kPlain, kPlain, 100, 0, 200, true},
+      {"5: the cap equals the exchange margin 375: not capped", 5, kPlain, kTieFar, 187.5, 0,
+       300, true},
+      {"5: the cap above the exchange margin", 5, kPlain, kPlain, 200, 0, 300, true},
+      {"6: CAS books nothing", 6, kPlain, kPlain, 0, 0, 0, false},
+      {"7: the far leg's margin, the near leg's value 2 x 20", 7, kPlain, kPlain, 0, 40, 300,
+       true},
+      {"8: tied margins: the larger value chooses the near leg", 8, kTieNear, kTieFar, 0, 250, 60,
+       true},
+      {"9: the futures leg keeps 0.8 of its price margin", 9, kPlain, kPlain, 0, 208, 0, true},
+      {"10: the futures leg's margin, the other leg's value 2 x 30", 10, kPlain, kPlain, 0, 250,
+       60, true},
+      {"11: refused", 11, kPlain, kPlain, 0, 0, 0, false},
+  };
+  constexpr double kNearPriceMargin = 260;
+  constexpr double kFarPriceMargin = 290;
+  for (const CombTypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PositionDay day(kExchangeGfex);
+    ASSERT_NE(day.combinator()->getMoneyCalculator(), nullptr);
+    KVTInstrumentInternal* nearMonth = day.day.instrument("lc2509", "lc");
+    KVTInstrumentInternal* farMonth = day.day.instrument("lc2511", "lc");
+    nearMonth->marketData.preSettlementPrice = 100;
+    farMonth->marketData.preSettlementPrice = 120;
+    nearMonth->marginRatios[1].longMarginRatioByMoney = 0.125;
+    nearMonth->marginRatios[1].exchangeLongMarginRatio = c.nearExchangeRatio;
+    farMonth->marginRatios[1].shortMarginRatioByMoney = 0.125;
+    farMonth->marginRatios[1].exchangeShortMarginRatio = c.farExchangeRatio;
+    day.day.holdYesterday(nearMonth, kLongSide, 2, 104);
+    day.day.holdYesterday(farMonth, kShortSide, 2, 116);
+    KvtCombInstrument calendar;
+    calendar.setLeftInstrument(nearMonth);
+    calendar.leftDirection = kLegBuy;
+    calendar.setRightInstrument(farMonth);
+    calendar.rightDirection = kLegSell;
+    calendar.combType = c.combType;
+    calendar.strikeGapValue = c.strikeGapValue;
+    calendar.leftValue = 20;
+    calendar.rightValue = 30;
+    calendar.initCombPosition(kFlag);
+    KVTPositionInternal& nearLegs = *nearMonth->longPosition;
+    KVTPositionInternal& farLegs = *farMonth->shortPosition;
+
+    ASSERT_EQ(day.combinator()->combinePositions(1, &calendar, 0), 0);
+    KVTCombPositionInternal& pair = *calendar.combPositionOf(kFlag);
+    ASSERT_EQ(+pair.combPosition, 2u);
+    const KVTCombPositionDetailInternal* detail = pair.getCombPositionDetail(0);
+    const double legs = c.booked ? kNearPriceMargin + kFarPriceMargin : 0;
+    const double kept = c.keptNear + c.keptFar;
+    EXPECT_DOUBLE_EQ(+detail->legMargin, legs);
+    EXPECT_DOUBLE_EQ(+detail->combMargin, kept);
+    EXPECT_DOUBLE_EQ(+pair.legMargin, legs);
+    EXPECT_DOUBLE_EQ(+pair.combMargin, kept);
+    const double nearGivenUp = c.booked ? kNearPriceMargin - c.keptNear : 0;
+    const double farGivenUp = c.booked ? kFarPriceMargin - c.keptFar : 0;
+    EXPECT_DOUBLE_EQ(+nearLegs.chargedMargin, -nearGivenUp);
+    EXPECT_DOUBLE_EQ(+farLegs.chargedMargin, -farGivenUp);
+    EXPECT_DOUBLE_EQ(+day.day.account.margin, -(legs - kept));
+
+    ASSERT_EQ(day.combinator()->uncombinePositions(1, &calendar, 0), 0);
+    EXPECT_EQ(+pair.combPosition, 0u);
+    EXPECT_DOUBLE_EQ(+detail->legMargin, 0);
+    EXPECT_DOUBLE_EQ(+detail->combMargin, 0);
+    EXPECT_DOUBLE_EQ(+pair.legMargin, 0);
+    EXPECT_DOUBLE_EQ(+pair.combMargin, 0);
+    EXPECT_DOUBLE_EQ(+nearLegs.chargedMargin, 0);
+    EXPECT_DOUBLE_EQ(+farLegs.chargedMargin, 0);
+    EXPECT_DOUBLE_EQ(+day.day.account.margin, 0);
+    EXPECT_EQ(nearLegs.getUncombinedVolume(), 2);
+  }
+}
+
 }  // namespace
 }  // namespace kvt
