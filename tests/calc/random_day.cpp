@@ -402,9 +402,9 @@ void RandomDay::checkInvariants(const std::string& where) {
       for (int d = 0; d < position.detailCount(); ++d) {
         remaining += position.detail(d)->remainingVolume;
       }
-      EXPECT_EQ(position.position, remaining)
+      EXPECT_EQ(+position.position, remaining)
           << at << ": " << instruments_[i].id << " side " << side;
-      EXPECT_EQ(position.position, booked_[side][i])
+      EXPECT_EQ(+position.position, booked_[side][i])
           << at << ": " << instruments_[i].id << " side " << side;
     }
   }
