@@ -213,6 +213,24 @@ TEST_F(GfexMoney, OptionsAreRepricedFromThePreSettlementPriceAtLeast) {
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 8010);
 }
 
+TEST_F(GfexMoney, TheOrderPriceTypeValuesYesterdaysLotsAtThePreSettlementPrice) {
+  d.priceTypes(kOrderPrice, kOrderPrice);
+  // Two written calls carried over: 2 x (5 x 200 + 3,000).
+  KvtPreSinglePositionGroup carried;
+  d.holdSingle(carried, call, kPreSingleShort, 2, 200);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 8000);
+  // Writing one more at 210 freezes and charges it at its order price: 5 x 210 + 3,000.
+  KvtOrderHandle* write = d.order(call, {kSell, kOpen, 1, 210});
+  d.report(write);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->frozenMargin, 4050);
+  d.trade(write, 1, 205);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 12050);
+  // Buying back the two of yesterday returns them at the pre-settlement price.
+  d.trade(d.order(call, {kBuy, kClose, 2, 150}), 2, 150);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 4050);
+  EXPECT_DOUBLE_EQ(d.account().margin, 4050);
+}
+
 TEST_F(GfexMoney, PrePositionsCarryNoMargin) {
   KvtPrePositionGroup yesterday;
   EXPECT_EQ(d.holdYesterday(yesterday, si, 2, 3), 0);

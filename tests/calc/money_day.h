@@ -14,6 +14,7 @@
 #include "model/exchange.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
+#include "model/pre_position.h"
 #include "model/pre_single_position.h"
 #include "model/product.h"
 

@@ -331,16 +331,16 @@ DaySnapshot RandomDay::snapshot() const {
     shot.figures.push_back(value);
   };
   const KvtAccount& a = day_.account();
-  for (const auto& [name, value] : {std::pair<const char*, double>{"margin", a.margin},
-                                    {"frozenMargin", a.frozenMargin},
-                                    {"frozenPremium", a.frozenPremium},
-                                    {"frozenCommission", a.frozenCommission},
-                                    {"premium", a.premium},
-                                    {"commission", a.commission},
-                                    {"closeProfit", a.closeProfit},
-                                    {"positionProfit", a.positionProfit},
-                                    {"balance", a.balance},
-                                    {"available", a.available}}) {
+  for (const auto& [name, value] : {std::pair<const char*, double>{"margin", double{a.margin}},
+                                    {"frozenMargin", double{a.frozenMargin}},
+                                    {"frozenPremium", double{a.frozenPremium}},
+                                    {"frozenCommission", double{a.frozenCommission}},
+                                    {"premium", double{a.premium}},
+                                    {"commission", double{a.commission}},
+                                    {"closeProfit", double{a.closeProfit}},
+                                    {"positionProfit", double{a.positionProfit}},
+                                    {"balance", double{a.balance}},
+                                    {"available", double{a.available}}}) {
     add(std::string("account ") + name, value);
   }
   for (const TradedInstrument& traded : instruments_) {
@@ -402,10 +402,10 @@ void RandomDay::checkInvariants(const std::string& where) {
       for (int d = 0; d < position.detailCount(); ++d) {
         remaining += position.detail(d)->remainingVolume;
       }
-      EXPECT_EQ(+position.position, remaining)
-          << at << ": " << instruments_[i].id << " side " << side;
-      EXPECT_EQ(+position.position, booked_[side][i])
-          << at << ": " << instruments_[i].id << " side " << side;
+      // The packed volume is read by value.
+      const int32_t held = position.position;
+      EXPECT_EQ(held, remaining) << at << ": " << instruments_[i].id << " side " << side;
+      EXPECT_EQ(held, booked_[side][i]) << at << ": " << instruments_[i].id << " side " << side;
     }
   }
   // Money rolls up from the exchanges to the account.
