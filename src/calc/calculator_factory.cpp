@@ -3,6 +3,7 @@
 #include "calc/cffex/cffex_money_calculator.h"
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
+#include "calc/cffex/rcams/rcams_accumulator.h"
 #include "calc/czce/czce_position_calculator.h"
 #include "calc/czce/czce_position_combinator.h"
 #include "calc/gfex/gfex_money_calculator.h"
@@ -69,6 +70,16 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
   }
   combinator->initCombinator();
   return combinator;
+}
+
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel) {
+  switch (kind) {
+    case kExchangeCffex:
+      // One block serves instruments, families and clusters alike.
+      return std::make_unique<KvtRcamsAccumulator>();
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace kvt

@@ -262,15 +262,20 @@ TEST(CffexMoneyCalculator, SwitchingModelsKeepsOrRebuildsTheAlgorithms) {
   EXPECT_EQ(money.marginFront().algorithm(), kept);
 }
 
-TEST(CffexMoneyCalculator, UntilThePortfolioAlgorithmsExistTheModelBooksNothing) {
+TEST(CffexMoneyCalculator, UnderThePortfolioModelABuyerOfOptionsHoldsPremiumNotMargin) {
   CffexDay d;
   d.day.systemInfo.combMarginEnabled = 1;
   d.day.systemInfo.combMarginType = 2;
   d.relogin();
   KvtOrderHandle* order = d.order(d.IO, {kBuy, kOpen, 2, 61});
   d.report(order);
+  // Premium held back at the pre-settlement price, 2 x 50 x 100, on the account alone.
+  EXPECT_NEAR(d.funds().frozenPremium, 10000, kCent);
+  EXPECT_NEAR(d.IO->totals.frozenPremium, 0, kCent);
   d.fill(order, 2, 60);
-  expectFunds(d.funds(), {0, 0, 10, 0, 0, 0, 0});
+  // Paid 2 x 60 x 100; commission 2 x 5.
+  expectFunds(d.funds(), {0, 0, 10, 0, -12000, 0, 0});
+  EXPECT_NEAR(d.funds().frozenPremium, 0, kCent);
   EXPECT_EQ(+d.IO->longPosition->position, 2);
 }
 

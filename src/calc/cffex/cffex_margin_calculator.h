@@ -18,7 +18,7 @@ class KvtCffexMarginCalculator : public KvtMarginCalculator {
   /// takes this front's feature block. Logs the model in use either way.
   void enableRcams(bool enable);
   bool rcamsEnabled() const { return rcamsEnabled_; }
-  /// The algorithm in use; null under the portfolio model while this build has none.
+  /// The algorithm in use.
   KvtMarginCalculator* algorithm() const { return algorithm_.get(); }
 
   /// Copies the block into the algorithm and lets it take its bytes.

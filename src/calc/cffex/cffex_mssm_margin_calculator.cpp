@@ -214,12 +214,7 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   const bool opening = isOpen(trade->offsetFlag);
   const Side side = sideOf(direction, trade->offsetFlag);
 
-  // Cost without the multiple: opens at the trade price, closes at the closed details' prices.
-  if (side != Side::kNone) {
-    addPositionCost(
-        *instrument, side,
-        opening ? openingCostOf(trade->volume, trade->price) : -closedCostOf(trade->closedDetails));
-  }
+  bookTradeCost(*instrument, *trade);
 
   const double multiple = instrument->volumeMultiple;
   switch (classOf(*instrument)) {

@@ -17,7 +17,7 @@ class KvtCffexPremiumCalculator : public KvtPremiumCalculator {
   /// Switches the algorithm, and says so, only when `enable` differs from the current model.
   void enableRcams(bool enable);
   bool rcamsEnabled() const { return rcamsEnabled_; }
-  /// The algorithm in use; null under the portfolio model while this build has none.
+  /// The algorithm in use.
   KvtPremiumCalculator* algorithm() const { return algorithm_.get(); }
 
   int32_t freezePremium(KvtOrderHandle* order) override;

@@ -1,5 +1,8 @@
 #include "calc/cffex/rcams_algorithms.h"
 
+#include "calc/cffex/rcams/rcams_margin.h"
+#include "calc/cffex/rcams/rcams_premium.h"
+
 #include "model/model_context.h"
 #include "model/system_info.h"
 
@@ -18,11 +21,11 @@ bool sessionAnnouncesRcams(const KvtModelContext* context) {
 }
 
 std::unique_ptr<KvtMarginCalculator> createRcamsMarginAlgorithm() {
-  return nullptr;
+  return std::make_unique<KvtCffexRcamsMarginCalculator>();
 }
 
 std::unique_ptr<KvtPremiumCalculator> createRcamsPremiumAlgorithm() {
-  return nullptr;
+  return std::make_unique<KvtCffexRcamsPremiumCalculator>();
 }
 
 }  // namespace kvt

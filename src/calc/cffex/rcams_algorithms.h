@@ -1,6 +1,5 @@
 // The portfolio (RCAMS) algorithms the CFFEX margin and premium fronts switch to when the
-// trading system announces combination-margin type 2. Until this build carries them, both
-// makers give none and the fronts book nothing under that model.
+// trading system announces combination-margin type 2.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +15,9 @@ class KvtModelContext;
 /// Whether the session's login announced the portfolio model (combination-margin type 2).
 bool sessionAnnouncesRcams(const KvtModelContext* context);
 
-/// A new RCAMS margin algorithm with its own defaults, or null.
+/// A new RCAMS margin algorithm with its own defaults.
 std::unique_ptr<KvtMarginCalculator> createRcamsMarginAlgorithm();
-/// A new RCAMS premium algorithm, or null.
+/// A new RCAMS premium algorithm.
 std::unique_ptr<KvtPremiumCalculator> createRcamsPremiumAlgorithm();
 
 }  // namespace kvt

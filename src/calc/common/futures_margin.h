@@ -17,6 +17,13 @@ inline double marginRatioOf(const KVTMarginRatio& ratio, Side side) {
                                 : 0.0;
 }
 
+/// The exchange's own ratio of a side, which the portfolio models price risk with.
+inline double exchangeMarginRatioOf(const KVTMarginRatio& ratio, Side side) {
+  return side == Side::kLong    ? double{ratio.exchangeLongMarginRatio}
+         : side == Side::kShort ? double{ratio.exchangeShortMarginRatio}
+                                : 0.0;
+}
+
 /// lots x ratio x price x multiple: an order's frozen margin, an open trade's margin, or one
 /// closed share at its detail's open price.
 constexpr double futuresMarginOf(double lots, double ratio, double price, double multiple) {

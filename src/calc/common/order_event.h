@@ -31,6 +31,10 @@ struct OrderLots {
   uint32_t tradeVolume;  // of the trade being released; 0 for order events
 };
 
+/// The lots an event concerns, whatever the flags say: the whole volume to freeze or to
+/// release, the volume not traded, or the trade's volume (all releases negative).
+int64_t signedLotsOf(OrderEvent event, const OrderLots& lots);
+
 /// The lots to book for `event`: positive to freeze, negative to release; none when the flags
 /// say this event was booked already (or nothing was frozen). Sets the bits it owes:
 /// a freeze its frozen bit; a release its unfrozen bit; a remaining release its unfrozen bit
@@ -48,6 +52,9 @@ inline constexpr FreezeBits kPositionBits{kCalcPositionFrozen, kCalcPositionUnfr
 inline constexpr FreezeBits kMarginBits{kCalcMarginFrozen, kCalcMarginUnfrozen};
 inline constexpr FreezeBits kCommissionBits{kCalcCommissionFrozen, kCalcCommissionUnfrozen};
 inline constexpr FreezeBits kPremiumBits{kCalcPremiumFrozen, kCalcPremiumUnfrozen};
+
+/// The same for an order record and, for a trade release, the trade's volume.
+int64_t signedLotsOf(const KVTOrderInternal& order, OrderEvent event, uint32_t tradeVolume = 0);
 
 /// The same on an order record: its calculation flags, volume and traded volume, and for a
 /// trade release the trade's volume.

@@ -1,0 +1,133 @@
+#include "calc/cffex/rcams/rcams_margin.h"
+
+#include "calc/cffex/rcams/rcams_formulas.h"
+#include "model/pre_position.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+bool chargedWithoutOffsets(const KVTOrderInternal& order) {
+  return order.instrumentRecord != nullptr &&
+         isNoOffsetInstrument(*order.instrumentRecord, order.hedgeFlag);
+}
+
+}  // namespace
+
+template <class Fn>
+void KvtCffexRcamsMarginCalculator::forEachPart(Fn&& fn) {
+  for (KvtMarginCalculator* part : std::initializer_list<KvtMarginCalculator*>{
+           &comb_, &nsp_, &mss_, &openFrozen_, &closeFrozen_}) {
+    fn(*part);
+  }
+}
+
+int32_t KvtCffexRcamsMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
+  forEachPart([&](KvtMarginCalculator& part) { part.setMarginFeatures(features); });
+  return 0;
+}
+
+int32_t KvtCffexRcamsMarginCalculator::setMarginFeatures(const KvtMarginFeatures& features) {
+  KvtMarginCalculator::setMarginFeatures(features);
+  forEachPart([&](KvtMarginCalculator& part) { part.setMarginFeatures(features); });
+  return 0;
+}
+
+int32_t KvtCffexRcamsMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                                 KvtPrePositionGroup* group) {
+  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  if (instrument != nullptr && isNoOffsetInstrument(*instrument, hedgeFlag)) {
+    return nsp_.updateMarginByPrePosition(hedgeFlag, group);
+  }
+  return mss_.updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
+                                                 KVTTradeInternal* trade) {
+  if (order == nullptr) return 0;
+  if (!lotsToBook(*order, kMarginBits, event, trade == nullptr ? 0 : trade->volume)) return 0;
+  KvtOrderHandle* handle = order->handle;
+  const bool noOffsets = chargedWithoutOffsets(*order);
+  switch (event) {
+    case OrderEvent::kFreeze:
+      if (noOffsets) return nsp_.freezeMargin(handle);
+      openFrozen_.freezeMargin(handle);
+      closeFrozen_.freezeMargin(handle);
+      return 0;
+    case OrderEvent::kRelease:
+      if (noOffsets) return nsp_.unfreezeMargin(handle);
+      openFrozen_.unfreezeMargin(handle);
+      closeFrozen_.unfreezeMargin(handle);
+      return 0;
+    case OrderEvent::kReleaseRemain:
+      if (noOffsets) return nsp_.unfreezeRemainMargin(handle);
+      openFrozen_.unfreezeRemainMargin(handle);
+      // A close order's instrument is simply measured again.
+      closeFrozen_.unfreezeMargin(handle);
+      return 0;
+    case OrderEvent::kReleaseTrade:
+      if (noOffsets) return nsp_.unfreezeMargin(trade);
+      openFrozen_.unfreezeMargin(trade);
+      closeFrozen_.unfreezeMargin(trade);
+      return 0;
+  }
+  return 0;
+}
+
+int32_t KvtCffexRcamsMarginCalculator::freezeMargin(KvtOrderHandle* order) {
+  return bookOrder(recordOf(order), OrderEvent::kFreeze, nullptr);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return bookOrder(recordOf(order), OrderEvent::kRelease, nullptr);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, nullptr);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::updateMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  const KVTInstrumentInternal* instrument = trade->getInstrument();
+  if (instrument != nullptr && isNoOffsetInstrument(*instrument, orderHedgeFlagOf(*trade))) {
+    return nsp_.updateMargin(trade);
+  }
+  // The frozen parts measure against the net risks that mss has just moved.
+  mss_.updateMargin(trade);
+  openFrozen_.updateMargin(trade);
+  closeFrozen_.updateMargin(trade);
+  return 0;
+}
+
+int32_t KvtCffexRcamsMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                           double price) {
+  return mss_.updateOptionsMargin(instrument, price);
+}
+
+int32_t KvtCffexRcamsMarginCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                            int32_t volume) {
+  comb_.updateCombinedMargin(detail, volume);
+  mss_.updateCombinedMargin(detail, volume);
+  openFrozen_.updateCombinedMargin(detail, volume);
+  closeFrozen_.updateCombinedMargin(detail, volume);
+  return 0;
+}
+
+int32_t KvtCffexRcamsMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                              int32_t volume) {
+  comb_.updateUncombinedMargin(detail, volume);
+  mss_.updateUncombinedMargin(detail, volume);
+  openFrozen_.updateUncombinedMargin(detail, volume);
+  closeFrozen_.updateUncombinedMargin(detail, volume);
+  return 0;
+}
+
+}  // namespace kvt
