@@ -198,7 +198,7 @@ TEST(RcamsTradingDay, AFlatAccountHoldsNoMarginUnderTheFixedPriceTypes) {
     r.trade(r.IH, {kSell, kOpen, 2, 3000});
     r.trade(r.IO, {kSell, kOpen, 2, 60});
     r.d.money()->updateOptionsMargin(r.IO, 70);
-    EXPECT_GT(r.funds().margin, 0);
+    EXPECT_GT(+r.funds().margin, 0);
     r.trade(r.IF, {kSell, kClose, 3, 3990});
     r.trade(r.IF, {kBuy, kClose, 1, 3980});
     r.trade(r.IO, {kBuy, kClose, 2, 55});

@@ -97,7 +97,7 @@ TEST(RcamsMss, OptionsRiskFollowsTheDeltaAndRepricingTheMarket) {
   r.d.money()->setOptionsPositionMarginPriceType(kMaxOfLastAndPreSettlement);
   EXPECT_EQ(r.d.money()->updateOptionsMargin(put, 50), 0);
   EXPECT_NEAR(RcamsDay::sums(put).shortRisk, 5000, kCent);
-  EXPECT_DOUBLE_EQ(put->optionPositionPrice, 50);
+  EXPECT_DOUBLE_EQ(+put->optionPositionPrice, 50);
   const double margin = r.funds().margin;
   EXPECT_EQ(r.d.money()->updateOptionsMargin(put, 50), 0);
   EXPECT_NEAR(r.funds().margin, margin, kCent);
@@ -243,7 +243,7 @@ TEST(RcamsComb, CombiningThenSplittingRestoresEveryFigure) {
   spread.initCombPosition(kPairingCombHedgeFlag);
   KvtPositionCombinator* combinator = r.d.day.exchange->positionCombinator();
   ASSERT_EQ(combinator->combinePositions(1, &spread, 4), 0);
-  EXPECT_NE(r.funds().margin, margin);
+  EXPECT_NE(+r.funds().margin, margin);
   // The comb part alone: +4 and then -1 lots of 1,500.
   KVTCombPositionDetailInternal* detail =
       spread.combPositionOf(kPairingCombHedgeFlag)->getCombPositionDetail(0);
