@@ -133,12 +133,12 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateOptionsMargin(KVTInstrumentInter
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
   KVTPositionInternal* shorts = instrument->shortPosition;
   if (shorts == nullptr) return 0;
-  if (!hasRcamsSums(*instrument)) return kModelFailed;
   const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
   const double multiple = instrument->volumeMultiple;
   int32_t result = 0;
   if (features_.optionsPositionMarginPriceType == kMaxOfLastAndPreSettlement &&
       shorts->position > 0) {
+    if (!hasRcamsSums(*instrument)) return kModelFailed;
     const double change =
         uncombinedVolumeOf(shorts) * multiple * (market - instrument->optionPositionPrice);
     shorts->margin += change;
