@@ -3,8 +3,10 @@
 #include "calc/cffex/cffex_money_calculator.h"
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
+#include "calc/czce/czce_money_calculator.h"
 #include "calc/czce/czce_position_calculator.h"
 #include "calc/czce/czce_position_combinator.h"
+#include "calc/czce/czce_spbm_accumulator.h"
 #include "calc/gfex/gfex_money_calculator.h"
 #include "calc/gfex/gfex_position_calculator.h"
 #include "calc/gfex/gfex_position_combinator.h"
@@ -42,6 +44,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
       return std::make_unique<KvtCffexMoneyCalculator>(context);
     case kExchangeGfex:
       return std::make_unique<KvtGfexMoneyCalculator>(context);
+    case kExchangeCzce:
+      return std::make_unique<KvtCzceMoneyCalculator>(context);
     default:
       return nullptr;
   }
@@ -69,6 +73,14 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
   }
   combinator->initCombinator();
   return combinator;
+}
+
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) {
+  // CZCE's SPBM keeps sums on instruments and families; its clusters keep none.
+  if (kind == kExchangeCzce && level != AccumulatorLevel::Cluster) {
+    return std::make_unique<KvtCzceSpbmAccumulator>();
+  }
+  return nullptr;
 }
 
 }  // namespace kvt

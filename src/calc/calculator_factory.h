@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/accumulator.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
 #include "model/position_combinator.h"
@@ -23,5 +24,9 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
 /// The combinator with its initCombinator run; null for a code without one.
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
                                                                 KvtModelContext* context);
+
+/// A zeroed accumulator of an exchange's portfolio model for one level of the mirror; null
+/// for a kind or level that keeps none.
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level);
 
 }  // namespace kvt
