@@ -11,7 +11,6 @@
 #include "calc/calculator_factory.h"
 #include "calc/czce/czce_money_calculator.h"
 #include "calc/czce/czce_spbm_accumulator.h"
-#include "calc/shfe/shfe_position_calculator.h"
 #include "calc_fixture.h"
 #include "model/exchange.h"
 #include "model/pre_position.h"
@@ -39,12 +38,6 @@ struct SpbmBlock {
 struct CzceMoneyDay {
   CzceMoneyDay() {
     money = day.exchange->moneyCalculator();
-    // The exchange's own position calculator keeps the volumes the same way as SHFE's; until
-    // it is wired, SHFE's stands in.
-    if (day.exchange->positionCalculator() == nullptr) {
-      day.exchange->setPositionCalculator(
-          std::make_unique<KvtShfePositionCalculator>(&day.context));
-    }
     positions = day.exchange->positionCalculator();
   }
 

@@ -17,9 +17,7 @@ using calc_test::OrderTerms;
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;
 constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
-// CZCE closes oldest first whatever the close offset; the stand-in position calculator does so
-// for a force close.
-constexpr uint8_t kClose = KVT_OFFSET_FLAG_FORCE_CLOSE;
+constexpr uint8_t kClose = KVT_OFFSET_FLAG_CLOSE;
 constexpr double kCents = 1e-6;
 
 struct Funds {

@@ -21,7 +21,7 @@ using testing_support::LogWatch;
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;
 constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
-constexpr uint8_t kClose = KVT_OFFSET_FLAG_FORCE_CLOSE;  // walks every detail in the stand-in
+constexpr uint8_t kClose = KVT_OFFSET_FLAG_CLOSE;
 constexpr double kCents = 1e-6;
 
 /// Futures rates of the worked example: base 0.1, locked 0.5, add-on 0.02, add-on locked 0.5,
