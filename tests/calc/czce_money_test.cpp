@@ -106,7 +106,7 @@ TEST(CzceMoney, AnEventWithoutInstrumentIsRefused) {
   EXPECT_EQ(d.money->updateMargin(trade), kNoInstrument);
   KvtPrePositionGroup group;
   EXPECT_EQ(d.money->updateMarginByPrePosition(1, &group), kNoInstrument);
-  EXPECT_EQ(d.account().margin, 0);
+  EXPECT_DOUBLE_EQ(d.account().margin, 0);
 }
 
 }  // namespace
