@@ -4,8 +4,10 @@
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
 #include "calc/cffex/rcams/rcams_accumulator.h"
+#include "calc/czce/czce_money_calculator.h"
 #include "calc/czce/czce_position_calculator.h"
 #include "calc/czce/czce_position_combinator.h"
+#include "calc/czce/czce_spbm_accumulator.h"
 #include "calc/gfex/gfex_money_calculator.h"
 #include "calc/gfex/gfex_position_calculator.h"
 #include "calc/gfex/gfex_position_combinator.h"
@@ -43,6 +45,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
       return std::make_unique<KvtCffexMoneyCalculator>(context);
     case kExchangeGfex:
       return std::make_unique<KvtGfexMoneyCalculator>(context);
+    case kExchangeCzce:
+      return std::make_unique<KvtCzceMoneyCalculator>(context);
     default:
       return nullptr;
   }
@@ -72,11 +76,15 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
   return combinator;
 }
 
-std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel) {
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) {
   switch (kind) {
     case kExchangeCffex:
       // One block serves instruments, families and clusters alike.
       return std::make_unique<KvtRcamsAccumulator>();
+    case kExchangeCzce:
+      // SPBM keeps sums on instruments and families; its clusters keep none.
+      if (level == AccumulatorLevel::Cluster) return nullptr;
+      return std::make_unique<KvtCzceSpbmAccumulator>();
     default:
       return nullptr;
   }

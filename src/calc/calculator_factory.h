@@ -25,8 +25,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
                                                                 KvtModelContext* context);
 
-/// A zeroed accumulator of the exchange `kind` for one level of the mirror; null for a kind
-/// whose margin models keep none.
+/// A zeroed accumulator of an exchange's portfolio model for one level of the mirror; null
+/// for a kind or level that keeps none.
 std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level);
 
 }  // namespace kvt

@@ -1,0 +1,169 @@
+#include "calc/czce/czce_money_calculator.h"
+
+#include "calc/common/commission_formula.h"
+#include "calc/common/event_side.h"
+#include "calc/common/order_commission.h"
+#include "calc/common/position_value.h"
+#include "calc/common/trade_commission.h"
+#include "calc/czce/czce_spbm_params.h"
+#include "model/instrument.h"
+#include "model/order.h"
+#include "model/pre_position.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+/// An order, trade or start-of-day record without instrument.
+constexpr int32_t kErrNoInstrument = -23001;
+
+/// Options under SPBM are never re-priced; the block of this hedge flag says whether they are.
+constexpr uint8_t kRepricingHedgeFlag = 1;
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+KVTOrderInternal* orderOf(const KVTTradeInternal* trade) {
+  return trade == nullptr ? nullptr : recordOf(trade->orderHandle());
+}
+
+KVTInstrumentInternal* instrumentOf(const KVTOrderInternal* order) {
+  return order == nullptr ? nullptr : order->instrumentRecord;
+}
+
+bool isExerciseOrder(const KVTOrderInternal& order) {
+  return isExerciseBuy(order.orderFlag, order.direction);
+}
+
+}  // namespace
+
+KvtCzceMoneyCalculator::KvtCzceMoneyCalculator(KvtModelContext* context)
+    : KvtMoneyCalculator(context), singleSide_(context), portfolio_(context) {}
+
+KvtMoneyCalculator& KvtCzceMoneyCalculator::modelFor(const KVTInstrumentInternal& instrument,
+                                                     uint8_t hedgeFlag) {
+  if (isSpbmEnabled(instrument, hedgeFlag)) return portfolio_;
+  return singleSide_;
+}
+
+int32_t KvtCzceMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                          KvtPrePositionGroup* group) {
+  KVTInstrumentInternal* instrument =
+      group == nullptr || group->getRecord(hedgeFlag) == nullptr ? nullptr : group->instrument();
+  if (instrument == nullptr) return kErrNoInstrument;
+  return modelFor(*instrument, hedgeFlag).updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
+  KVTOrderInternal* record = recordOf(order);
+  KVTInstrumentInternal* instrument = instrumentOf(record);
+  if (instrument == nullptr) return kErrNoInstrument;
+  KvtMoneyCalculator& model = modelFor(*instrument, record->hedgeFlag);
+  if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.freezeMargin(order);
+  // Both models book an exercise order's freeze once: the margin-frozen bit is the
+  // single-side model's for its step and SPBM's afterwards.
+  if ((record->calcFlags & kCalcMarginFrozen) != 0) return 0;
+  const int32_t exercise = singleSide_.freezeMargin(order);
+  record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginFrozen);
+  const int32_t recomputed = portfolio_.freezeMargin(order);
+  return exercise != 0 ? exercise : recomputed;
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  KVTOrderInternal* record = recordOf(order);
+  KVTInstrumentInternal* instrument = instrumentOf(record);
+  if (instrument == nullptr) return kErrNoInstrument;
+  KvtMoneyCalculator& model = modelFor(*instrument, record->hedgeFlag);
+  if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.unfreezeMargin(order);
+  if (!mayRelease(record->calcFlags, kMarginBits)) return 0;
+  const int32_t exercise = singleSide_.unfreezeMargin(order);
+  record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginUnfrozen);
+  const int32_t recomputed = portfolio_.unfreezeMargin(order);
+  return exercise != 0 ? exercise : recomputed;
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  KVTOrderInternal* record = recordOf(order);
+  KVTInstrumentInternal* instrument = instrumentOf(record);
+  if (instrument == nullptr) return kErrNoInstrument;
+  return modelFor(*instrument, record->hedgeFlag).unfreezeRemainMargin(order);
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  const KVTOrderInternal* order = orderOf(trade);
+  KVTInstrumentInternal* instrument = instrumentOf(order);
+  if (instrument == nullptr) return kErrNoInstrument;
+  return modelFor(*instrument, order->hedgeFlag).unfreezeMargin(trade);
+}
+
+int32_t KvtCzceMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
+  const KVTOrderInternal* order = orderOf(trade);
+  KVTInstrumentInternal* instrument = instrumentOf(order);
+  if (instrument == nullptr) return kErrNoInstrument;
+  return modelFor(*instrument, order->hedgeFlag).updateMargin(trade);
+}
+
+int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
+                                                     double price) {
+  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
+  return 0;
+}
+
+int32_t KvtCzceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                    double price) {
+  if (instrument == nullptr || isSpbmEnabled(*instrument, kRepricingHedgeFlag)) return 0;
+  return singleSide_.updateOptionsMargin(instrument, price);
+}
+
+int32_t KvtCzceMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event,
+                                                    uint32_t tradeVolume) {
+  KVTOrderInternal* record = recordOf(order);
+  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return 0;
+  // Opens freeze at the close rates too.
+  return kvt::bookOrderCommission(record, event, tradeVolume, CommissionPair::kClose);
+}
+
+int32_t KvtCzceMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kFreeze, 0);
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kRelease, 0);
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
+  return bookOrderCommission(order, OrderEvent::kReleaseRemain, 0);
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
+  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return 0;
+  return kvt::bookOrderCommission(orderOf(trade), OrderEvent::kReleaseTrade, trade->volume,
+                                  CommissionPair::kClose);
+}
+
+int32_t KvtCzceMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
+  const KVTOrderInternal* order = orderOf(trade);
+  KVTInstrumentInternal* instrument = instrumentOf(order);
+  if (instrument == nullptr) return 0;
+  const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
+  if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
+  return 0;
+}
+
+int32_t KvtCzceMoneyCalculator::onFuturesMarginFeatureChanged() {
+  for (KvtMoneyCalculator* model : models()) {
+    model->setFuturesMarginFeature(features_.futuresMarginFeature);
+  }
+  return 0;
+}
+
+int32_t KvtCzceMoneyCalculator::onOptionsMarginFeatureChanged() {
+  for (KvtMoneyCalculator* model : models()) {
+    model->setOptionsPositionMarginPriceType(features_.optionsPositionMarginPriceType);
+    model->setOptionsFrozenMarginPriceType(features_.optionsFrozenMarginPriceType);
+  }
+  return 0;
+}
+
+}  // namespace kvt

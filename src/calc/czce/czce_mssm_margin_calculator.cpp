@@ -1,0 +1,281 @@
+#include "calc/czce/czce_mssm_margin_calculator.h"
+
+#include "calc/common/event_side.h"
+#include "calc/common/money_booking.h"
+#include "calc/common/position_value.h"
+#include "calc/common/premium_formula.h"
+#include "calc/common/seller_margin.h"
+#include "calc/czce/czce_single_side_booking.h"
+#include "calc/czce/czce_spbm_params.h"
+#include "calc/shfe/shfe_position_cost.h"
+#include "foundation/log.h"
+#include "model/account.h"
+#include "model/instrument.h"
+#include "model/pre_position.h"
+#include "model/product.h"
+#include "model/trade.h"
+
+namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+double multipleOf(const KVTInstrumentInternal& instrument) {
+  return double(instrument.volumeMultiple);
+}
+
+/// Margin is booked on the product's levels and both positions; an instrument without them
+/// books nothing.
+bool linkedForMargin(const KVTInstrumentInternal* instrument) {
+  if (instrument == nullptr) {
+    KVT_LOG_ERROR("order instrument invalid.");
+    return false;
+  }
+  if (canBookPerInstrument(*instrument)) return true;
+  KVT_LOG_ERROR("margin not booked, instrument %s has no product or position.",
+                instrument->instrumentID);
+  return false;
+}
+
+/// Only calls and puts are exercised.
+bool hasOptionsType(const KVTInstrumentInternal& instrument) {
+  const uint8_t type = instrument.optionsType;
+  if (type == KVT_OPTIONS_TYPE_CALL || type == KVT_OPTIONS_TYPE_PUT) return true;
+  KVT_LOG_ERROR("options type invalid: %u", static_cast<unsigned>(type));
+  return false;
+}
+
+/// What exercising `lots` holds on the account: the investor's amount per lot, or under an
+/// enabled portfolio block the exchange's amount scaled by the portfolio ratio.
+double exerciseMarginOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag, double lots) {
+  const double(&perLot)[kHedgeIndexCount] = isSpbmEnabled(instrument, hedgeFlag)
+                                                ? instrument.optionsMargin.shortMarginPlusOtm2
+                                                : instrument.optionsMargin.shortMarginPlusOtm;
+  const double amount =
+      exerciseFrozenMarginOf(lots, hedgeFlag < kHedgeIndexCount ? perLot[hedgeFlag] : 0.0);
+  if (!isSpbmEnabled(instrument, hedgeFlag)) return amount;
+  const KvtAccount* account = instrument.account();
+  return amount * (account == nullptr ? 1.0 : account->portfolioMarginRatio);
+}
+
+void logUnbookedEvent(OrderEvent event, unsigned productClass) {
+  switch (event) {
+    case OrderEvent::kFreeze:
+      KVT_LOG_ERROR("freeze margin by order failed, order content error: product class unknown: %u",
+                    productClass);
+      return;
+    case OrderEvent::kRelease:
+      KVT_LOG_ERROR(
+          "unfreeze margin by order failed, order content error: product class unknown: %u",
+          productClass);
+      return;
+    case OrderEvent::kReleaseRemain:
+      KVT_LOG_ERROR(
+          "unfreeze remaining frozen margin by order failed, order instrument product class "
+          "invalid: %u",
+          productClass);
+      return;
+    case OrderEvent::kReleaseTrade:
+      KVT_LOG_ERROR(
+          "unfreeze frozen margin by order failed, order instrument product class invalid: %u.",
+          productClass);
+      return;
+  }
+}
+
+}  // namespace
+
+int32_t KvtCzceMssmMarginCalculator::onFuturesMarginFeatureChanged() {
+  formulas_.futures.futuresMarginFeature = features_.futuresMarginFeature;
+  return 0;
+}
+
+int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
+  formulas_.options.positionMarginPriceType = features_.optionsPositionMarginPriceType;
+  formulas_.options.frozenMarginPriceType = features_.optionsFrozenMarginPriceType;
+  return 0;
+}
+
+bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
+                                                   const KVTOrderInternal& order, OrderEvent event,
+                                                   int64_t lots) {
+  const uint8_t direction = order.direction;
+  if (!isBuy(direction) && !isSell(direction)) return false;
+  if (isExerciseBuy(order.orderFlag, direction)) {
+    // Exercise holds a fixed amount on the account alone and no premium; it is released only
+    // with the whole order.
+    if (event != OrderEvent::kFreeze && event != OrderEvent::kRelease) return true;
+    if (!hasOptionsType(instrument)) return true;
+    if (KvtAccount* account = instrument.account()) {
+      account->addFrozenMargin(exerciseMarginOf(instrument, order.hedgeFlag, double(lots)));
+    }
+    return true;
+  }
+  if (isBuy(direction)) {
+    // Buyers hold their premium at the order price.
+    bookFrozenPremium(instrument,
+                      frozenPremiumOf(double(lots), order.price, multipleOf(instrument)));
+    return true;
+  }
+  // Closing sellers hold nothing.
+  if (isOpen(order.offsetFlag)) {
+    const bool freezing = lots > 0;
+    const double amount = formulas_.options.calculateOptionsFrozenMargin(
+        instrument, order.hedgeFlag, &order, double(freezing ? lots : -lots), freezing);
+    addInstrumentFrozenMargin(instrument, Side::kShort, freezing ? amount : -amount);
+  }
+  return true;
+}
+
+int32_t KvtCzceMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                               const KVTTradeInternal* trade) {
+  KVTOrderInternal* order = recordOf(handle);
+  if (order == nullptr) return 0;
+  KVTInstrumentInternal* instrument = order->instrumentRecord;
+  if (!linkedForMargin(instrument)) return -1;
+  // A futures trade releases by its own direction and offset.
+  const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
+  const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
+  const InstrumentClass kind = classOf(*instrument);
+  // Futures close orders freeze nothing; their bits stay clear.
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
+  if (!lots.has_value()) return 0;
+
+  if (kind == InstrumentClass::kFutures) {
+    const Side side = openedSide(direction);
+    if (side != Side::kNone) {
+      addInstrumentFrozenMargin(
+          *instrument, side, formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
+      return 0;
+    }
+  } else if (kind == InstrumentClass::kOptions &&
+             bookOptionsOrder(*instrument, *order, event, *lots)) {
+    return 0;
+  }
+  logUnbookedEvent(event, productClassOf(*instrument));
+  return -1;
+}
+
+int32_t KvtCzceMssmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kFreeze, nullptr);
+}
+
+int32_t KvtCzceMssmMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kRelease, nullptr);
+}
+
+int32_t KvtCzceMssmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
+}
+
+int32_t KvtCzceMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
+}
+
+int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
+  if (trade == nullptr) return 0;
+  KVTInstrumentInternal* instrument = trade->getInstrument();
+  if (!linkedForMargin(instrument)) return -1;
+  bookTradeCost(*instrument, *trade);
+
+  switch (classOf(*instrument)) {
+    case InstrumentClass::kFutures: {
+      const bool opening = isOpen(trade->offsetFlag);
+      const Side side = sideOf(trade->direction, trade->offsetFlag);
+      if (side == Side::kNone) break;
+      const double booked = opening ? formulas_.futures.calculateOpenMargin(*trade)
+                                    : -formulas_.futures.calculateCloseMargin(*trade);
+      trade->margin = booked;
+      addInstrumentMargin(*instrument, side, booked);
+      return 0;
+    }
+    case InstrumentClass::kOptions: {
+      // By the order: sellers receive the premium and buyers pay it; only the seller's side
+      // carries margin, opened by a sell-open and closed by a buy-close.
+      const KVTOrderInternal* order = recordOf(trade->orderHandle());
+      const uint8_t direction = order != nullptr ? order->direction : trade->direction;
+      const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
+      if (!isBuy(direction) && !isSell(direction)) break;
+      bookPremium(*instrument, tradePremiumOf(direction, double(trade->volume), trade->price,
+                                              multipleOf(*instrument)));
+      if (sideOf(direction, offset) == Side::kShort) {
+        const bool opening = isOpen(offset);
+        const double margin = formulas_.options.calculateOptionsMargin(
+            *instrument, trade->hedgeFlag, trade, double(trade->volume), opening);
+        addInstrumentMargin(*instrument, Side::kShort, opening ? margin : -margin);
+      }
+      return 0;
+    }
+    case InstrumentClass::kOther:
+      break;
+  }
+  KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
+  return -1;
+}
+
+int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                               KvtPrePositionGroup* group) {
+  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+  if (record == nullptr) return 0;
+  KVTInstrumentInternal* instrument = group->instrument();
+  if (!linkedForMargin(instrument)) return 0;
+  bookYesterdayCost(*instrument, *record);
+
+  const InstrumentClass kind = classOf(*instrument);
+  // Each side on its own; the result is 0 whatever they give.
+  for (const Side side : {Side::kLong, Side::kShort}) {
+    const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
+    if (held == 0) continue;
+    if (kind == InstrumentClass::kFutures) {
+      const FuturesMarginFormulas& futures = formulas_.futures;
+      addInstrumentMargin(*instrument, side,
+                          side == Side::kLong
+                              ? futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record)
+                              : futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record));
+    } else if (kind == InstrumentClass::kOptions) {
+      // Long options holdings carry no margin.
+      if (side == Side::kShort) {
+        addInstrumentMargin(*instrument, side,
+                            formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
+      }
+    } else {
+      KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
+    }
+  }
+  return 0;
+}
+
+int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                         double price) {
+  if (instrument == nullptr || instrument->product == nullptr ||
+      !instrument->product->isOptions() || !canBookPerInstrument(*instrument)) {
+    return 0;
+  }
+  const KVTPositionInternal& shorts = *instrument->shortPosition;
+  const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
+  const double multiple = multipleOf(*instrument);
+  // Booked like any other margin of the short side, so that closing or canceling the lots
+  // leaves none behind.
+  if (formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement &&
+      shorts.position > 0) {
+    const double change =
+        double(shorts.position) * multiple * (market - instrument->optionPositionPrice);
+    addInstrumentMargin(*instrument, Side::kShort, change);
+    instrument->optionPositionPrice = market;
+  }
+  if (formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement &&
+      shorts.frozenOpenVolume > 0) {
+    const double change =
+        double(shorts.frozenOpenVolume) * multiple * (market - instrument->frozenMarginPrice);
+    addInstrumentFrozenMargin(*instrument, Side::kShort, change);
+    instrument->frozenMarginPrice = market;
+  }
+  return 0;
+}
+
+}  // namespace kvt

@@ -1,0 +1,53 @@
+// CZCE's single-side margin: the futures and options seller formulas of the single-side
+// family, booked under the per-instrument rule, and the options premium of its own orders and
+// trades. Exercise orders freeze a fixed amount per lot on the account; an instrument whose
+// portfolio block is enabled prices it with the exchange's ratio and the portfolio ratio.
+#pragma once
+
+#include <cstdint>
+
+#include "calc/common/order_event.h"
+#include "calc/common/single_side_formulas.h"
+#include "model/money_calculator.h"
+
+namespace kvt {
+
+struct KVTInstrumentInternal;
+struct KVTOrderInternal;
+
+class KvtCzceMssmMarginCalculator : public KvtMoneyCalculator {
+ public:
+  using KvtMoneyCalculator::KvtMoneyCalculator;
+
+  /// Cost and margin of yesterday's holdings of one hedge flag; 0.
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
+  /// Margin of open orders, premium of options buy orders, exercise margin on the account;
+  /// -1 for a class or direction it cannot book.
+  int32_t freezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
+  /// Cost of the trade, then its margin (futures open and close, options sell-open and
+  /// buy-close) and, for options, its premium.
+  int32_t updateMargin(KVTTradeInternal* trade) override;
+  /// Re-prices the short options position and its open-frozen margin at the market price,
+  /// each where its price type is the re-pricing one, through the per-instrument booking.
+  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
+  int32_t onFuturesMarginFeatureChanged() override;
+  int32_t onOptionsMarginFeatureChanged() override;
+
+  const SingleSideFormulas& formulas() const { return formulas_; }
+
+ private:
+  /// Every order event: the event's lots by the freeze protocol, valued and booked on the
+  /// side the event concerns. `trade` is set for the release of a trade's lots.
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  /// An options order's share of an event; false for a direction that is neither.
+  bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                        OrderEvent event, int64_t lots);
+
+  /// Copies of feature bytes 1, 3 and 4, taken over by the hooks.
+  SingleSideFormulas formulas_;
+};
+
+}  // namespace kvt
