@@ -11,6 +11,7 @@
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
+#include "calc/shfe/spmm_sums.h"
 #include "model/exchange_code.h"
 
 namespace kvt {
@@ -69,6 +70,16 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
   }
   combinator->initCombinator();
   return combinator;
+}
+
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) {
+  switch (kind) {
+    case kExchangeShfe:
+    case kExchangeIne:
+      return createShfeSpmmSums(kind, level);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace kvt

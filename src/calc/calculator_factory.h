@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/accumulator.h"
 #include "model/money_calculator.h"
 #include "model/position_calculator.h"
 #include "model/position_combinator.h"
@@ -23,5 +24,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
 /// The combinator with its initCombinator run; null for a code without one.
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
                                                                 KvtModelContext* context);
+/// The zeroed sums of a margin model for one level of the mirror (`kind` is the exchange
+/// code); null for exchanges whose models keep none.
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level);
 
 }  // namespace kvt

@@ -39,6 +39,9 @@ class CalcContext : public KvtModelContext {
   std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t code) override {
     return kvt::createPositionCombinator(code, this);
   }
+  std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) override {
+    return kvt::createAccumulator(kind, level);
+  }
 
   KvtAccount* accountRecord = nullptr;
   KvtCombInstrumentContainer* combInstruments = nullptr;
