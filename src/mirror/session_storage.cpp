@@ -187,4 +187,9 @@ std::unique_ptr<KvtPositionCombinator> KvtSessionStorage::createPositionCombinat
   return kvt::createPositionCombinator(exchangeCode, this);
 }
 
+std::unique_ptr<KvtAccumulator> KvtSessionStorage::createAccumulator(uint8_t kind,
+                                                                     AccumulatorLevel level) {
+  return kvt::createAccumulator(kind, level);
+}
+
 }  // namespace kvt
