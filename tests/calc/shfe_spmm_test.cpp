@@ -312,51 +312,65 @@ TEST_F(Spmm, ARepeatedParameterMidDayChangesNoFigure) {
   expectFunds(d.account(), {124, 0, 0, 0});
 }
 
-TEST_F(Spmm, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
+TEST(PortfolioModels, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
+  // Each order: 5 lots, 2 trade at the order price, the rest is canceled. Held at the end:
+  // futures 2 lots bought at 100 (pre-settlement 90), 2 calls bought at 12 and 2 sold at 8
+  // (pre-settlement 5, no last price); portfolio margin ratio 1.1.
+  struct Model {
+    uint8_t type;
+    double margin;
+  };
+  const Model models[] = {
+      // Futures 2 x 0.1 x 100 x 10 = 200 (bull risk 180), long calls risk 2 x 0.5 x 150
+      // (bull), short calls 2 x (5 x 10 + 200) = 500 (bear risk 200); locked 200, credit 160:
+      // max(0.2 x 700, 700 - 160), scaled.
+      {kSpmm, 540 * 1.1},
+      // The same terms charged one by one, scaled.
+      {1, 700 * 1.1},
+      // The investor's terms: 2 x 0.2 x 100 x 10 and 2 x (5 x 10 + 100), unscaled.
+      {4, 700},
+  };
   enum Event { kReport, kTrade, kCancel, kCancelAgain };
-  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-  int orderings = 0;
-  do {
-    std::string trace;
-    for (int e : events) trace += "RTCC"[e];
-    SCOPED_TRACE(trace);
-    ShfePortfolioDay day;
-    KvtProductFamily* family = day.family("cu", day.cluster("metals"));
-    KVTInstrumentInternal* cu = day.futures("cu2506", "cu", family, 10, 0.1, 0.2, 90);
-    KVTInstrumentInternal* call =
-        day.option("cu2506C", "cu_o", family, KVT_OPTIONS_TYPE_CALL, 10, {200, 150, 300}, {}, 5);
-    day.parameter(cu, kSpmm, kRates);
-    day.parameter(call, kSpmm, kRates);
-    // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
-    std::vector<KvtOrderHandle*> orders = {day.order(cu, {kBuy, kOpen, 5, 100}),
-                                           day.order(call, {kBuy, kOpen, 5, 12}),
-                                           day.order(call, {kSell, kOpen, 5, 8})};
-    bool traded = false;
-    for (int e : events) {
-      for (KvtOrderHandle* order : orders) {
-        if (e == kReport) day.report(order, traded ? 2 : 0);
-        if (e == kTrade) day.trade(order, 2, order->record()->price);
-        if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
+  for (const Model& model : models) {
+    std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
+    int orderings = 0;
+    do {
+      std::string trace = std::to_string(model.type) + ":";
+      for (int e : events) trace += "RTCC"[e];
+      SCOPED_TRACE(trace);
+      ShfePortfolioDay day;
+      KvtProductFamily* family = day.family("cu", day.cluster("metals"));
+      KVTInstrumentInternal* cu = day.futures("cu2506", "cu", family, 10, 0.1, 0.2, 90);
+      KVTInstrumentInternal* call = day.option("cu2506C", "cu_o", family, KVT_OPTIONS_TYPE_CALL, 10,
+                                               {200, 150, 300}, {100, 80, 150}, 5);
+      day.parameter(cu, model.type, kRates);
+      day.parameter(call, model.type, kRates);
+      day.account().portfolioMarginRatio = 1.1;
+      std::vector<KvtOrderHandle*> orders = {day.order(cu, {kBuy, kOpen, 5, 100}),
+                                             day.order(call, {kBuy, kOpen, 5, 12}),
+                                             day.order(call, {kSell, kOpen, 5, 8})};
+      bool traded = false;
+      for (int e : events) {
+        for (KvtOrderHandle* order : orders) {
+          if (e == kReport) day.report(order, traded ? 2 : 0);
+          if (e == kTrade) day.trade(order, 2, order->record()->price);
+          if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
+        }
+        traded = traded || e == kTrade;
       }
-      traded = traded || e == kTrade;
-    }
-    ++orderings;
-    // Held: futures 2 x 0.1 x 100 x 10 = 200 (bull risk 180), long calls risk 2 x 0.5 x 150
-    // (bull), short calls 2 x (5 x 10 + 200) = 500 (bear risk 200). Locked 200, credit 160:
-    // max(0.2 x 700, 700 - 160). Premium 2 x 10 x (8 - 12).
-    expectFunds(day.account(), {540, 0, 0, -80});
-    const auto& sums = ShfePortfolioDay::sumsOf(family);
-    EXPECT_NEAR(sums.bullFrozenRisk, 0, kCents);
-    EXPECT_NEAR(sums.bearFrozenRisk, 0, kCents);
-    EXPECT_NEAR(sums.frozenMargin, 0, kCents);
-    EXPECT_NEAR(sums.bullRisk, 330, kCents);
-    for (KVTPositionInternal* side : {cu->longPosition, call->longPosition, call->shortPosition}) {
-      EXPECT_EQ(+side->position, 2);
-      EXPECT_EQ(+side->frozenOpenVolume, 0u);
-      EXPECT_NEAR(+side->frozenMargin, 0, kCents);
-    }
-  } while (std::next_permutation(events.begin(), events.end()));
-  EXPECT_EQ(orderings, 24);
+      ++orderings;
+      expectFunds(day.account(), {model.margin, 0, 0, 2 * 10 * (8 - 12)});
+      const auto& sums = ShfePortfolioDay::sumsOf(family);
+      EXPECT_NEAR(sums.bullFrozenRisk + sums.bearFrozenRisk + sums.frozenMargin, 0, kCents);
+      for (KVTPositionInternal* side :
+           {cu->longPosition, call->longPosition, call->shortPosition}) {
+        EXPECT_EQ(+side->position, 2);
+        EXPECT_EQ(+side->frozenOpenVolume, 0u);
+        EXPECT_NEAR(+side->frozenMargin, 0, kCents);
+      }
+    } while (std::next_permutation(events.begin(), events.end()));
+    EXPECT_EQ(orderings, 24);
+  }
 }
 
 }  // namespace

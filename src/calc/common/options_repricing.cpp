@@ -15,17 +15,22 @@ ShortOptionsRepricing repriceShortOptions(KVTInstrumentInternal& instrument, dou
   if (position && shorts->position > 0) {
     moved.positionMargin =
         double(shorts->position) * multiple * (market - instrument.optionPositionPrice);
-    shorts->margin += moved.positionMargin;
-    shorts->chargedMargin += moved.positionMargin;
     instrument.optionPositionPrice = market;
   }
   if (frozen && shorts->frozenOpenVolume > 0) {
     moved.frozenMargin =
         double(shorts->frozenOpenVolume) * multiple * (market - instrument.frozenMarginPrice);
-    shorts->frozenMargin += moved.frozenMargin;
     instrument.frozenMarginPrice = market;
   }
   return moved;
+}
+
+void bookOnShortPosition(KVTInstrumentInternal& instrument, const ShortOptionsRepricing& moved) {
+  KVTPositionInternal* shorts = instrument.shortPosition;
+  if (shorts == nullptr) return;
+  shorts->margin += moved.positionMargin;
+  shorts->chargedMargin += moved.positionMargin;
+  shorts->frozenMargin += moved.frozenMargin;
 }
 
 }  // namespace kvt

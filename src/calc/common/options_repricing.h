@@ -14,10 +14,13 @@ struct ShortOptionsRepricing {
 };
 
 /// Re-prices the short position (when `position`) and its open-frozen lots (when `frozen`) of
-/// an options instrument at `price`: a part that holds lots moves them on the short position
-/// and remembers the price; a part without lots changes nothing. The totals of the
-/// instrument and above keep the booked values.
+/// an options instrument at `price`: a part that holds lots answers what they move and
+/// remembers the price; a part without lots moves nothing. Nothing is booked.
 ShortOptionsRepricing repriceShortOptions(KVTInstrumentInternal& instrument, double price,
                                           bool position, bool frozen);
+
+/// Books a re-pricing on the short position alone: the totals of the instrument and above
+/// keep the booked values.
+void bookOnShortPosition(KVTInstrumentInternal& instrument, const ShortOptionsRepricing& moved);
 
 }  // namespace kvt

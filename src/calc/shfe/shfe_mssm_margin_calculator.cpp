@@ -309,6 +309,7 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, optionsPositionPriceType_ == kMaxOfLastAndPreSettlement,
       optionsFrozenPriceType_ == kMaxOfLastAndPreSettlement);
+  bookOnShortPosition(*instrument, moved);
   if (KvtAccount* account = instrument->account()) {
     account->addMargin(moved.positionMargin);
     account->addFrozenMargin(moved.frozenMargin);

@@ -172,7 +172,8 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateOptionsMargin(KVTInstrumentInte
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
   KvtAccount* account = accountFor(instrument);
   if (account == nullptr) return -1;
-  // Whatever the exchange's price types; the frozen part is booked where its freeze was.
+  // Whatever the exchange's price types; the frozen part is booked where its freeze was. The
+  // model keeps no amounts on positions, so the re-pricing moves the account alone.
   const ShortOptionsRepricing moved = repriceShortOptions(*instrument, price, true, true);
   bookMargin(*account, moved.positionMargin);
   bookFrozen(*account, moved.frozenMargin);
