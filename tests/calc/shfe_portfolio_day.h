@@ -13,7 +13,7 @@
 #include "calc/shfe/spmm_sums.h"
 #include "model/product_cluster.h"
 #include "model/product_family.h"
-#include "shfe_money_day.h"
+#include "money_day.h"
 
 namespace kvt::calc_test {
 
@@ -32,7 +32,7 @@ struct OptionsLot {
   double exercise = 0;
 };
 
-struct ShfePortfolioDay : ShfeMoneyDay {
+struct ShfePortfolioDay : MoneyDay {
   KvtProductCluster* cluster(const std::string& id) {
     KvtProductCluster& made = clusters.emplace_back();
     made.setID(id);

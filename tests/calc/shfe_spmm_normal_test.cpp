@@ -16,7 +16,7 @@ constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;
 constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
 constexpr uint8_t kCloseToday = KVT_OFFSET_FLAG_CLOSE_TODAY;
-constexpr double kCents = 1e-6;
+using calc_test::kCents;
 constexpr PortfolioRates kRates{0.5, 0.2, 0.8, 0.5};
 
 void expectMargins(const KvtAccount& account, double margin, double frozenMargin) {

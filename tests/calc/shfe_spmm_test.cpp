@@ -23,24 +23,24 @@ constexpr uint8_t kOpen = KVT_OFFSET_FLAG_OPEN;
 constexpr uint8_t kClose = KVT_OFFSET_FLAG_CLOSE;
 constexpr uint8_t kCloseToday = KVT_OFFSET_FLAG_CLOSE_TODAY;
 constexpr uint8_t kSpmm = 3;
-constexpr double kCents = 1e-6;
+using calc_test::kCents;
 
 /// Options risk rate 0.5, floor 0.2, family offset 0.8, cluster offset 0.5.
 constexpr PortfolioRates kRates{0.5, 0.2, 0.8, 0.5};
 
-/// The account's margin and premium after an event.
+/// The account's margin and premium after an event (no commission, no floating profit), and
+/// the funds rule.
 struct Funds {
   double margin;
   double frozenMargin;
   double frozenPremium;
   double premium;
+  double closeProfit = 0;
 };
 
 void expectFunds(const KvtAccount& account, const Funds& want) {
-  EXPECT_NEAR(account.margin, want.margin, kCents);
-  EXPECT_NEAR(account.frozenMargin, want.frozenMargin, kCents);
-  EXPECT_NEAR(account.frozenPremium, want.frozenPremium, kCents);
-  EXPECT_NEAR(account.premium, want.premium, kCents);
+  calc_test::expectFunds(account, {want.margin, want.frozenMargin, want.frozenPremium, 0,
+                                   want.premium, 0, want.closeProfit, 0});
 }
 
 /// One copper family in the metals cluster: cu2506 (pre-settlement 90) and cu2507 (70) at
@@ -156,10 +156,9 @@ TEST_F(Spmm, AFamilyNetsBullAgainstBearRiskAfterEveryEvent) {
   // The close releases the lot at its open price of 100 and its risk: bull risk 100 (credit
   // 80) against margin 350.
   KVTTradeInternal* closing = d.trade(closeA, 1, 95);
-  expectFunds(d.account(), {270, 0, 0, -160});
+  expectFunds(d.account(), {270, 0, 0, -160, -50});  // closed 10 x (95 - 100)
   EXPECT_DOUBLE_EQ(+closing->margin, -100);
   EXPECT_DOUBLE_EQ(+a->longPosition->margin, 0);
-  EXPECT_DOUBLE_EQ(d.account().closeProfit, -50);
   EXPECT_DOUBLE_EQ(family().bullClosingTerm, 0);
   EXPECT_DOUBLE_EQ(cluster().margin, 350);
   EXPECT_DOUBLE_EQ(cluster().requirement, 270);
