@@ -19,7 +19,6 @@ constexpr const char* kTag = "[spmm] ";
 /// Exercise orders and the re-pricing of options enter the sums under speculation's rates.
 constexpr uint8_t kSpeculation = 1;
 constexpr int32_t kErrDirectionInvalid = -2;
-constexpr uint8_t kType = KvtShfeSpmmMarginCalculator::kType;
 
 KVTOrderInternal* recordOf(KvtOrderHandle* order) {
   return order == nullptr ? nullptr : order->record();
