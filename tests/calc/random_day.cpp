@@ -331,16 +331,16 @@ DaySnapshot RandomDay::snapshot() const {
     shot.figures.push_back(value);
   };
   const KvtAccount& a = day_.account();
-  for (const auto& [name, value] : {std::pair<const char*, double>{"margin", a.margin},
-                                    {"frozenMargin", a.frozenMargin},
-                                    {"frozenPremium", a.frozenPremium},
-                                    {"frozenCommission", a.frozenCommission},
-                                    {"premium", a.premium},
-                                    {"commission", a.commission},
-                                    {"closeProfit", a.closeProfit},
-                                    {"positionProfit", a.positionProfit},
-                                    {"balance", a.balance},
-                                    {"available", a.available}}) {
+  for (const auto& [name, value] : {std::pair<const char*, double>{"margin", +a.margin},
+                                    {"frozenMargin", +a.frozenMargin},
+                                    {"frozenPremium", +a.frozenPremium},
+                                    {"frozenCommission", +a.frozenCommission},
+                                    {"premium", +a.premium},
+                                    {"commission", +a.commission},
+                                    {"closeProfit", +a.closeProfit},
+                                    {"positionProfit", +a.positionProfit},
+                                    {"balance", +a.balance},
+                                    {"available", +a.available}}) {
     add(std::string("account ") + name, value);
   }
   for (const TradedInstrument& traded : instruments_) {
