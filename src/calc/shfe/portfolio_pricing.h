@@ -6,8 +6,9 @@
 // valued at the larger of the last and the pre-settlement price, remembered on the
 // instrument.
 //
-// Every function takes signed lots (negative to release or close) and answers the signed
-// amount to book.
+// The order and start-of-day functions take signed lots (negative to release) and answer the
+// signed amount to book; a closing trade's seller margin comes out negative, its futures
+// margin and every trade's risk positive, for the model to sign.
 #pragma once
 
 #include <cstdint>
