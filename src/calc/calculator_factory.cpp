@@ -14,6 +14,7 @@
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_position_calculator.h"
 #include "calc/shfe/shfe_position_combinator.h"
+#include "calc/shfe/spmm_sums.h"
 #include "model/exchange_code.h"
 
 namespace kvt {
@@ -78,6 +79,9 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
 
 std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) {
   switch (kind) {
+    case kExchangeShfe:
+    case kExchangeIne:
+      return createShfeSpmmSums(kind, level);
     case kExchangeCffex:
       // One block serves instruments, families and clusters alike.
       return std::make_unique<KvtRcamsAccumulator>();

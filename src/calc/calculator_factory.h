@@ -24,6 +24,9 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
 /// The combinator with its initCombinator run; null for a code without one.
 std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode,
                                                                 KvtModelContext* context);
+/// The zeroed sums of a margin model for one level of the mirror (`kind` is the exchange
+/// code); null for exchanges whose models keep none.
+std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level);
 
 /// A zeroed accumulator of an exchange's portfolio model for one level of the mirror; null
 /// for a kind or level that keeps none.

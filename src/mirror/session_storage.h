@@ -93,6 +93,7 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchangeCode) override;
   std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode) override;
   std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchangeCode) override;
+  /// The margin models' sums of an exchange for one level of the mirror.
   std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel level) override;
 
   /// A new task for the event, initialised and filled; null for a code without a class. The

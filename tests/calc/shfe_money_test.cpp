@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
+#include "calc/shfe/shfe_spmm_margin_calculator.h"
+#include "calc/shfe/shfe_spmm_normal_margin_calculator.h"
 #include "model/model_results.h"
 #include "model/pre_position.h"
 #include "model/product_group.h"
@@ -187,22 +190,35 @@ TEST_F(ShfeMoney, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
 }
 
 TEST_F(ShfeMoney, TheParameterOfTheHedgeFlagChoosesTheMarginModel) {
-  const KvtShfeMarginCalculator& front = shfe().marginCalculator();
-  KvtMarginCalculator* singleSide = front.model(KvtShfeMarginCalculator::kSingleSide);
-  ASSERT_NE(dynamic_cast<KvtShfeMssmMarginCalculator*>(singleSide), nullptr);
+  using Front = KvtShfeMarginCalculator;
+  const Front& front = shfe().marginCalculator();
+  ASSERT_NE(dynamic_cast<KvtShfeMssmMarginCalculator*>(front.model(Front::kSingleSide)), nullptr);
+  ASSERT_NE(dynamic_cast<KvtShfeSpmmMarginCalculator*>(front.model(Front::kPortfolio)), nullptr);
+  for (const auto& [slot, type] :
+       {std::pair{Front::kPortfolioNormalType1, 1}, std::pair{Front::kPortfolioNormalType4, 4}}) {
+    const auto* normal = dynamic_cast<KvtShfeSpmmNormalMarginCalculator*>(front.model(slot));
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->type(), type);
+  }
   struct Case {
     uint32_t enabled;
     uint8_t type;
-    bool singleSide;  // else no model (the portfolio models are not held)
+    KvtMarginCalculator* model;  // null: no model for the type
   };
-  const Case cases[] = {{0, 0, true},  {0, 3, true},  {1, 3, false}, {1, 1, false},
-                        {1, 4, false}, {1, 2, false}, {1, 5, false}};
+  const Case cases[] = {{0, 0, front.model(Front::kSingleSide)},
+                        {0, 3, front.model(Front::kSingleSide)},
+                        {1, 3, front.model(Front::kPortfolio)},
+                        {1, 1, front.model(Front::kPortfolioNormalType1)},
+                        {1, 4, front.model(Front::kPortfolioNormalType4)},
+                        {1, 2, nullptr},
+                        {1, 5, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.enabled) + "/" + std::to_string(c.type));
     a->combMarginParams[1].ruleFlag = c.enabled;
     a->combMarginParams[1].type = c.type;
-    EXPECT_EQ(front.modelFor(*a, 1), c.singleSide ? singleSide : nullptr);
-    EXPECT_EQ(front.modelFor(*a, 2), singleSide);  // no parameter for speculation's neighbour
+    EXPECT_EQ(front.modelFor(*a, 1), c.model);
+    // No parameter for speculation's neighbour.
+    EXPECT_EQ(front.modelFor(*a, 2), front.model(Front::kSingleSide));
   }
 }
 

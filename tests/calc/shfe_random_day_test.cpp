@@ -1,6 +1,13 @@
-// Seeded random SHFE days under the single-side model, through the mirror.
+// Seeded random SHFE days under the single-side model and the portfolio models, through the
+// mirror.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
+#include "model/product.h"
+#include "model/product_cluster.h"
+#include "model/product_family.h"
 #include "random_day.h"
 
 namespace kvt::calc_test {
@@ -11,9 +18,33 @@ using mirror_test::setText;
 using mirror_test::StorageFixture;
 
 constexpr uint8_t kShfe = 1;
+/// No combination-margin parameter: the single-side model.
+constexpr uint8_t kSingleSide = 0;
 
-/// Copper futures of two months, single-side, and a call on the first; ratios of hedge flag 1.
-void copperDay(MirrorDay& day, uint8_t optionsPriceType) {
+/// The combination-margin parameter of hedge flag 1 for a model type, with options risk rate
+/// 0.5, floor 0.2, family offset 0.8 and cluster offset 0.5, in the metals cluster.
+FtdInstrumentCombMarginParam portfolioParameter(uint32_t index, uint8_t type) {
+#pragma pack(push, 1)
+  struct Block {
+    char hedgeFlag;
+    uint8_t type;
+    double rates[4];
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Block) == offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID));
+  const Block block{'1', type, {0.5, 0.2, 0.8, 0.5}};
+  FtdInstrumentCombMarginParam field{};
+  field.exchangeDescriptor = kShfe;
+  field.instrumentIndex = index;
+  std::memcpy(field.byExchange.raw, &block, sizeof block);
+  setText(field.byExchange.shfe.clusterID, "metals");
+  return field;
+}
+
+/// Copper futures of two months, single-side, and a call on the first; ratios of hedge flag 1
+/// (the exchange's somewhat below the investor's), and the parameters of `model` unless it is
+/// the single-side model.
+void copperDay(MirrorDay& day, uint8_t optionsPriceType, uint8_t model = kSingleSide) {
   FtdExchangeFeatures features{};
   features.descriptor = kShfe;
   features.optionsPositionMarginPriceType = optionsPriceType;
@@ -36,6 +67,7 @@ void copperDay(MirrorDay& day, uint8_t optionsPriceType) {
   call.preSettlementPrice = 1000;
   ASSERT_EQ(day.sync(ev::kInstrument, call), 0);
 
+  index = 1;
   for (const char* id : {"cu2506", "cu2507", "cu2506C70000"}) {
     FtdInstrumentRatio ratio{};
     setText(ratio.instrumentID, id);
@@ -43,12 +75,17 @@ void copperDay(MirrorDay& day, uint8_t optionsPriceType) {
     ratio.hedgeFlag = '1';
     ratio.longMarginRatioByMoney = 0.125;
     ratio.shortMarginRatioByMoney = 0.25;
+    ratio.secondLongMarginRatioByMoney = 0.1;
+    ratio.secondShortMarginRatioByMoney = 0.2;
     ratio.openRatioByVolume = 2;
     ratio.closeRatioByVolume = 3;
     ratio.closeTodayRatioByVolume = 4;
     ratio.openRatioByMoney = 0.0001;
     ratio.execRatioByVolume = 1;
     ASSERT_EQ(day.sync(ev::kInstrumentRatio, ratio), 0);
+    if (model != kSingleSide) {
+      ASSERT_EQ(day.sync(ev::kCombMarginParam, portfolioParameter(index++, model)), 0);
+    }
   }
 }
 
@@ -93,6 +130,59 @@ TEST_P(ShfeRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, ShfeRandomDay, ::testing::Values(0, 1, 2));
+
+/// The portfolio model (3) and the portfolio prices charged one by one (1, 4), under each
+/// options price type of the exchange, with a portfolio margin ratio of 1.1.
+class ShfePortfolioRandomDay : public ::testing::TestWithParam<std::tuple<uint8_t, uint8_t>> {
+ protected:
+  void setUp(MirrorDay& day) {
+    copperDay(day, std::get<1>(GetParam()), std::get<0>(GetParam()));
+    day.account().portfolioMarginRatio = 1.1;
+    // Every instrument is under the model, with its sums, its family's and its cluster's.
+    for (const TradedInstrument& traded : kCopper) {
+      const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
+      ASSERT_NE(instrument, nullptr);
+      EXPECT_EQ(instrument->combMarginParams[1].type, std::get<0>(GetParam()));
+      const KvtProductFamily* family = instrument->product->family;
+      ASSERT_TRUE(family != nullptr && family->cluster != nullptr) << traded.id;
+      EXPECT_STREQ(family->familyID, "cu");
+      EXPECT_NE(instrument->accumulator.object, nullptr);
+      EXPECT_NE(family->accumulator.object, nullptr);
+      EXPECT_NE(family->cluster->accumulator.object, nullptr);
+    }
+  }
+};
+
+TEST_P(ShfePortfolioRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
+  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+    MirrorDay day({kShfe});
+    setUp(day);
+    RandomDay random(day, kCopper, options(seed, seed));
+    random.run();
+    random.flatten();
+    EXPECT_GT(random.tradesSent(), 50);
+  }
+}
+
+TEST_P(ShfePortfolioRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
+  for (uint32_t seed = 1; seed <= 2 && !HasFailure(); ++seed) {
+    std::vector<DaySnapshot> ends;
+    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
+      MirrorDay day({kShfe});
+      setUp(day);
+      RandomDay random(day, kCopper, options(seed, ordering));
+      random.run();
+      random.finishOrders();
+      random.closingTicks();
+      ends.push_back(random.snapshot());
+    }
+    expectAlike(ends, seed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndPriceTypes, ShfePortfolioRandomDay,
+                         ::testing::Combine(::testing::Values(3, 1, 4),
+                                            ::testing::Values(0, 1, 2)));
 
 }  // namespace
 }  // namespace kvt::calc_test

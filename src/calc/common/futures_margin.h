@@ -30,16 +30,24 @@ constexpr double futuresMarginOf(double lots, double ratio, double price, double
   return lots * ratio * price * multiple;
 }
 
-/// Margin a closing trade releases: every closed share at its detail's open price. `shares`
-/// is any range of entries with `detail` (may be null) and `volume`.
-template <class Shares>
-double closedFuturesMarginOf(const Shares& shares, double ratio, double multiple) {
+/// Margin a closing trade releases: every closed share at `priceOf` its detail's open price.
+/// `shares` is any range of entries with `detail` (may be null) and `volume`.
+template <class Shares, class PriceRule>
+double closedFuturesMarginOf(const Shares& shares, double ratio, double multiple,
+                             PriceRule priceOf) {
   double margin = 0;
   for (const auto& share : shares) {
     if (share.detail == nullptr) continue;
-    margin += futuresMarginOf(double(share.volume), ratio, share.detail->openPrice, multiple);
+    margin +=
+        futuresMarginOf(double(share.volume), ratio, priceOf(share.detail->openPrice), multiple);
   }
   return margin;
+}
+
+/// The same at the open prices as they stand.
+template <class Shares>
+double closedFuturesMarginOf(const Shares& shares, double ratio, double multiple) {
+  return closedFuturesMarginOf(shares, ratio, multiple, [](double price) { return price; });
 }
 
 /// multiple x pre-settlement price x volume x ratio: a start-of-day holding.

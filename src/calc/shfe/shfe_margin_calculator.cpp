@@ -4,6 +4,8 @@
 #include "calc/common/position_value.h"
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
 #include "calc/shfe/shfe_position_cost.h"
+#include "calc/shfe/shfe_spmm_margin_calculator.h"
+#include "calc/shfe/shfe_spmm_normal_margin_calculator.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
 #include "model/pre_position.h"
@@ -23,6 +25,11 @@ KVTOrderInternal* recordOf(KvtOrderHandle* order) {
 
 KvtShfeMarginCalculator::KvtShfeMarginCalculator() {
   models_[kSingleSide] = std::make_unique<KvtShfeMssmMarginCalculator>();
+  models_[kPortfolio] = std::make_unique<KvtShfeSpmmMarginCalculator>();
+  models_[kPortfolioNormalType1] =
+      std::make_unique<KvtShfeSpmmNormalMarginCalculator>(kShfeSpmmNormalType1);
+  models_[kPortfolioNormalType4] =
+      std::make_unique<KvtShfeSpmmNormalMarginCalculator>(kShfeSpmmNormalType4);
 }
 
 KvtShfeMarginCalculator::~KvtShfeMarginCalculator() = default;
@@ -52,7 +59,6 @@ KvtMarginCalculator* KvtShfeMarginCalculator::modelForOrder(KvtOrderHandle* orde
 
 int32_t KvtShfeMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   for (const auto& algorithm : models_) {
-    if (algorithm == nullptr) continue;
     algorithm->setMarginFeatures(features);
     algorithm->applyMarginFeatures(features);
   }

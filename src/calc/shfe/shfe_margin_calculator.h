@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "calc/shfe/shfe_comb_margin_type.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
 struct KVTInstrumentInternal;
-
-/// Types of the combination-margin parameter of SHFE and INE.
-enum ShfeCombMarginType : uint8_t {
-  kShfeSpmmNormalType1 = 1,  // portfolio prices, exchange ratios, charged one by one
-  kShfeSpmm = 3,             // portfolio margin with offsets
-  kShfeSpmmNormalType4 = 4,  // portfolio prices, investor ratios, charged one by one
-};
 
 class KvtShfeMarginCalculator : public KvtMarginCalculator {
  public:
@@ -48,8 +42,6 @@ class KvtShfeMarginCalculator : public KvtMarginCalculator {
   /// The model of an order's instrument and hedge flag; null also without record or instrument.
   KvtMarginCalculator* modelForOrder(KvtOrderHandle* order) const;
 
-  // The portfolio models' slots stay empty until their algorithms exist; an instrument whose
-  // parameter names one of them is handled as an unknown type.
   std::unique_ptr<KvtMarginCalculator> models_[kModelCount];
 };
 

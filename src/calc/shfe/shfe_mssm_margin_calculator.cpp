@@ -2,8 +2,10 @@
 
 #include "calc/common/event_side.h"
 #include "calc/common/futures_margin.h"
+#include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
+#include "calc/shfe/margin_failure_log.h"
 #include "calc/shfe/shfe_position_cost.h"
 #include "calc/shfe/shfe_single_side_booking.h"
 #include "foundation/log.h"
@@ -74,31 +76,6 @@ double futuresTradeMarginOf(const KVTInstrumentInternal& instrument, const KVTTr
   return closedFuturesMarginOf(trade.closedDetails,
                                marginRatioOf(ratios, closedSide(trade.direction)),
                                multipleOf(instrument));
-}
-
-void logOrderFailure(OrderEvent event, unsigned productClass) {
-  switch (event) {
-    case OrderEvent::kFreeze:
-      KVT_LOG_ERROR("freeze margin by order failed, order content error: product class unknown: %u",
-                    productClass);
-      return;
-    case OrderEvent::kRelease:
-      KVT_LOG_ERROR(
-          "unfreeze margin by order failed, order content error: product class unknown: %u",
-          productClass);
-      return;
-    case OrderEvent::kReleaseRemain:
-      KVT_LOG_ERROR(
-          "unfreeze remaining frozen margin by order failed, order instrument product class "
-          "invalid: %u",
-          productClass);
-      return;
-    case OrderEvent::kReleaseTrade:
-      KVT_LOG_ERROR(
-          "unfreeze frozen margin by order failed, order instrument product class invalid: %u.",
-          productClass);
-      return;
-  }
 }
 
 }  // namespace
@@ -226,7 +203,7 @@ int32_t KvtShfeMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
              bookOptionsOrder(*instrument, *order, event, *lots)) {
     return 0;
   }
-  logOrderFailure(event, productClassOf(*instrument));
+  logOrderMarginFailure("", event, productClassOf(*instrument));
   return -1;
 }
 
@@ -310,7 +287,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
                             optionsYesterdayMarginOf(*instrument, hedgeFlag, *record));
       }
     } else {
-      KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
+      logYesterdayMarginFailure("", productClassOf(*instrument));
     }
   }
   return 0;
@@ -325,28 +302,17 @@ int32_t KvtShfeMssmMarginCalculator::updatePositionProfit(KVTInstrumentInternal*
 int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
-      !instrument->product->isOptions() || instrument->shortPosition == nullptr) {
+      !instrument->product->isOptions()) {
     return 0;
   }
-  KVTPositionInternal& shorts = *instrument->shortPosition;
-  KvtAccount* account = instrument->account();
-  const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
-  const double multiple = multipleOf(*instrument);
   // Re-pricing moves the position and the account only, not the totals in between.
-  if (optionsPositionPriceType_ == kMaxOfLastAndPreSettlement && shorts.position > 0) {
-    const double change =
-        double(shorts.position) * multiple * (market - instrument->optionPositionPrice);
-    shorts.margin += change;
-    shorts.chargedMargin += change;
-    if (account != nullptr) account->addMargin(change);
-    instrument->optionPositionPrice = market;
-  }
-  if (optionsFrozenPriceType_ == kMaxOfLastAndPreSettlement && shorts.frozenOpenVolume > 0) {
-    const double change =
-        double(shorts.frozenOpenVolume) * multiple * (market - instrument->frozenMarginPrice);
-    shorts.frozenMargin += change;
-    if (account != nullptr) account->addFrozenMargin(change);
-    instrument->frozenMarginPrice = market;
+  const ShortOptionsRepricing moved = repriceShortOptions(
+      *instrument, price, optionsPositionPriceType_ == kMaxOfLastAndPreSettlement,
+      optionsFrozenPriceType_ == kMaxOfLastAndPreSettlement);
+  bookOnShortPosition(*instrument, moved);
+  if (KvtAccount* account = instrument->account()) {
+    account->addMargin(moved.positionMargin);
+    account->addFrozenMargin(moved.frozenMargin);
   }
   return 0;
 }
