@@ -168,7 +168,7 @@ TEST_P(MinimalCancels, SendTheIdAsGivenOrRefuse) {
   KVTQuoteRequest quote{};
   quote.localOrderID = kQuotedLocal;
   quote.instrument = api->getInstrumentByID(two ? "IF2606" : "cu2606");
-  ASSERT_NE(quote.instrument, nullptr);
+  ASSERT_NE(valueOf(quote.instrument), nullptr);
   ASSERT_EQ(api->insertQuote(quote), 0);
   ASSERT_TRUE(standIn.await([&] { return standIn.datagramLengths().size() == 1; }));
 

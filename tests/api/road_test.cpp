@@ -141,6 +141,18 @@ class Road : public ApiAgainstStandIn, public ::testing::WithParamInterface<Road
   std::unique_ptr<Program> program;
 };
 
+/// The account's money, read out of the packed record.
+struct Funds {
+  double margin;
+  double frozenMargin;
+  double commission;
+  double frozenCommission;
+};
+
+Funds fundsOf(const KVTAccount& account) {
+  return {account.margin, account.frozenMargin, account.commission, account.frozenCommission};
+}
+
 // The stand-in trades copper at its pre-settlement price: a buy at it fills, one below rests.
 constexpr double kCopperPrice = 70'000.0;
 
@@ -167,7 +179,7 @@ TEST_P(Road, FromLoginThroughAFillAndACancelToStop) {
   ASSERT_TRUE(copper && shfe && account);
   const int heldBefore = heldLong(copper);
   const int tradesBefore = program->tradeCount(account);
-  const KVTAccount fundsBefore = *account;
+  const Funds before = fundsOf(*account);
 
   ASSERT_EQ(program->insertOrder(buyOpen(copper, 1, kCopperPrice)), 0);
   ASSERT_TRUE(spi.await("trade 1 at 70000"));
@@ -179,22 +191,23 @@ TEST_P(Road, FromLoginThroughAFillAndACancelToStop) {
   ASSERT_EQ(program->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, spi.systemIdOf(2), shfe), 0);
   ASSERT_TRUE(spi.await("cancel 2 canceled"));
 
+  const Funds after = fundsOf(*account);
   if (minimal()) {
     // Nothing is kept or computed: the positions and funds are the start of the day's.
     EXPECT_EQ(heldLong(copper), heldBefore);
     EXPECT_EQ(program->tradeCount(account), tradesBefore);
-    EXPECT_EQ(account->margin, fundsBefore.margin);
-    EXPECT_EQ(account->commission, fundsBefore.commission);
+    EXPECT_EQ(after.margin, before.margin);
+    EXPECT_EQ(after.commission, before.commission);
   } else {
     // One lot of 5 t at 70000, 10 % margin by money, 3.0 commission a lot.
     EXPECT_EQ(heldLong(copper), heldBefore + 1);
     EXPECT_EQ(program->tradeCount(account), tradesBefore + 1);
-    EXPECT_DOUBLE_EQ(account->margin, fundsBefore.margin + 35'000.0);
-    EXPECT_DOUBLE_EQ(account->commission, fundsBefore.commission + 3.0);
+    EXPECT_DOUBLE_EQ(after.margin, before.margin + 35'000.0);
+    EXPECT_DOUBLE_EQ(after.commission, before.commission + 3.0);
   }
   // Nothing stays frozen once the resting order is gone.
-  EXPECT_DOUBLE_EQ(account->frozenMargin, fundsBefore.frozenMargin);
-  EXPECT_DOUBLE_EQ(account->frozenCommission, fundsBefore.frozenCommission);
+  EXPECT_DOUBLE_EQ(after.frozenMargin, before.frozenMargin);
+  EXPECT_DOUBLE_EQ(after.frozenCommission, before.frozenCommission);
 
   ASSERT_EQ(program->logout(), 0);
   ASSERT_TRUE(spi.await("logout 0"));
