@@ -238,7 +238,9 @@ class KVT_EXPORT KVTApi {
   /// Cancels up to 16 orders by request, as one datagram, sent to exchange; request.kind is not
   /// read. Each request is sent by local ID where the trading system cancels by local ID (without
   /// a range check), else looked up (unknown ones are skipped). -21005 more than 16; -10001
-  /// requests null with count above 0; -21004 nothing to cancel.
+  /// requests null with count above 0; -21004 nothing to cancel. In the minimal run mode nothing
+  /// is looked up: a system ID is sent as it is, any other request that would need a lookup is
+  /// skipped.
   virtual int cancelOrders(const KVTCancelRequest* requests, size_t count,
                            const KVTExchange* exchange) = 0;
   /// Cancels every order whose instrument matches instrumentFilter (up to 42 characters) within
@@ -288,7 +290,9 @@ class KVT_EXPORT KVTApi {
   /// (-10001), idType 1 needs an exchange (-10002), idType 0 needs cancel by local ID (-10002).
   virtual int cancelQuote(uint8_t idType, int quoteID, const KVTExchange* exchange) = 0;
   /// As cancelQuote(idType, quoteID, exchange) with the ID and the front of request;
-  /// request.kind is not read. -10001 channelSelectionType above 2.
+  /// request.kind is not read. -10001 channelSelectionType above 2. In the minimal run mode
+  /// exchange is not required with several exchanges: a local ID goes to the exchange of the
+  /// instrument it was quoted on.
   virtual int cancelQuote(const KVTCancelRequest& request, const KVTExchange* exchange) = 0;
   /// Cancels up to 300 quotes in one message, as cancelMassOrders.
   virtual int cancelMassQuotes(uint8_t idType, const uint32_t* quoteIDs, size_t count,

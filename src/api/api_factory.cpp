@@ -6,6 +6,7 @@
 
 #include "api/api_object.h"
 #include "api/fast/fast_api.h"
+#include "api/minimal/minimal_api.h"
 #include "foundation/crash_handler.h"
 #include "foundation/log.h"
 #include "session/session_config.h"
@@ -15,10 +16,9 @@ namespace {
 /// The run mode whose events keep no orders in the mirror.
 constexpr uint32_t kRunModeMinimal = 1;
 
-/// The minimal run mode gets the object without order entry until its own object is in place.
 std::unique_ptr<kvt::KVTMMDaveriRer> makeApiObject(uint32_t runMode) {
-  if (runMode != kRunModeMinimal) return std::make_unique<kvt::KVTMMDaveriRerFast>();
-  return std::make_unique<kvt::KVTMMDaveriRer>();
+  if (runMode == kRunModeMinimal) return std::make_unique<kvt::KVTMMDaveriRerMinimal>();
+  return std::make_unique<kvt::KVTMMDaveriRerFast>();
 }
 
 }  // namespace

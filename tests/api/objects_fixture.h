@@ -13,9 +13,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/task_service.h"
@@ -45,6 +47,22 @@ class RecordingSpi : public KVTSpi {
   }
   void onBookUpdate(const KVTMarketData*) override { add("book"); }
   void onError(int code, void*, uint64_t) override { add("error " + std::to_string(code)); }
+  /// "order 2 queuing", "order 2 rejected 15"; a record without order as "order error 15".
+  void onOrder(int code, const KVTOrder* order) override { addOrder("order", code, order); }
+  void onCancelOrder(int code, const KVTOrder* order) override { addOrder("cancel", code, order); }
+  /// "trade 1 at 70000": its volume and price.
+  void onTrade(const KVTTrade* trade) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "trade %u at %.0f", static_cast<unsigned>(trade->volume),
+                  static_cast<double>(trade->price));
+    add(text);
+  }
+  /// The system ID that the last event of the local order carried; 0 before any.
+  int systemIdOf(int localID) const {
+    std::lock_guard lock(mutex_);
+    const auto found = systemIds_.find(localID);
+    return found == systemIds_.end() ? 0 : found->second;
+  }
 
   std::vector<std::string> calls() const {
     std::lock_guard lock(mutex_);
@@ -89,9 +107,31 @@ class RecordingSpi : public KVTSpi {
   static void run(const std::function<void()>& hook) {
     if (hook) hook();
   }
+  // Read during the callback: in the minimal run mode the record is scratch space.
+  void addOrder(const char* kind, int code, const KVTOrder* order) {
+    char text[96];
+    if (order == nullptr) {
+      std::snprintf(text, sizeof text, "%s error %d", kind, code);
+      add(text);
+      return;
+    }
+    const int localID = order->localOrderID;
+    {
+      std::lock_guard lock(mutex_);
+      systemIds_[localID] = static_cast<int>(order->sysOrderID);
+    }
+    const char* status = getKVTOrderStatusName(static_cast<KVTOrderStatus>(order->orderStatus));
+    if (code == 0) {
+      std::snprintf(text, sizeof text, "%s %d %s", kind, localID, status);
+    } else {
+      std::snprintf(text, sizeof text, "%s %d %s %d", kind, localID, status, code);
+    }
+    add(text);
+  }
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> calls_;
+  std::map<int, int> systemIds_;
 };
 
 /// A gate a callback waits at until the test opens it.
@@ -128,6 +168,9 @@ inline constexpr const char* kTestAuthCode = "auth-code-Z9k";
 
 class ApiAgainstStandIn : public ::testing::Test {
  protected:
+  explicit ApiAgainstStandIn(standin::TradingDay day = standin::TradingDay::sample())
+      : standIn(std::move(day)) {}
+
   void SetUp() override {
     TaskService::getInstance()->start();
     ASSERT_TRUE(standIn.start());

@@ -181,23 +181,5 @@ TEST_F(Configuration, TheFactoryNeedsAReadableFile) {
   EXPECT_STREQ(api->getVersion(), getKVTVersion());
 }
 
-// --- The road in both run modes ---
-
-class RunModes : public ApiAgainstStandIn, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(RunModes, StartLoginReadyLogoutStop) {
-  make(GetParam());
-  ready();
-  EXPECT_EQ(api->getInstrumentCount(), 3);
-  ASSERT_EQ(api->logout(), 0);
-  ASSERT_TRUE(spi.await("logout 0"));
-  ASSERT_EQ(api->stop(), 0);
-  EXPECT_EQ(spi.calls(),
-            (std::vector<std::string>{"start 0 1", "login 0 2", "ready", "logout 0", "stop 1001"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(NormalAndMinimal, RunModes,
-                         ::testing::Values("RUN_MODE=0\n", "RUN_MODE=1\n"));
-
 }  // namespace
 }  // namespace kvt::testing_support

@@ -233,6 +233,7 @@ void TradingSystemStandIn::receiveUdp() {
     const ssize_t n = ::recv(udpFd_, buffer, sizeof(buffer), 0);
     if (n < 0) return;
     std::vector<FastMessage> messages;
+    datagramLengths_.push_back(static_cast<size_t>(n));
     if (!decodeFastDatagram(buffer, static_cast<size_t>(n), messages)) ++badDatagrams_;
     for (const FastMessage& message : messages) handleFast(message);
   }
@@ -422,6 +423,11 @@ size_t TradingSystemStandIn::warmUpsReceived() const {
 size_t TradingSystemStandIn::badDatagrams() const {
   Lock lock(mutex_);
   return badDatagrams_;
+}
+
+std::vector<size_t> TradingSystemStandIn::datagramLengths() const {
+  Lock lock(mutex_);
+  return datagramLengths_;
 }
 
 size_t TradingSystemStandIn::heldOutput() const {
@@ -729,7 +735,8 @@ FtdOrder orderReportOf(const StandInOrder& order, const TradingDay& day) {
   record.OrderLocalNo.value = order.localNo;
   record.OrderStatus = order.status;
   record.VolumeTraded = order.traded;
-  record.VolumeTotal = order.status == kWireCanceled ? 0 : order.volume - order.traded;
+  // What was not traded, also once canceled: the traded volume is read as the difference.
+  record.VolumeTotal = order.volume - order.traded;
   setText(record.InsertDate, day.tradingDay);
   setText(record.InsertTime, clockText());
   setText(record.UpdateTime, clockText());

@@ -205,6 +205,8 @@ class TradingSystemStandIn {
   size_t keepAlivesReceived() const;
   size_t warmUpsReceived() const;
   size_t badDatagrams() const;
+  /// The length of every fast-path datagram received, in order.
+  std::vector<size_t> datagramLengths() const;
   size_t heldOutput() const;
   TradingDay day() const;
 
@@ -311,6 +313,7 @@ class TradingSystemStandIn {
   size_t keepAlives_ = 0;
   size_t warmUps_ = 0;
   size_t badDatagrams_ = 0;
+  std::vector<size_t> datagramLengths_;
 };
 
 }  // namespace kvt::standin

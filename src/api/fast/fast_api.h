@@ -95,7 +95,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   void prepareOrderEntry(KvtTradeSessionImp& trade) override;
   void endOrderEntry(KvtTradeSessionImp* trade) override;
 
- private:
+  // The steps every order operation shares, for this object and the minimal one.
+
   /// What one operation works with, loaded once at its start.
   struct Route {
     KvtTradeSessionImp* trade = nullptr;
@@ -107,6 +108,28 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   /// The state checks of every operation (-20004, -20005, -20002), then the route.
   int open(Route& route) const;
 
+  /// The account trades on one exchange only, as the last login found.
+  bool onSingleExchange() const { return singleExchange_.load(std::memory_order_acquire); }
+  /// The trading system takes cancels by local id, as the last login found.
+  bool cancelsByLocalId() const { return cancelByLocalID_.load(std::memory_order_acquire); }
+
+  // The cancels by id (fast_cancels.cpp). A system id goes out as it is when `systemIdDirect`
+  // is set (orders) or an exchange is given (quotes); a local id goes out as it is where the
+  // trading system cancels by it, within 1 to the account's highest (-21101); any other id is
+  // looked up in the mirror. -10001 a front type above 2.
+  int cancelOrderBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange,
+                    uint8_t selection, uint8_t channelID, bool systemIdDirect);
+  int cancelExecBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange);
+  int cancelQuoteBy(const Route& route, uint8_t idType, int quoteID, const KVTExchange* exchange,
+                    uint8_t selection, uint8_t channelID);
+  /// The list cancel by requests, as one datagram with an ORDER-ACTION line per message. A
+  /// local id goes out as it is where the trading system cancels by it. Any other id is looked
+  /// up when `lookUp` is set; else a system id goes out as it is and the rest are skipped.
+  /// `who` opens the error line of a failed send.
+  int cancelRequestList(const KVTCancelRequest* requests, size_t count, const KVTExchange* exchange,
+                        bool lookUp, const char* who);
+
+ private:
   /// Takes orderLock for the guard's life when the route locks.
   class OrderGuard {
    public:
@@ -162,13 +185,7 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   CancelTarget localIdTarget(const Route& route, int localID, ChannelBytes channel,
                              const KVTExchange* exchange) const;
   bool localIdInRange(const Route& route, int localID) const;
-  bool cancelsByLocalId() const { return cancelByLocalID_.load(std::memory_order_acquire); }
 
-  int cancelOrderBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange,
-                    uint8_t selection, uint8_t channelID, bool systemIdDirect);
-  int cancelExecBy(const Route& route, uint8_t idType, int orderID, const KVTExchange* exchange);
-  int cancelQuoteBy(const Route& route, uint8_t idType, int quoteID, const KVTExchange* exchange,
-                    uint8_t selection, uint8_t channelID);
   /// Sends the first `used` order-cancel slots as one datagram, with a trade-log line for each
   /// when `log` is set.
   int sendActionSlots(const Route& route, size_t used, bool log);

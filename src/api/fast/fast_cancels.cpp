@@ -291,6 +291,12 @@ int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t
 
 int KVTMMDaveriRerFast::cancelOrders(const KVTCancelRequest* requests, size_t count,
                                      const KVTExchange* exchange) {
+  return cancelRequestList(requests, count, exchange, true, "kvt-fast");
+}
+
+int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size_t count,
+                                          const KVTExchange* exchange, bool lookUp,
+                                          const char* who) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
   if (count > kBatchSlots) return kFastTooMany;
@@ -310,6 +316,14 @@ int KVTMMDaveriRerFast::cancelOrders(const KVTCancelRequest* requests, size_t co
                    localIdTarget(route, request.orderID, channel, exchange));
         continue;
       }
+      if (!lookUp) {
+        // Without a mirror of orders only a system id names an order by itself.
+        if (request.idType == KVT_ORDER_ID_TYPE_SYSTEM) {
+          fillCancel(actionTemplates_[used++],
+                     {static_cast<uint32_t>(request.orderID), 0, channel, exchange});
+        }
+        continue;
+      }
       const KVTOrder* order =
           findOrder(route.mirror->orders(), request.idType, request.orderID, false);
       if (order == nullptr || order->instrument == nullptr) continue;
@@ -321,7 +335,7 @@ int KVTMMDaveriRerFast::cancelOrders(const KVTCancelRequest* requests, size_t co
     result = sendActionSlots(route, used, true);
   }
   if (result != 0) {
-    KVT_LOG_ERROR("kvt-fast: orders action send failed, error-code=%d, count=%d.", result,
+    KVT_LOG_ERROR("%s: orders action send failed, error-code=%d, count=%d.", who, result,
                   static_cast<int>(used));
   }
   return result;
