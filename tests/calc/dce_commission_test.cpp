@@ -77,13 +77,13 @@ TEST(DceCommission, RatesAreTheOrdersHedgeFlagsAndATradeWithoutOrderPaysNothing)
   KVTTradeInternal* trade = d.day.trade(d.day.order(d.m, hedge), 1, 100);
   trade->hedgeFlag = 1;
   d.commission.updateCommission(trade);
-  EXPECT_EQ(trade->commission, 7);
+  EXPECT_EQ(double{trade->commission}, 7);
 
   KVTTradeInternal orphan;
   orphan.volume = 1;
   orphan.price = 100;
   EXPECT_EQ(d.commission.updateCommission(&orphan), 0);
-  EXPECT_EQ(d.day.account.commission, 7);
+  EXPECT_EQ(double{d.day.account.commission}, 7);
 }
 
 TEST(DceCommission, OrdersFreezeAtTheOpenRatesAndExerciseAtItsOwn) {

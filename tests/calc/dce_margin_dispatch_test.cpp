@@ -111,7 +111,7 @@ TEST(DceMarginDispatch, CallsWithoutInstrumentReachTheModelsOwnAlgorithm) {
   d.margin.updateOptionsMargin(d.unruled, 55);
   d.margin.updateCombinedMargin(nullptr, 1);
   EXPECT_TRUE(d.calls.empty());  // the rule algorithm, which books nothing for them
-  EXPECT_EQ(d.day.funds().margin, 0);
+  EXPECT_EQ(double{d.day.funds().margin}, 0);
 
   const LogWatch log;
   d.margin.enableRule(false);

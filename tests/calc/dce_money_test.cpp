@@ -182,7 +182,7 @@ TEST_F(RuleModelDay, MoneyAfterEveryEvent) {
   // Yesterday: 5 long m at 3,000: single side 5 x 1,000 and 5 x 2 per lot.
   startOfDay(m, 5, 3000);
   expectFunds(d.funds(), {5010, 0, 0, 0, 0, 0});
-  EXPECT_EQ(m->longPosition->position, 5);
+  EXPECT_EQ(int32_t{m->longPosition->position}, 5);
 
   // Buy 2 m: frozen beyond the remaining 5 long, (7 - 5) x 1,000 + 2 x 2.
   KvtOrderHandle* buy = report(m, terms(kBuy, KVT_OFFSET_FLAG_OPEN, 2, 3010));

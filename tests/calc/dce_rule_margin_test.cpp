@@ -304,7 +304,7 @@ TEST_F(DceRuleMargin, BadOffsetsAndTimeRangesAreLoggedAndBookNothing) {
   odd.offset = 7;
   freeze(instrument, odd);
   EXPECT_EQ(log.count("[dce:rule] offset-flag invalid: 7"), 1u);
-  EXPECT_EQ(funds().frozenMargin, 0);
+  EXPECT_EQ(double{funds().frozenMargin}, 0);
 
   RuleTerms terms;
   terms.timeRange = 4;
@@ -318,8 +318,8 @@ TEST_F(DceRuleMargin, BadOffsetsAndTimeRangesAreLoggedAndBookNothing) {
   }
   freeze(unknown, OrderTerms{});
   EXPECT_EQ(log.count("[dce:rule][calc-frozen-std] instrument time range invalid: 4"), 1u);
-  EXPECT_EQ(funds().margin, 0);
-  EXPECT_EQ(funds().frozenMargin, 0);
+  EXPECT_EQ(double{funds().margin}, 0);
+  EXPECT_EQ(double{funds().frozenMargin}, 0);
 }
 
 TEST_F(DceRuleMargin, TradesAndYesterdayHoldingsKeepThePositionsCost) {
@@ -332,7 +332,7 @@ TEST_F(DceRuleMargin, TradesAndYesterdayHoldingsKeepThePositionsCost) {
   yesterday->preSettlementPrice = 3000;
   instrument->addPositionVolume(kLongSide, 5);
   rule.updateMarginByPrePosition(1, &group);
-  EXPECT_DOUBLE_EQ(instrument->longPosition->positionCost, 5 * 3000.0);
+  EXPECT_DOUBLE_EQ(double{instrument->longPosition->positionCost}, 5 * 3000.0);
   EXPECT_NEAR(funds().margin, 5000, kCent);
 
   // A buy close of 2 lots matched against a short detail opened at 100.
@@ -345,7 +345,7 @@ TEST_F(DceRuleMargin, TradesAndYesterdayHoldingsKeepThePositionsCost) {
   trade->closedDetails.push_back({detail, 2});
   instrument->addPositionVolume(kShortSide, -2);
   rule.updateMargin(trade);
-  EXPECT_DOUBLE_EQ(instrument->shortPosition->positionCost, 0);
+  EXPECT_DOUBLE_EQ(double{instrument->shortPosition->positionCost}, 0);
   EXPECT_NEAR(funds().margin, 5000, kCent);
 }
 
@@ -364,7 +364,7 @@ TEST_F(DceRuleMargin, ATradeIsRecomputedUnderItsOrdersHedgeFlagAtTheFamilysRates
   instrument->addPositionVolume(kLongSide, 2);
   rule.updateMargin(trade);
   EXPECT_NEAR(funds().margin, 2000, kCent);
-  EXPECT_DOUBLE_EQ(instrument->longPosition->positionCost, 6000);
+  EXPECT_DOUBLE_EQ(double{instrument->longPosition->positionCost}, 6000);
 }
 
 TEST_F(DceRuleMargin, TimeRange2FreezesTheFamilysOwnPartOnceForAllItsInstruments) {

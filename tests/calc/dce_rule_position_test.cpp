@@ -29,19 +29,19 @@ TEST(DceRulePositions, YesterdayOpensFromPreRecordsAndNotFromSinglePositions) {
   record->longYdPosition = 5;
   record->preSettlementPrice = 3000;
   EXPECT_EQ(positions.openPrePosition(1, &group), 0);
-  EXPECT_EQ(m->longPosition->position, 5);
+  EXPECT_EQ(int32_t{m->longPosition->position}, 5);
   EXPECT_EQ(m->totals.longPosition, 5u);
   EXPECT_EQ(m->product->totals.longPosition, 5u);
   EXPECT_EQ(d.day.exchange->totals.longPosition, 5u);
-  EXPECT_EQ(m->shortPosition->position, 0);
+  EXPECT_EQ(int32_t{m->shortPosition->position}, 0);
   ASSERT_EQ(m->longPosition->detailCount(), 1);
   const KVTPositionDetailInternal* detail = m->longPosition->detail(0);
-  EXPECT_EQ(detail->tradeID, kYesterdayTradeID);
-  EXPECT_EQ(detail->openPrice, 3000);
-  EXPECT_EQ(detail->volume, 5u);
-  EXPECT_EQ(detail->remainingVolume, 5u);
+  EXPECT_EQ(int64_t{detail->tradeID}, kYesterdayTradeID);
+  EXPECT_EQ(double{detail->openPrice}, 3000);
+  EXPECT_EQ(uint32_t{detail->volume}, 5u);
+  EXPECT_EQ(uint32_t{detail->remainingVolume}, 5u);
   EXPECT_EQ(detail->uncombinedVolume, 5u);
-  EXPECT_EQ(m->longPosition->todayPosition, 0u);
+  EXPECT_EQ(uint32_t{m->longPosition->todayPosition}, 0u);
 
   // Nothing held, or a wrapped count: nothing opened.
   KvtPrePositionGroup empty;
@@ -54,8 +54,8 @@ TEST(DceRulePositions, YesterdayOpensFromPreRecordsAndNotFromSinglePositions) {
   lots->direction = kPreSingleLong;
   lots->volume = 2;
   EXPECT_EQ(positions.openPreSinglePosition(1, &single), 0);
-  EXPECT_EQ(m->longPosition->position, 5);
-  EXPECT_EQ(m->shortPosition->position, 0);
+  EXPECT_EQ(int32_t{m->longPosition->position}, 5);
+  EXPECT_EQ(int32_t{m->shortPosition->position}, 0);
   EXPECT_EQ(m->longPosition->detailCount(), 1);
 }
 
@@ -116,7 +116,7 @@ TEST(DceRulePositions, ExerciseOrdersCountOnNoFamilyTotal) {
   exercise.volume = 2;
   exercise.orderFlag = kOrderFlagExercise;
   positions.freezePosition(d.day.order(call, exercise));
-  EXPECT_EQ(call->longPosition->frozenCloseVolume, 2u);
+  EXPECT_EQ(uint32_t{call->longPosition->frozenCloseVolume}, 2u);
   EXPECT_EQ(family->range2FrozenOpenLong + family->range2FrozenOpenShort, 0u);
 }
 
