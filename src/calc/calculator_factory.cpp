@@ -8,6 +8,10 @@
 #include "calc/czce/czce_position_calculator.h"
 #include "calc/czce/czce_position_combinator.h"
 #include "calc/czce/czce_spbm_accumulator.h"
+#include "calc/dce/dce_money_calculator.h"
+#include "calc/dce/dce_position_calculator.h"
+#include "calc/dce/dce_position_combinator.h"
+#include "calc/dce/dce_rule_accumulator.h"
 #include "calc/gfex/gfex_money_calculator.h"
 #include "calc/gfex/gfex_position_calculator.h"
 #include "calc/gfex/gfex_position_combinator.h"
@@ -25,6 +29,8 @@ std::unique_ptr<KvtPositionCalculator> createPositionCalculator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       return std::make_unique<KvtShfePositionCalculator>(context);
+    case kExchangeDce:
+      return std::make_unique<KvtDcePositionCalculator>(context);
     case kExchangeCffex:
       return std::make_unique<KvtCffexPositionCalculator>(context);
     case kExchangeCzce:
@@ -42,6 +48,8 @@ std::unique_ptr<KvtMoneyCalculator> createMoneyCalculator(uint8_t exchangeCode,
     case kExchangeShfe:
     case kExchangeIne:
       return std::make_unique<KvtShfeMoneyCalculator>(context);
+    case kExchangeDce:
+      return std::make_unique<KvtDceMoneyCalculator>(context);
     case kExchangeCffex:
       return std::make_unique<KvtCffexMoneyCalculator>(context);
     case kExchangeGfex:
@@ -60,6 +68,9 @@ std::unique_ptr<KvtPositionCombinator> createPositionCombinator(uint8_t exchange
     case kExchangeShfe:
     case kExchangeIne:
       combinator = std::make_unique<KvtShfePositionCombinator>(context);
+      break;
+    case kExchangeDce:
+      combinator = std::make_unique<KvtDcePositionCombinator>(context);
       break;
     case kExchangeCffex:
       combinator = std::make_unique<KvtCffexPositionCombinator>(context);
@@ -89,6 +100,10 @@ std::unique_ptr<KvtAccumulator> createAccumulator(uint8_t kind, AccumulatorLevel
       // SPBM keeps sums on instruments and families; its clusters keep none.
       if (level == AccumulatorLevel::Cluster) return nullptr;
       return std::make_unique<KvtCzceSpbmAccumulator>();
+    case kExchangeDce:
+      // The rule model keeps sums on instruments and families; its clusters keep none.
+      if (level == AccumulatorLevel::Cluster) return nullptr;
+      return std::make_unique<KvtDceRuleAccumulator>();
     default:
       return nullptr;
   }

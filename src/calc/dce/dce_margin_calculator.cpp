@@ -1,0 +1,104 @@
+#include "calc/dce/dce_margin_calculator.h"
+
+#include "foundation/log.h"
+#include "model/instrument.h"
+#include "model/order.h"
+#include "model/pre_position.h"
+#include "model/pre_single_position.h"
+#include "model/trade.h"
+
+namespace kvt {
+
+KvtDceMarginCalculator::KvtDceMarginCalculator(std::unique_ptr<KvtMarginCalculator> singleSide,
+                                               std::unique_ptr<KvtMarginCalculator> dsm)
+    : singleSide_(std::move(singleSide)), dsm_(std::move(dsm)) {}
+
+void KvtDceMarginCalculator::enableRule(bool enable) {
+  ruleEnabled_ = enable ? 1 : 0;
+  if (enable) {
+    KVT_LOG_INFO("enable dce-rule margin algorithm.");
+  } else {
+    KVT_LOG_INFO("enable dce-mssm margin algorithm.");
+  }
+}
+
+KvtMarginCalculator& KvtDceMarginCalculator::algorithmFor(const KVTInstrumentInternal* instrument,
+                                                          uint8_t hedgeFlag) {
+  if (ruleEnabled_ == 0) return *singleSide_;
+  const bool ruled = instrument != nullptr && hedgeFlag < kHedgeIndexCount &&
+                     instrument->combMarginParams[hedgeFlag].ruleFlag != 0;
+  return ruled ? static_cast<KvtMarginCalculator&>(rule_) : *dsm_;
+}
+
+KvtMarginCalculator& KvtDceMarginCalculator::algorithmFor(KvtOrderHandle* order) {
+  const KVTOrderInternal* record = order == nullptr ? nullptr : order->record();
+  return record == nullptr ? algorithmFor(nullptr, 0)
+                           : algorithmFor(record->instrumentRecord, record->hedgeFlag);
+}
+
+KvtMarginCalculator& KvtDceMarginCalculator::algorithmFor(const KVTTradeInternal* trade) {
+  return trade == nullptr ? algorithmFor(nullptr, 0)
+                          : algorithmFor(trade->getInstrument(), dceTradeHedgeFlagOf(*trade));
+}
+
+KvtMarginCalculator& KvtDceMarginCalculator::modelAlgorithm() {
+  return ruleEnabled_ != 0 ? static_cast<KvtMarginCalculator&>(rule_) : *singleSide_;
+}
+
+int32_t KvtDceMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
+  for (KvtMarginCalculator* algorithm :
+       {singleSide_.get(), dsm_.get(), static_cast<KvtMarginCalculator*>(&rule_)}) {
+    algorithm->setMarginFeatures(features);
+    algorithm->applyMarginFeatures(features);
+  }
+  return 0;
+}
+
+int32_t KvtDceMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
+                                                          KvtPrePositionGroup* group) {
+  const KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  return algorithmFor(instrument, hedgeFlag).updateMarginByPrePosition(hedgeFlag, group);
+}
+
+int32_t KvtDceMarginCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                                                KvtPreSinglePositionGroup* group) {
+  const KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
+  return algorithmFor(instrument, hedgeFlag).updateMarginByPreSinglePosition(hedgeFlag, group);
+}
+
+int32_t KvtDceMarginCalculator::freezeMargin(KvtOrderHandle* order) {
+  return algorithmFor(order).freezeMargin(order);
+}
+
+int32_t KvtDceMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return algorithmFor(order).unfreezeMargin(order);
+}
+
+int32_t KvtDceMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return algorithmFor(order).unfreezeRemainMargin(order);
+}
+
+int32_t KvtDceMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
+  return algorithmFor(trade).unfreezeMargin(trade);
+}
+
+int32_t KvtDceMarginCalculator::updateMargin(KVTTradeInternal* trade) {
+  return algorithmFor(trade).updateMargin(trade);
+}
+
+int32_t KvtDceMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
+                                                    double price) {
+  return modelAlgorithm().updateOptionsMargin(instrument, price);
+}
+
+int32_t KvtDceMarginCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                     int32_t volume) {
+  return modelAlgorithm().updateCombinedMargin(detail, volume);
+}
+
+int32_t KvtDceMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
+                                                       int32_t volume) {
+  return modelAlgorithm().updateUncombinedMargin(detail, volume);
+}
+
+}  // namespace kvt

@@ -1,0 +1,68 @@
+// The money calculator of DCE: margin through the dispatcher of its three algorithms, options
+// premium after every margin operation, commission, and the position profit of futures. Every
+// event is handed on; each algorithm and the premium keep their own bits of the orders.
+#pragma once
+
+#include "calc/dce/dce_commission_calculator.h"
+#include "calc/dce/dce_margin_calculator.h"
+#include "calc/dce/dce_premium_calculator.h"
+#include "model/money_calculator.h"
+#include "model/traffic_calculator.h"
+
+namespace kvt {
+
+/// DCE books no declaration fee.
+class KvtDceDeclarationCalculator : public KvtTrafficCalculator {
+ public:
+  using KvtTrafficCalculator::KvtTrafficCalculator;
+};
+
+/// Called on the session's storage thread; takes no lock. The margin operations on orders
+/// and trades answer 0 whatever the algorithms answer; the others answer the callee's result.
+class KvtDceMoneyCalculator : public KvtMoneyCalculator {
+ public:
+  /// Chooses the rule model when the session's login announced combination-margin type 4,
+  /// else the single-side model.
+  explicit KvtDceMoneyCalculator(KvtModelContext* context = nullptr);
+
+  /// Hands the model to the dispatcher; nothing calls it after construction.
+  void enableRule(bool enable) { margin_.enableRule(enable); }
+
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
+  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                          KvtPreSinglePositionGroup* group) override;
+  int32_t freezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
+  int32_t updateMargin(KVTTradeInternal* trade) override;
+  /// Revalues the futures positions of the instrument at `price`.
+  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
+  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
+  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
+  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
+  /// Every commission event is handed on: DCE has no close-commission gate of its own.
+  int32_t freezeCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
+  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
+  int32_t updateCommission(KVTTradeInternal* trade) override;
+  /// Each pushes this calculator's feature block down to the dispatcher and its algorithms.
+  int32_t onFuturesMarginFeatureChanged() override;
+  int32_t onOptionsMarginFeatureChanged() override;
+  int32_t onMarginFeatureChanged() override;
+  int32_t onCloseCommissionFeatureChanged() override;
+
+  KvtDceMarginCalculator& marginDispatcher() { return margin_; }
+  KvtDceCommissionCalculator& commission() { return commission_; }
+
+ private:
+  int32_t pushMarginFeatures();
+
+  KvtDceMarginCalculator margin_;
+  KvtDceCommissionCalculator commission_;
+  KvtDcePremiumCalculator premium_;
+  KvtDceDeclarationCalculator declaration_;
+};
+
+}  // namespace kvt

@@ -1,0 +1,14 @@
+#include "calc/dce/dce_rule_accumulator.h"
+
+#include <memory>
+
+namespace kvt {
+
+KvtDceRuleAccumulator* dceRuleAccumulatorOf(AccumulatorSlot& slot) {
+  if (slot.object == nullptr || slot.kind != kExchangeDce) {
+    slot.installIfAbsent(kExchangeDce, std::make_unique<KvtDceRuleAccumulator>());
+  }
+  return dynamic_cast<KvtDceRuleAccumulator*>(slot.object.get());
+}
+
+}  // namespace kvt
