@@ -897,7 +897,9 @@ struct FtdInstrumentCombMarginParam {
   struct Dce {
     char combHedgeFlag;
     uint32_t enabled;
-    uint8_t unread0[17];
+    uint8_t timeRange;  // 1, 2 or 3
+    double longStandardFactor;
+    double shortStandardFactor;
     double longLotRate;
     double shortLotRate;
     double unitMargin;
@@ -937,6 +939,9 @@ static_assert(sizeof(FtdInstrumentCombMarginParam::Shfe) == 220 &&
               sizeof(FtdInstrumentCombMarginParam::Cffex) == 220);
 static_assert(36 + offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID) == 70);
 static_assert(36 + offsetof(FtdInstrumentCombMarginParam::Dce, enabled) == 37 &&
+              36 + offsetof(FtdInstrumentCombMarginParam::Dce, timeRange) == 41 &&
+              36 + offsetof(FtdInstrumentCombMarginParam::Dce, longStandardFactor) == 42 &&
+              36 + offsetof(FtdInstrumentCombMarginParam::Dce, shortStandardFactor) == 50 &&
               36 + offsetof(FtdInstrumentCombMarginParam::Dce, longLotRate) == 58 &&
               36 + offsetof(FtdInstrumentCombMarginParam::Dce, shortLotRate) == 66 &&
               36 + offsetof(FtdInstrumentCombMarginParam::Dce, unitMargin) == 74 &&

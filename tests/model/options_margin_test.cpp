@@ -127,12 +127,21 @@ TEST(CombMarginParams, EachExchangeFillsItsBlock) {
 
   FtdInstrumentCombMarginParam dce = paramRecord(kExchangeDce, '2');
   dce.byExchange.dce.enabled = 5;
+  dce.byExchange.dce.timeRange = 2;
+  dce.byExchange.dce.longStandardFactor = 1.5;
+  dce.byExchange.dce.shortStandardFactor = 0.5;
+  dce.byExchange.dce.longLotRate = 0.1;
   dce.byExchange.dce.unitMargin = 800;
   dce.byExchange.dce.clusterNumber = 3;
   model_test::setText(dce.byExchange.dce.baseInstrumentID, "m2509");
   instrument.setCombMarginParam(dce);
   const KvtCombMarginParam& d = instrument.combMarginParams[2];
   EXPECT_EQ(d.ruleFlag, 5u);
+  // The time range, then the standard factors and lot rates in record order.
+  EXPECT_EQ(+d.type, 2);
+  EXPECT_DOUBLE_EQ(d.parameters[0], 1.5);
+  EXPECT_DOUBLE_EQ(d.parameters[1], 0.5);
+  EXPECT_DOUBLE_EQ(d.parameters[2], 0.1);
   EXPECT_DOUBLE_EQ(d.tailValues[0], 800);
   EXPECT_STREQ(d.clusterNumberText, "3");
   EXPECT_STREQ(d.idText, "m2509");
