@@ -6,6 +6,7 @@
 #include "calc/cffex/cffex_group_margin.h"
 #include "calc/common/event_side.h"
 #include "calc/common/futures_margin.h"
+#include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
 #include "foundation/log.h"
@@ -304,26 +305,11 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
       !instrument->product->isOptions()) {
     return 0;
   }
-  const double market = std::max(price, double{instrument->marketData.preSettlementPrice});
-  const double multiple = instrument->volumeMultiple;
-  KVTPositionInternal* shorts = instrument->shortPosition;
-  if (shorts == nullptr) return 0;
-  KvtAccount* account = instrument->account();
   // Re-pricing moves the position and the account only; the totals keep the booked values.
-  if (positionPriceType_ == kMaxOfLastAndPreSettlement && shorts->position > 0) {
-    const double change = shorts->position * multiple * (market - instrument->optionPositionPrice);
-    shorts->margin += change;
-    shorts->chargedMargin += change;
-    if (account != nullptr) account->addMargin(change);
-    instrument->optionPositionPrice = market;
-  }
-  if (frozenPriceType_ == kMaxOfLastAndPreSettlement && shorts->frozenOpenVolume > 0) {
-    const double change =
-        shorts->frozenOpenVolume * multiple * (market - instrument->frozenMarginPrice);
-    shorts->frozenMargin += change;
-    if (account != nullptr) account->addFrozenMargin(change);
-    instrument->frozenMarginPrice = market;
-  }
+  const ShortOptionsRepricing moved =
+      repriceShortOptions(*instrument, price, positionPriceType_ == kMaxOfLastAndPreSettlement,
+                          frozenPriceType_ == kMaxOfLastAndPreSettlement);
+  bookOnShortPosition(*instrument, moved);
   return 0;
 }
 

@@ -127,11 +127,7 @@ int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade)
   KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
   if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
   // Every close offset takes from all details, oldest first.
-  const uint32_t left =
-      walkClosingDetails(*position, *trade->publicPart(), DetailScope::kAll,
-                         [trade](KVTPositionDetailInternal& detail, uint32_t lots) {
-                           trade->closedDetails.push_back({detail.publicPart(), lots});
-                         });
+  const uint32_t left = closeOnAllDetails(*trade, *position, DetailVolume::kUncombined);
   if (left == 0) return 0;
   KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
   return kModelFailed;

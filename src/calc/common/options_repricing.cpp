@@ -1,6 +1,7 @@
 #include "calc/common/options_repricing.h"
 
 #include "calc/common/seller_margin.h"
+#include "model/account.h"
 #include "model/position.h"
 
 namespace kvt {
@@ -31,6 +32,10 @@ void bookOnShortPosition(KVTInstrumentInternal& instrument, const ShortOptionsRe
   shorts->margin += moved.positionMargin;
   shorts->chargedMargin += moved.positionMargin;
   shorts->frozenMargin += moved.frozenMargin;
+  if (KvtAccount* account = instrument.account()) {
+    account->addMargin(moved.positionMargin);
+    account->addFrozenMargin(moved.frozenMargin);
+  }
 }
 
 }  // namespace kvt

@@ -19,8 +19,8 @@ struct ShortOptionsRepricing {
 ShortOptionsRepricing repriceShortOptions(KVTInstrumentInternal& instrument, double price,
                                           bool position, bool frozen);
 
-/// Books a re-pricing on the short position alone: the totals of the instrument and above
-/// keep the booked values.
+/// Books a re-pricing on the short position and the account alone: the totals of the
+/// instrument and above keep the booked values.
 void bookOnShortPosition(KVTInstrumentInternal& instrument, const ShortOptionsRepricing& moved);
 
 }  // namespace kvt

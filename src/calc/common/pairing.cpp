@@ -158,6 +158,8 @@ PairingResult pairPositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstru
       }
       const int32_t limit = volume < 1 ? 0 : static_cast<int32_t>(remaining);
       remaining -= pairDetails(*combPosition, *leftDetail, *rightDetail, limit, money);
+      // A pairing never takes more than its limit; should it, the walk stops all the same.
+      if (volume >= 1 && remaining < 0) KVT_LOG_ERROR("combine position details overflow.");
       if (volume >= 1 && remaining < 1) break;
     }
     if (volume >= 1 && remaining < 1) break;

@@ -16,6 +16,16 @@ void bookTradeCost(KVTInstrumentInternal& instrument, const KVTTradeInternal& tr
   }
 }
 
+void bookYesterdayCost(KVTInstrumentInternal& instrument, const KVTPrePosition& record) {
+  const double price = record.preSettlementPrice;
+  if (const uint32_t longs = record.longYdPosition; longs > 0 && instrument.longPosition) {
+    instrument.longPosition->positionCost += openingCostOf(double(longs), price);
+  }
+  if (const uint32_t shorts = record.shortYdPosition; shorts > 0 && instrument.shortPosition) {
+    instrument.shortPosition->positionCost += openingCostOf(double(shorts), price);
+  }
+}
+
 double averageOpenPriceOf(const KVTPosition& position) {
   const int32_t volume = position.position;
   return volume < 1 ? 0.0 : position.positionCost / volume;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <kvt/kvt_records.h>
+
 #include "model/instrument.h"
 #include "model/position.h"
 #include "model/trade.h"
@@ -30,6 +32,10 @@ double closedCostOf(const Shares& shares) {
 /// An opening trade adds its volume at its price to the side it opens; a closing trade takes
 /// its closed shares at their open prices off the side it closes.
 void bookTradeCost(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade);
+
+/// Yesterday's holdings of one hedge flag, each side at the record's pre-settlement price. It
+/// is booked whichever margin model handles the instrument, and also when none does.
+void bookYesterdayCost(KVTInstrumentInternal& instrument, const KVTPrePosition& record);
 
 /// cost / volume, 0 for a volume below 1.
 double averageOpenPriceOf(const KVTPosition& position);

@@ -1,5 +1,5 @@
 // What one order, trade, start-of-day holding or combination leg costs in margin under the
-// single-side family (GFEX, DCE single-side and DSM), for futures and for options. The
+// single-side models (SHFE, GFEX, DCE single-side and DSM, CZCE), for futures and for options. The
 // formulas book nothing; the options formulas advance the instrument's price memories, so
 // that the seller margin is always valued from the price it was last booked at.
 #pragma once

@@ -2,15 +2,16 @@
 
 #include "calc/common/event_side.h"
 #include "calc/common/money_booking.h"
+#include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/premium_formula.h"
 #include "calc/common/seller_margin.h"
 #include "calc/czce/czce_single_side_booking.h"
 #include "calc/czce/czce_spbm_params.h"
-#include "calc/shfe/shfe_position_cost.h"
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/pre_position.h"
 #include "model/product.h"
 #include "model/trade.h"
@@ -134,7 +135,7 @@ int32_t KvtCzceMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return 0;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!linkedForMargin(instrument)) return -1;
+  if (!linkedForMargin(instrument)) return kModelFailed;
   // A futures trade releases by its own direction and offset.
   const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
   const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
@@ -157,7 +158,7 @@ int32_t KvtCzceMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
     return 0;
   }
   logUnbookedEvent(event, productClassOf(*instrument));
-  return -1;
+  return kModelFailed;
 }
 
 int32_t KvtCzceMssmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
@@ -180,7 +181,7 @@ int32_t KvtCzceMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
 int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!linkedForMargin(instrument)) return -1;
+  if (!linkedForMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
 
   switch (classOf(*instrument)) {
@@ -215,7 +216,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       break;
   }
   KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
-  return -1;
+  return kModelFailed;
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
@@ -256,25 +257,14 @@ int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       !instrument->product->isOptions() || !canBookPerInstrument(*instrument)) {
     return 0;
   }
-  const KVTPositionInternal& shorts = *instrument->shortPosition;
-  const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
-  const double multiple = multipleOf(*instrument);
+  const OptionsMarginFormulas& options = formulas_.options;
+  const ShortOptionsRepricing moved = repriceShortOptions(
+      *instrument, price, options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
+      options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
   // Booked like any other margin of the short side, so that closing or canceling the lots
   // leaves none behind.
-  if (formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement &&
-      shorts.position > 0) {
-    const double change =
-        double(shorts.position) * multiple * (market - instrument->optionPositionPrice);
-    addInstrumentMargin(*instrument, Side::kShort, change);
-    instrument->optionPositionPrice = market;
-  }
-  if (formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement &&
-      shorts.frozenOpenVolume > 0) {
-    const double change =
-        double(shorts.frozenOpenVolume) * multiple * (market - instrument->frozenMarginPrice);
-    addInstrumentFrozenMargin(*instrument, Side::kShort, change);
-    instrument->frozenMarginPrice = market;
-  }
+  addInstrumentMargin(*instrument, Side::kShort, moved.positionMargin);
+  addInstrumentFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
   return 0;
 }
 

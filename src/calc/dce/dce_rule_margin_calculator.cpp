@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/pre_position.h"
 #include "model/product.h"
@@ -348,7 +349,7 @@ int32_t KvtDceRuleMarginCalculator::updateRuleMargin(KVTInstrumentInternal* inst
                                                      uint8_t hedgeFlag, uint8_t, uint8_t,
                                                      uint32_t) {
   const std::optional<Scope> scope = scopeOf(instrument, hedgeFlag);
-  if (!scope.has_value()) return -1;
+  if (!scope.has_value()) return kModelFailed;
   const Scope& s = *scope;
   double requirement = 0;
   double frozen = 0;
@@ -373,7 +374,7 @@ int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInterna
                                                             uint8_t hedgeFlag, uint8_t,
                                                             uint8_t offset, uint32_t) {
   const std::optional<Scope> scope = scopeOf(instrument, hedgeFlag);
-  if (!scope.has_value()) return -1;
+  if (!scope.has_value()) return kModelFailed;
   double frozen = 0;
   calcStdFrozenPositions(*scope, offset);
   if (isOpen(offset)) {

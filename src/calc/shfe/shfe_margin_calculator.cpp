@@ -3,7 +3,6 @@
 #include "calc/common/event_side.h"
 #include "calc/common/position_value.h"
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
-#include "calc/shfe/shfe_position_cost.h"
 #include "calc/shfe/shfe_spmm_margin_calculator.h"
 #include "calc/shfe/shfe_spmm_normal_margin_calculator.h"
 #include "model/instrument.h"

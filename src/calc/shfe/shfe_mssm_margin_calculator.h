@@ -9,6 +9,7 @@
 #include <kvt/kvt_records.h>
 
 #include "calc/common/order_event.h"
+#include "calc/common/single_side_formulas.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
@@ -35,8 +36,8 @@ class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
   /// each where its price type is the re-pricing one.
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
 
-  uint8_t optionsPositionPriceType() const { return optionsPositionPriceType_; }
-  uint8_t optionsFrozenPriceType() const { return optionsFrozenPriceType_; }
+  uint8_t optionsPositionPriceType() const { return formulas_.options.positionMarginPriceType; }
+  uint8_t optionsFrozenPriceType() const { return formulas_.options.frozenMarginPriceType; }
 
  private:
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
@@ -46,21 +47,7 @@ class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots);
 
-  /// Seller frozen margin of `lots` (negative to release) of a sell-open order; remembers the
-  /// price on the instrument.
-  double optionsFrozenMarginOf(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
-                               double lots) const;
-  /// Seller margin a trade adds (opening) or takes out (closing, negative); remembers the
-  /// price on the instrument.
-  double optionsTradeMarginOf(KVTInstrumentInternal& instrument, const KVTTradeInternal& trade,
-                              bool opening) const;
-  /// Seller margin of yesterday's short options holding.
-  double optionsYesterdayMarginOf(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
-                                  const KVTPrePosition& record) const;
-
-  uint8_t futuresMarginFeature_ = 0;  // kept; no formula depends on it
-  uint8_t optionsPositionPriceType_ = kPreSettlementPrice;
-  uint8_t optionsFrozenPriceType_ = kPreSettlementPrice;
+  SingleSideFormulas formulas_;
 };
 
 }  // namespace kvt

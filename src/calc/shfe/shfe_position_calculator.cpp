@@ -1,10 +1,12 @@
 #include "calc/shfe/shfe_position_calculator.h"
 
+#include "calc/common/calc_results.h"
 #include "calc/common/closing_walk.h"
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/pre_position.h"
 #include "model/trade.h"
 
@@ -92,10 +94,10 @@ int32_t KvtShfePositionCalculator::openPosition(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
   if (instrument == nullptr) {
     KVT_LOG_ERROR("trade report instrument is nullptr.");
-    return -1;
+    return kModelFailed;
   }
   const Side side = openedSide(trade->direction);
-  if (side == Side::kNone) return -2;
+  if (side == Side::kNone) return kErrDirectionInvalid;
   openVolume(*instrument, side, trade->volume);
   return 0;
 }
@@ -104,30 +106,30 @@ int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
   if (instrument == nullptr) {
     KVT_LOG_ERROR("trade report instrument is nullptr.");
-    return -1;
+    return kModelFailed;
   }
   const Side side = closedSide(trade->direction);
-  if (side == Side::kNone) return -2;
+  if (side == Side::kNone) return kErrDirectionInvalid;
   closeVolume(*instrument, side, trade->volume);
   return 0;
 }
 
 int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return -1;
+  if (instrument == nullptr) return kModelFailed;
   KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return -1;
+  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
   position->addTradePositionDetail(trade->publicPart());
   return 0;
 }
 
 int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return -1;
+  if (instrument == nullptr) return kModelFailed;
   KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
   DetailScope scope = DetailScope::kAll;
   if (position == nullptr || isOpen(trade->offsetFlag) || !scopeOf(trade->offsetFlag, scope)) {
-    return -1;
+    return kModelFailed;
   }
   const uint32_t left =
       walkClosingDetails(*position, *trade->publicPart(), scope,
@@ -142,7 +144,7 @@ int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) 
     KVT_LOG_ERROR("close today position maybe has error, remaining volume: %d.",
                   static_cast<int>(left));
   }
-  return -1;
+  return kModelFailed;
 }
 
 }  // namespace kvt

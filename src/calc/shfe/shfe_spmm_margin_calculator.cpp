@@ -1,13 +1,14 @@
 #include "calc/shfe/shfe_spmm_margin_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
 #include "calc/shfe/margin_failure_log.h"
 #include "calc/shfe/portfolio_pricing.h"
-#include "calc/shfe/shfe_position_cost.h"
 #include "calc/shfe/spmm_ledger.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/position.h"
 #include "model/pre_position.h"
 #include "model/trade.h"
@@ -42,7 +43,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return 0;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!hasInstrument(instrument)) return -1;
+  if (!hasInstrument(instrument)) return kModelFailed;
   const InstrumentClass kind = classOf(*instrument);
   const bool exercise =
       kind == InstrumentClass::kOptions && isExerciseBuy(order->orderFlag, order->direction);
@@ -59,7 +60,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   if (sideOf(direction, offset) == Side::kNone) return kErrDirectionInvalid;
   std::optional<SpmmLedger> ledger =
       SpmmLedger::of(*instrument, exercise ? kSpeculation : hedgeFlag);
-  if (!ledger.has_value()) return -1;
+  if (!ledger.has_value()) return kModelFailed;
   const std::optional<int64_t> booked =
       lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
   if (!booked.has_value()) return 0;
@@ -87,7 +88,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
       break;
   }
   logOrderMarginFailure(kTag, event, productClassOf(*instrument));
-  return -1;
+  return kModelFailed;
 }
 
 int32_t KvtShfeSpmmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
@@ -110,14 +111,14 @@ int32_t KvtShfeSpmmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
 int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!hasInstrument(instrument)) return -1;
+  if (!hasInstrument(instrument)) return kModelFailed;
   // The cost is the position's whatever the margin sums can do.
   bookTradeCost(*instrument, *trade);
   const bool opening = isOpen(trade->offsetFlag);
   const Side side = sideOf(trade->direction, trade->offsetFlag);
   if (side == Side::kNone) return kErrDirectionInvalid;
   std::optional<SpmmLedger> ledger = SpmmLedger::of(*instrument, trade->hedgeFlag);
-  if (!ledger.has_value()) return -1;
+  if (!ledger.has_value()) return kModelFailed;
 
   switch (classOf(*instrument)) {
     case InstrumentClass::kFutures: {
@@ -140,7 +141,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       break;
   }
   KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
-  return -1;
+  return kModelFailed;
 }
 
 int32_t KvtShfeSpmmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
@@ -148,10 +149,10 @@ int32_t KvtShfeSpmmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   if (record == nullptr) return 0;
   KVTInstrumentInternal* instrument = group->instrument();
-  if (!hasInstrument(instrument)) return -1;
+  if (!hasInstrument(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
   std::optional<SpmmLedger> ledger = SpmmLedger::of(*instrument, hedgeFlag);
-  if (!ledger.has_value()) return -1;
+  if (!ledger.has_value()) return kModelFailed;
 
   const InstrumentClass kind = classOf(*instrument);
   // Each side on its own; the result is 0 whatever they give.
@@ -176,7 +177,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
                                                          double price) {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
   std::optional<SpmmLedger> ledger = SpmmLedger::of(*instrument, kSpeculation);
-  if (!ledger.has_value()) return -1;
+  if (!ledger.has_value()) return kModelFailed;
   const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
   const double multiple = double(instrument->volumeMultiple);
   const KVTPositionInternal& shorts = *instrument->shortPosition;

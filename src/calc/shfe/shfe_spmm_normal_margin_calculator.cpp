@@ -2,9 +2,9 @@
 
 #include "calc/common/event_side.h"
 #include "calc/common/options_repricing.h"
+#include "calc/common/position_value.h"
 #include "calc/shfe/margin_failure_log.h"
 #include "calc/shfe/portfolio_pricing.h"
-#include "calc/shfe/shfe_position_cost.h"
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
@@ -64,7 +64,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, Ord
   if (order == nullptr) return 0;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
   KvtAccount* account = accountFor(instrument);
-  if (account == nullptr) return -1;
+  if (account == nullptr) return kModelFailed;
   const InstrumentClass kind = classOf(*instrument);
   // Futures close orders freeze nothing and leave their bits clear; a trade goes by its own
   // offset.
@@ -117,7 +117,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade)
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   KvtAccount* account = accountFor(instrument);
-  if (account == nullptr) return -1;
+  if (account == nullptr) return kModelFailed;
   bookTradeCost(*instrument, *trade);
 
   switch (classOf(*instrument)) {
@@ -148,7 +148,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMarginByPrePosition(uint8_t hed
   if (record == nullptr) return 0;
   KVTInstrumentInternal* instrument = group->instrument();
   KvtAccount* account = accountFor(instrument);
-  if (account == nullptr) return -1;
+  if (account == nullptr) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
 
   const InstrumentClass kind = classOf(*instrument);
@@ -171,7 +171,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateOptionsMargin(KVTInstrumentInte
                                                                double price) {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
   KvtAccount* account = accountFor(instrument);
-  if (account == nullptr) return -1;
+  if (account == nullptr) return kModelFailed;
   // Whatever the exchange's price types; the frozen part is booked where its freeze was. The
   // model keeps no amounts on positions, so the re-pricing moves the account alone.
   const ShortOptionsRepricing moved = repriceShortOptions(*instrument, price, true, true);

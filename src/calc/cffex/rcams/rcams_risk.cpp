@@ -5,6 +5,7 @@
 #include "calc/cffex/rcams/rcams_formulas.h"
 #include "foundation/log.h"
 #include "model/account.h"
+#include "model/model_results.h"
 #include "model/product_cluster.h"
 #include "model/product_family.h"
 
@@ -150,7 +151,7 @@ bool hasRcamsSums(const KVTInstrumentInternal& instrument) {
 
 int32_t updateRisk(KVTInstrumentInternal& instrument, uint8_t hedgeFlag, Side side, double amount,
                    RiskForm form) {
-  if (!hasRcamsSums(instrument)) return -1;
+  if (!hasRcamsSums(instrument)) return kModelFailed;
   const RcamsSums sums = rcamsSumsOf(instrument);
   KvtAccount* account = instrument.account();
   const double portfolioRatio = account == nullptr ? 1.0 : account->portfolioMarginRatio;
