@@ -45,9 +45,10 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 
 /// A stand-in and a trader logged in to it, made on first use and kept for the run.
 struct Desk {
-  Desk(const std::string& name, std::vector<std::string> extra, const Settings& settings)
+  Desk(const std::string& name, std::vector<std::string> extra, const Settings& settings,
+       std::chrono::seconds patience = std::chrono::seconds(20))
       : standIn(name, std::move(extra)), trader(standIn, settings) {
-    ok = standIn.running() && trader.open();
+    ok = standIn.running() && trader.open(patience);
   }
   StandInProcess standIn;
   Trader trader;
@@ -499,7 +500,8 @@ void registerAll() {
 /// Under callgrind: logs in and runs `count` warm-up orders (orderFlag 254), which go the
 /// whole way but are not transmitted, so that the instructions of insertOrder can be counted.
 int warmOrders(long count) {
-  Desk& desk = orderDesk();
+  // Everything runs slower under callgrind.
+  static Desk desk("warm", {}, {}, std::chrono::seconds(300));
   if (!desk.ok) return 1;
   KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
   order.orderFlag = 254;

@@ -24,9 +24,11 @@ class MedianReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate) continue;
+      // A single repetition has no aggregates: its one run is its median.
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (run.run_type != Run::RT_Aggregate && !single) continue;
       shown.push_back(run);
-      if (run.aggregate_name != "median") continue;
+      if (!single && run.aggregate_name != "median") continue;
       const std::string& args = run.run_name.args;
       Medians& m = medians_[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
       m.time = run.GetAdjustedRealTime();

@@ -122,12 +122,12 @@ Trader::~Trader() {
   delete api_;
 }
 
-bool Trader::open() {
+bool Trader::open(std::chrono::seconds patience) {
   if (api_ == nullptr || api_->start(&recorder_) != 0 || api_->login() != 0) {
     std::fprintf(stderr, "trader: start or login refused\n");
     return false;
   }
-  if (!Recorder::await([&] { return recorder_.ready.load(); })) {
+  if (!Recorder::await([&] { return recorder_.ready.load(); }, patience)) {
     std::fprintf(stderr, "trader: no trading day (login %d)\n", recorder_.loginResult.load());
     return false;
   }

@@ -86,7 +86,7 @@ class Trader {
   Trader& operator=(const Trader&) = delete;
 
   /// Starts, logs in and waits for the trading day; false (and a message) when it does not come.
-  bool open();
+  bool open(std::chrono::seconds patience = std::chrono::seconds(20));
   KVTApi& api() { return *api_; }
   Recorder& recorder() { return recorder_; }
   const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }
