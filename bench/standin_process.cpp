@@ -45,7 +45,8 @@ const std::string& workDirectory() {
 StandInProcess::StandInProcess(const std::string& name, std::vector<std::string> extra)
     : config_(workDirectory() + "/" + name + ".ini") {
   std::remove(config_.c_str());
-  std::vector<std::string> words = {KVT_STANDIN_PROGRAM, config_, "3600"};
+  // A bench that dies leaves its stand-ins behind: they end on their own within the quarter.
+  std::vector<std::string> words = {KVT_STANDIN_PROGRAM, config_, "900"};
   for (std::string& word : extra) words.push_back(std::move(word));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -54,7 +54,7 @@ class Recorder : public KVTSpi {
 
   /// Spins until `done` holds or the patience runs out; false then.
   template <class Condition>
-  static bool await(Condition done, std::chrono::seconds patience = std::chrono::seconds(20)) {
+  static bool await(Condition done, std::chrono::seconds patience = std::chrono::seconds(60)) {
     const auto limit = std::chrono::steady_clock::now() + patience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > limit) return false;

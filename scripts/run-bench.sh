@@ -31,8 +31,11 @@ if command -v valgrind >/dev/null; then
   fi
 fi
 
-(cd "$work" && ../bench/kvt_bench_mirror "$@" > mirror.log)
-(cd "$work" && ../bench/kvt_bench "$@" > order_path.log)
+# A program that fails leaves its rows out; the table shows what was measured, and the status
+# says that something was not.
+status=0
+(cd "$work" && ../bench/kvt_bench_mirror "$@" > mirror.log) || { status=1; echo "kvt_bench_mirror failed: $work/mirror.log" >&2; }
+(cd "$work" && ../bench/kvt_bench "$@" > order_path.log) || { status=1; echo "kvt_bench failed: $work/order_path.log" >&2; }
 
 echo
 echo "Each figure beside its baseline from the same run (medians; the machine may be shared):"
@@ -40,3 +43,4 @@ echo "Each figure beside its baseline from the same run (medians; the machine ma
   printf 'what\tfigure\tbaseline\tratio\tgoal\tverdict\n'
   cat "$rows"
 } | column -t -s $'\t'
+exit "$status"
