@@ -5,7 +5,7 @@ CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps test demo sanitize asan tsan fuzz lint format install clean
+.PHONY: all deps test demo sanitize asan tsan fuzz bench lint format install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -41,6 +41,10 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh
 
+# Google Benchmark, release build; prints one table of ratios. BENCH_QUICK=1 for a short run.
+bench: deps
+	BENCH_QUICK=$(BENCH_QUICK) JOBS=$(JOBS) scripts/run-bench.sh
+
 lint: deps
 	scripts/check-format.sh
 	scripts/check-layers.sh
@@ -52,4 +56,4 @@ format:
 	scripts/check-format.sh --fix
 
 clean:
-	rm -rf build build-debug build-asan build-tsan build-fuzz
+	rm -rf build build-debug build-asan build-tsan build-fuzz build-bench

@@ -1,28 +1,84 @@
-// The stand-in trading system as a program, for the demo and for trying programs by hand: it
-// serves the sample trading day on loopback, writes a configuration that points at it, and
-// serves until it is ended or its time is up.
+// The stand-in trading system as a program, for the demo, the benchmarks and for trying
+// programs by hand: it serves the sample trading day on loopback, writes a configuration that
+// points at it, and serves until it is ended or its time is up.
+//
+//     kvt_standin CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE]
+//
+// --instruments adds COUNT futures to the day. --stamps appends a line "LOCAL_NO BYTES NANOS"
+// to FILE for every order report: the bytes of the write that carried it and the steady clock
+// just before that write, for a client on this machine to measure what follows.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "support/trading_system_standin.h"
 
+namespace {
+
+struct Arguments {
+  const char* configOut = nullptr;
+  int seconds = 120;
+  size_t instruments = 0;
+  const char* stamps = nullptr;
+};
+
+bool parse(int argc, char** argv, Arguments& arguments) {
+  if (argc < 2) return false;
+  arguments.configOut = argv[1];
+  int next = 2;
+  if (next < argc && argv[next][0] != '-') arguments.seconds = std::atoi(argv[next++]);
+  for (; next + 1 < argc; next += 2) {
+    if (std::strcmp(argv[next], "--instruments") == 0) {
+      arguments.instruments = std::strtoul(argv[next + 1], nullptr, 10);
+    } else if (std::strcmp(argv[next], "--stamps") == 0) {
+      arguments.stamps = argv[next + 1];
+    } else {
+      return false;
+    }
+  }
+  return next == argc;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CONFIG_OUT [SECONDS]\n", argv[0]);
+  Arguments arguments;
+  if (!parse(argc, argv, arguments)) {
+    std::fprintf(stderr, "usage: %s CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE]\n",
+                 argv[0]);
     return 2;
   }
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 120;
-  const kvt::standin::TradingDay day = kvt::standin::TradingDay::sample();
-  kvt::standin::TradingSystemStandIn standIn(day);
+  kvt::standin::TradingDay day = kvt::standin::TradingDay::sample();
+  day.addFutures(arguments.instruments);
+
+  kvt::standin::StandInOptions options;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stamps(nullptr, &std::fclose);
+  if (arguments.stamps != nullptr) {
+    stamps.reset(std::fopen(arguments.stamps, "w"));
+    if (!stamps) {
+      std::fprintf(stderr, "stand-in: cannot write %s\n", arguments.stamps);
+      return 1;
+    }
+    options.reportWritten = [file = stamps.get()](uint32_t localNo, size_t bytes,
+                                                  std::chrono::steady_clock::time_point written) {
+      const auto nanos =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+      std::fprintf(file, "%u %zu %lld\n", localNo, bytes, static_cast<long long>(nanos));
+      std::fflush(file);
+    };
+  }
+
+  kvt::standin::TradingSystemStandIn standIn(day, options);
   if (!standIn.start()) {
     std::fprintf(stderr, "stand-in: no loopback sockets\n");
     return 1;
   }
-  const std::string temporary = std::string(argv[1]) + ".part";
+  const std::string temporary = std::string(arguments.configOut) + ".part";
   {
     std::ofstream config(temporary);
     config << "# Written by the stand-in trading system: its addresses and its account.\n"
@@ -32,11 +88,11 @@ int main(int argc, char** argv) {
            << "APP_ID=demo\nAUTH_CODE=demo\n";
   }
   // The configuration appears whole or not at all.
-  std::rename(temporary.c_str(), argv[1]);
+  std::rename(temporary.c_str(), arguments.configOut);
   std::printf("stand-in trading system on 127.0.0.1: tcp %u, udp %u\n", standIn.tcpPort(),
               standIn.udpPort());
   std::fflush(stdout);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  std::this_thread::sleep_for(std::chrono::seconds(arguments.seconds));
   standIn.stop();
   return 0;
 }

@@ -18,6 +18,7 @@ class MirrorTradeStorage final : public TradeStorage, private KvtStorageHost {
   ~MirrorTradeStorage() override;
 
   KvtSessionStorage& mirror();
+  KvtSessionStorage* sessionMirror() override { return &mirror(); }
 
   SessionStorage& facts() override;
   void setSession(TradeSessionImp* session) override { session_ = session; }

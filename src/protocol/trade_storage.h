@@ -17,6 +17,7 @@
 namespace kvt {
 
 class KVTSpiAdapter;
+class KvtSessionStorage;
 
 /// The kinds of data whose sequence numbers the storage tracks, in the order it keeps them.
 enum class TrackedData : uint8_t {
@@ -60,6 +61,10 @@ class TradeSessionImp;
 class TradeStorage {
  public:
   virtual ~TradeStorage() = default;
+
+  /// The local mirror behind this storage, or null when the session keeps none. Any thread;
+  /// the order path asks on every order, so it is a plain call rather than a type test.
+  virtual KvtSessionStorage* sessionMirror() { return nullptr; }
 
   /// The facts that decide whether a login continues the mirror, and the plain entry points.
   virtual SessionStorage& facts() = 0;

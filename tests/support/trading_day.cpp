@@ -1,5 +1,7 @@
 #include "support/trading_day.h"
 
+#include <cstdio>
+
 namespace kvt::standin {
 
 namespace {
@@ -224,6 +226,21 @@ TradingDay TradingDay::sample() {
   day.funds.Balance = 1'050'000.0;
   day.funds.Available = 1'050'000.0;
   return day;
+}
+
+void TradingDay::addFutures(size_t count) {
+  constexpr uint32_t kFirstIndex = 10'001;
+  constexpr double kPrice = 1'000;
+  for (size_t n = 0; n < count; ++n) {
+    char id[32];
+    std::snprintf(id, sizeof id, "bm%05zu", n + 1);
+    const FtdPreInstrument future = preInstrument(
+        {kExchangeShfe, static_cast<uint32_t>(kFirstIndex + n), id, "bm", 1, 10, kPrice});
+    add(future);
+    add(instrumentRatio(accountID, future, 0.1, 3.0));
+    add(instrumentStatus(id, kStatusContinuous));
+    prices[static_cast<uint32_t>(kFirstIndex + n)] = kPrice;
+  }
 }
 
 }  // namespace kvt::standin

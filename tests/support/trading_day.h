@@ -112,6 +112,9 @@ struct TradingDay {
   /// future, their ratios, yesterday positions of the future, funds, a deposit, statuses and
   /// the texts of the stand-in's error codes.
   static TradingDay sample();
+  /// Adds `count` SHFE futures of one product ("bm00001", ...), each with its ratios and
+  /// status, traded at 1,000: a day with as many instruments as a broad account sees.
+  void addFutures(size_t count);
 };
 
 // Record builders. Texts are cut to their members; everything not named is zero.

@@ -199,6 +199,7 @@ void TradingSystemStandIn::closeLink() {
   linkFd_ = -1;
   reader_.clear();
   out_.clear();
+  reportsUnwritten_.clear();
   releasable_ = 0;
   dropWhenSent_ = false;
   loggedIn_ = false;
@@ -243,6 +244,7 @@ void TradingSystemStandIn::writeOut() {
   while (linkFd_ >= 0 && !out_.empty()) {
     const size_t allowed = holding_ ? std::min(releasable_, out_.size()) : out_.size();
     if (allowed == 0) return;
+    const auto written = std::chrono::steady_clock::now();
     const ssize_t n = ::send(linkFd_, out_.data(), allowed, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
@@ -251,6 +253,12 @@ void TradingSystemStandIn::writeOut() {
     }
     out_.erase(out_.begin(), out_.begin() + n);
     if (holding_) releasable_ -= static_cast<size_t>(n);
+    if (out_.empty() && !reportsUnwritten_.empty()) {
+      for (const uint32_t localNo : reportsUnwritten_) {
+        options_.reportWritten(localNo, static_cast<size_t>(n), written);
+      }
+      reportsUnwritten_.clear();
+    }
   }
   if (linkFd_ >= 0 && out_.empty() && dropWhenSent_) closeLink();
 }
@@ -764,6 +772,7 @@ FtdOrderAction actionOf(const KvtOrderActionMessage& m, const std::string& accou
 
 void TradingSystemStandIn::reportOrder(const StandInOrder& order, Reply& reply) {
   appendPrivate(tid::kOrder, {WireField::of(orderReportOf(order, day_))}, order.requestID, reply);
+  if (options_.reportWritten && linkFd_ >= 0) reportsUnwritten_.push_back(order.localNo);
 }
 
 void TradingSystemStandIn::fillOrder(StandInOrder& order, Reply& reply) {

@@ -127,6 +127,11 @@ struct StandInOptions {
   bool compressReplay = false;  // replay topics as one compressed stream per subscription
   size_t zipPieceSize = 1024;   // compressed bytes per stream packet
   bool echoKeepAlive = true;    // answer each keep-alive with one
+  /// Called on the stand-in's thread once the bytes carrying order reports are all written:
+  /// each report's local order number, the bytes of that write, and the steady-clock time
+  /// taken just before it. For measuring what the client makes of a report once it is sent.
+  std::function<void(uint32_t localNo, size_t bytes, std::chrono::steady_clock::time_point)>
+      reportWritten;
 };
 
 class TradingSystemStandIn {
@@ -299,6 +304,8 @@ class TradingSystemStandIn {
   bool followsTradeFlow_ = false;
   uint32_t dialogSeqNo_ = 0;
   uint32_t streamSeqNo_ = 0;
+  // Order reports waiting in `out_`, for `reportWritten`.
+  std::vector<uint32_t> reportsUnwritten_;
 
   // The trading system's own state.
   std::vector<OutFrame> privateFlow_;

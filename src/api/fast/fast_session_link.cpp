@@ -7,9 +7,7 @@ namespace kvt {
 
 FastSessionLink linkOf(KvtTradeSessionImp& trade) {
   FastSessionLink link;
-  if (auto* storage = dynamic_cast<MirrorTradeStorage*>(&trade.storage())) {
-    link.mirror = &storage->mirror();
-  }
+  link.mirror = trade.storage().sessionMirror();
   link.channel = &trade.udpChannel();
   link.config = trade.getConfig();
   return link;

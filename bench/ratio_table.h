@@ -1,0 +1,43 @@
+#pragma once
+
+// The benchmarks' one table: each row is a measured figure beside its baseline from the same
+// run, as a ratio, with the goal it is held to. A program registers its rows, runs Google
+// Benchmark through `runBenchmarks`, and the rows are appended to the file named by
+// KVT_BENCH_ROWS (tab-separated, for scripts/run-bench.sh to print) or printed when it is unset.
+
+#include <string>
+#include <vector>
+
+namespace kvt::bench {
+
+/// Where a figure comes from: a benchmark's median time per iteration (counter empty) or the
+/// median of one of its counters.
+struct Figure {
+  std::string benchmark;
+  std::string counter;
+};
+
+struct Row {
+  std::string what;
+  Figure figure;
+  /// Empty benchmark: the figure stands alone and is held to the goal as it is.
+  Figure baseline;
+  double goal;
+  std::string goalText;
+};
+
+void addRow(Row row);
+
+/// Google Benchmark with repetitions, random interleaving and medians (unless the command line
+/// says otherwise), the rows filled from the medians. BENCH_QUICK=1 runs few repetitions.
+/// Returns the program's exit status.
+int runBenchmarks(int argc, char** argv);
+
+/// True under BENCH_QUICK=1: benchmarks shrink their days and iteration counts.
+bool quick();
+
+/// Adds a row from figures measured outside Google Benchmark.
+void writeMeasuredRow(const std::string& what, double figure, double baseline,
+                      const std::string& goalText, double goal);
+
+}  // namespace kvt::bench

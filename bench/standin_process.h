@@ -1,0 +1,101 @@
+#pragma once
+
+// The stand-in trading system as a process of its own, and a trader logged in to it through
+// the public API, as a program would be.
+
+#include <kvt/kvt_api.h>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvt::bench {
+
+/// Runs the stand-in program until destroyed; its configuration file names its ports.
+class StandInProcess {
+ public:
+  /// `extra`: the program's options after its configuration path (--instruments, --stamps).
+  explicit StandInProcess(const std::string& name, std::vector<std::string> extra = {});
+  ~StandInProcess();
+  StandInProcess(const StandInProcess&) = delete;
+  StandInProcess& operator=(const StandInProcess&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  const std::string& configPath() const { return config_; }
+  uint16_t udpPort() const { return udpPort_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string config_;
+  uint16_t udpPort_ = 0;
+};
+
+/// A directory of its own under the system's temporary one, for the configurations and stamps.
+const std::string& workDirectory();
+
+/// Callbacks that record what the benchmarks wait for. Every callback's time is taken first.
+class Recorder : public KVTSpi {
+ public:
+  static constexpr int kMaxOrders = 1 << 20;
+
+  Recorder();
+  void onLogin(int errorCode, int exchangeCount) override;
+  void onReadyToTrade(const KVTAccount* account) override;
+  void onOrder(int errorCode, const KVTOrder* order) override;
+  void onCancelOrder(int errorCode, const KVTOrder* order) override;
+  void onTrade(const KVTTrade* trade) override;
+  void onQuote(int errorCode, const KVTQuote* quote) override;
+
+  /// Spins until `done` holds or the patience runs out; false then.
+  template <class Condition>
+  static bool await(Condition done, std::chrono::seconds patience = std::chrono::seconds(60)) {
+    const auto limit = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+    }
+    return true;
+  }
+
+  std::atomic<int> loginResult{1 << 30};
+  std::atomic<bool> ready{false};
+  std::atomic<uint64_t> trades{0};
+  std::atomic<uint64_t> quotes{0};
+  /// By local order ID: the steady-clock nanoseconds of the callback that reported it queuing,
+  /// and the record.
+  std::unique_ptr<std::atomic<int64_t>[]> queuedAt;
+  std::unique_ptr<std::atomic<const KVTOrder*>[]> queued;
+  std::atomic<uint64_t> canceled{0};
+};
+
+int64_t steadyNanos();
+
+/// A trader logged in to a stand-in: the API object made from the stand-in's configuration
+/// with `settings` set on top.
+class Trader {
+ public:
+  Trader(const StandInProcess& standIn,
+         const std::vector<std::pair<std::string, std::string>>& settings);
+  ~Trader();
+  Trader(const Trader&) = delete;
+  Trader& operator=(const Trader&) = delete;
+
+  /// Starts, logs in and waits for the trading day; false (and a message) when it does not come.
+  bool open(std::chrono::seconds patience = std::chrono::seconds(20));
+  KVTApi& api() { return *api_; }
+  Recorder& recorder() { return recorder_; }
+  const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }
+  int32_t nextLocalID() { return nextLocalID_++; }
+
+ private:
+  Recorder recorder_;
+  KVTApi* api_ = nullptr;
+  int32_t nextLocalID_ = 1;
+};
+
+}  // namespace kvt::bench
