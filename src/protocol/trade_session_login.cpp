@@ -17,7 +17,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint16_t kRequestCapacity = 2048;
 constexpr uint32_t kTidLogout = 0x1003;
 constexpr uint32_t kTidPasswordChange = 0x100f;
 
