@@ -167,6 +167,8 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   void onPacket(const FtdPacket& packet) override;
   void onStreamError(int32_t code) override;
 
+  /// Every request is built in a packet of this capacity: the largest, the login, is 942 bytes.
+  static constexpr uint16_t kRequestCapacity = 2048;
   /// Sends a request frame on the TCP link: 0, the channel's negative result, or -12004.
   int sendFrame(const FtdOutput* frame);
   uint32_t nextDialogSeqNo() { return dialogSeqNo_.fetch_add(1) + 1; }

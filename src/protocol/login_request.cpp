@@ -16,15 +16,6 @@ namespace {
 
 constexpr uint16_t kLoginPacketCapacity = 2048;
 
-/// Copies at most N characters and NUL-pads the rest: a text of N characters or more fills the
-/// member without a terminator.
-template <size_t N>
-void padText(char (&member)[N], std::string_view text) {
-  const size_t length = std::min(text.size(), N);
-  std::memcpy(member, text.data(), length);
-  std::memset(member + length, 0, N - length);
-}
-
 /// a.b.c.d as a * 2^24 + b * 2^16 + c * 2^8 + d; 0 for any other text.
 uint32_t addressNumber(const std::string& ip) {
   const auto address = platform::parseIpv4(ip);

@@ -17,7 +17,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint16_t kRequestCapacity = 2048;
 constexpr uint32_t kTidLogout = 0x1003;
 constexpr uint32_t kTidPasswordChange = 0x100f;
 
@@ -39,14 +38,6 @@ std::optional<uint8_t> contractAuthorization(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return static_cast<uint8_t>(value);
-}
-
-/// Copies at most N characters and NUL-pads: no terminator when the text fills the member.
-template <size_t N>
-void padAccount(char (&member)[N], const std::string& text) {
-  const size_t length = std::min(text.size(), N);
-  std::memcpy(member, text.data(), length);
-  std::memset(member + length, 0, N - length);
 }
 
 /// A received packet's fields of one id, the later replacing the earlier.
@@ -239,7 +230,7 @@ void KvtTradeSessionImp::applyReportFilterOfLogin(const FtdField& field) {
 int KvtTradeSessionImp::doLogout(int requestId) {
   FtdReqUserLogout logout{};
   const std::string account = getConfig()->get(&SessionConfig::accountId);
-  padAccount(logout.AccountID, account);
+  padText(logout.AccountID, account);
   FtdPacket packet;
   if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
   packet.beginPacket(kSeriesDialog, kTidLogout, nextDialogSeqNo(),

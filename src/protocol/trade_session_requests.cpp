@@ -14,7 +14,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint16_t kRequestCapacity = 2048;
 constexpr uint32_t kTidInvoke = 0x10028;
 constexpr uint32_t kTidAccountQuery = 0x4001;
 constexpr uint32_t kInvokeMethodForward = 1;

@@ -15,7 +15,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint16_t kRequestCapacity = 2048;
 constexpr uint32_t kTidSubscribe = 0x1f01;
 constexpr uint32_t kStaticRequestId = 0x100001;
 constexpr uint32_t kTradeFlowRequestId = 0x100002;

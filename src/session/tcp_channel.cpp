@@ -27,6 +27,15 @@ constexpr int kErrReceive = -1;  // a receive failed otherwise than by the peer 
 const char* const kStateNames[] = {"TCP_INIT",    "TCP_OPENNING", "TCP_OPENNED",
                                    "TCP_CLOSING", "TCP_CLOSED",   "TCP_ERROR"};
 
+/// The channel's own codes fill -12999 to -12000: each base takes an errno off -12000.
+constexpr int64_t kChannelCodesTop = -12000;
+constexpr uint64_t kChannelCodesSpan = 999;
+
+bool isChannelCode(int64_t result) {
+  // Taken unsigned, a code above the band wraps far beyond the span.
+  return static_cast<uint64_t>(kChannelCodesTop - result) <= kChannelCodesSpan;
+}
+
 void pause(uint32_t micros) {
   std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
@@ -170,10 +179,8 @@ int TcpChannel::recvData() {
   // A close of this connection woke the receive: nothing failed.
   if (phase_.load() != seen) return kErrNotSupported;
   pause(kReceiveFailurePauseMicros);
-  // 1004 for the channel's own peer-closed codes (-12999 to -12000), 1005 for any other.
-  const int peerReason = static_cast<uint64_t>(-12000 - static_cast<int64_t>(outcome.result)) > 999
-                             ? kClosePeerClosedOther
-                             : kClosePeerClosed;
+  // 1004 for the channel's own codes (-12999 to -12000), 1005 for any other.
+  const int peerReason = isChannelCode(outcome.result) ? kClosePeerClosed : kClosePeerClosedOther;
   if (!failConnection(seen, outcome, peerReason, outcome.result)) return kErrNotSupported;
   return outcome.result;
 }

@@ -545,20 +545,11 @@ int TradeSessionImp::doOperation(int operation, const void* data, int length, in
       return doUpdateMarketData(operation, data, length, flags);
     case kOpHeartbeat:
       return doHeartbeat();
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 17:
-      return doReservedOperation(operation, data, length, flags);
     default:
+      // The codes between the named ones are reserved: they reach a handler of their own.
+      if (static_cast<uint32_t>(operation) <= kOpLast) {
+        return doReservedOperation(operation, data, length, flags);
+      }
       KVT_LOG_ERROR("unsupported operation type: %d", operation);
       return kErrUnsupportedOperation;
   }

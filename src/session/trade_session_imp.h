@@ -31,6 +31,7 @@ enum SessionOperation : int32_t {
   kOpUpdateMarketData = 19,
   kOpHeartbeat = 20,
   kOpWarm = 21,
+  kOpLast = kOpWarm,  // the highest code; the unnamed ones below it are reserved
 };
 
 /// Reasons a session gives for its close, beside the TCP channel's own.

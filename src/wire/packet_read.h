@@ -81,4 +81,13 @@ void copyText(char (&to)[M], std::string_view from) {
   std::memset(to + length, 0, M - length);
 }
 
+/// Copies a text into an outgoing char[M]: at most M characters, the rest NUL, so a text of M
+/// characters or more fills the member without a terminator.
+template <size_t M>
+void padText(char (&to)[M], std::string_view from) {
+  const size_t length = std::min(from.size(), M);
+  if (length != 0) std::memcpy(to, from.data(), length);
+  std::memset(to + length, 0, M - length);
+}
+
 }  // namespace kvt

@@ -205,6 +205,18 @@ TEST_F(TradeSessionLogin, AnIncompleteLoginAnswerClosesTheSessionWith1010) {
   EXPECT_TRUE(owner.await("close 1010"));
 }
 
+TEST_F(TradeSessionLogin, AnIncompleteLogoutAnswerClosesTheSessionWith1011) {
+  standIn.scriptRequest(tid::kLogout, [](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+    s.answerByDefault(p, r);
+    r.find(tid::kLogoutAnswer)->remove(FieldId::RspUserLogout);
+  });
+  loggedInAndReady();
+  session->setSpi(&owner, false);
+  ASSERT_EQ(session->logout(3), 0);
+  EXPECT_TRUE(owner.await("close 1011"));
+  EXPECT_EQ(user.count("logout 0"), 0u);  // the answer is not taken
+}
+
 TEST_F(TradeSessionLogin, ANewRuntimeIdTellsTheRebootBeforeTheMirrorIsCleared) {
   loggedInAndReady();
   const int clearsBefore = storage->clears();
