@@ -183,6 +183,18 @@ FtdInstrumentStatus instrumentStatus(const std::string& instrument, char status)
   return record;
 }
 
+FtdMarketData marketData(const std::string& instrument, double lastPrice, int32_t tradedVolume,
+                         double preSettlementPrice) {
+  FtdMarketData record{};
+  setText(record.InstrumentID, instrument);
+  record.prices[FtdMarketData::kPreSettlementPrice] = preSettlementPrice;
+  record.prices[FtdMarketData::kLastPrice] = lastPrice;
+  record.tradedVolume = tradedVolume;
+  setText(record.updateTime, "10:15:30");
+  setText(record.dayText, "20260312");
+  return record;
+}
+
 TradingDay TradingDay::sample() {
   TradingDay day;
   day.exchanges = {{kExchangeShfe, 1, 0x51000001}, {kExchangeCffex, 2, 0x55000001}};

@@ -145,6 +145,10 @@ FtdErrorMessage errorMessage(int32_t code, const std::string& text);
 FtdDeposit deposit(uint32_t sequenceNo, const std::string& tradingDay, const std::string& account,
                    double amount);
 FtdInstrumentStatus instrumentStatus(const std::string& instrument, char status);
+/// A tick of the market-data front: the last price, the volume traded today so far and the
+/// previous settlement price.
+FtdMarketData marketData(const std::string& instrument, double lastPrice, int32_t tradedVolume,
+                         double preSettlementPrice);
 
 /// Wire characters of the records.
 inline constexpr char kHedgeSpeculation = '1';
