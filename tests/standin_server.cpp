@@ -48,9 +48,8 @@ int main(int argc, char** argv) {
       const auto instrument = field.as<kvt::FtdPreInstrument>();
       const double preSettlement = instrument.preSettlementPrice;  // packed members, by value
       const double priceTick = instrument.priceTick;
-      ticks.push_back(kvt::standin::marketData(kvt::standin::textOf(instrument.instrumentID),
-                                               preSettlement + second * priceTick, second,
-                                               preSettlement));
+      ticks.push_back(
+          kvt::standin::marketData(instrument, preSettlement + second * priceTick, second));
     }
     standIn.pushMarketData(ticks);
   }

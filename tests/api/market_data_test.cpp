@@ -16,14 +16,14 @@
 namespace kvt::testing_support {
 namespace {
 
-using standin::marketData;
 using standin::MdFront;
 
 constexpr const char* kGiveUp = "md receiver connect retry to max count: retry=";
 /// Connects that fail one by one reach the limit exactly.
 constexpr const char* kGiveUpAfterTenConnects =
     "md receiver connect retry to max count: retry=10, max=10.";
-constexpr uint32_t kCopperIndex = 101;
+constexpr uint32_t kCopperIndex = 101;       // cu2606, 5 tons a lot
+constexpr uint32_t kIndexFutureIndex = 501;  // IF2606
 
 /// The sample day, on a trading system that offers market data over TCP.
 standin::TradingDay dayWithMarketData() {
@@ -107,6 +107,12 @@ class MarketData : public FastApiAgainstStandIn {
     ASSERT_TRUE(program->await("ready"));
   }
 
+  /// A tick of the day's instrument.
+  FtdMarketData tick(uint32_t instrumentIndex, double lastPrice, int32_t tradedVolume) {
+    const auto instrument = standIn.day().instrument(instrumentIndex);
+    EXPECT_TRUE(instrument.has_value());
+    return standin::marketData(instrument.value_or(FtdPreInstrument{}), lastPrice, tradedVolume);
+  }
   bool awaitMdLogin() {
     return standIn.await([&] { return standIn.mdLoggedIn(); });
   }
@@ -141,15 +147,14 @@ TEST_F(MarketData, ATickReachesTheSubscribedInstrumentAndValuesItsPositions) {
   ASSERT_EQ(valueOf(held->position), 3);
 
   // The index future is not subscribed: its tick is stored but not reported.
-  standIn.pushMarketData(
-      {marketData("IF2606", 3'950, 40, 3'900), marketData("cu2606", 70'500, 10, 70'000)});
+  standIn.pushMarketData({tick(kIndexFutureIndex, 3'950, 40), tick(kCopperIndex, 70'500, 10)});
   ASSERT_TRUE(program->await("book cu2606 70500"));
   EXPECT_EQ(valueOf(api->getInstrumentByID("IF2606")->getMarketData()->lastPrice), 3'950);
   // 5 tons a lot: (3 x 70,500 - (2 x 70,000 + 70,100)) x 5.
   EXPECT_NEAR(valueOf(held->positionProfit), 7'000, 1e-6);
   const double accountAtFirst = valueOf(api->getAccount()->positionProfit);
 
-  standIn.pushMarketData({marketData("cu2606", 69'900, 12, 70'000)});
+  standIn.pushMarketData({tick(kCopperIndex, 69'900, 12)});
   ASSERT_TRUE(program->await("book cu2606 69900"));
   // (3 x 69,900 - 210,100) x 5.
   EXPECT_NEAR(valueOf(held->positionProfit), -2'000, 1e-6);
@@ -161,10 +166,9 @@ TEST_F(MarketData, ACompressedBurstOfTicksArrivesInOrder) {
   ready();
   ASSERT_TRUE(awaitMdLogin());
   ASSERT_EQ(api->subscribe(nullptr), 0);
-  standIn.pushMarketData(
-      {marketData("cu2606", 70'010, 1, 70'000), marketData("IF2606", 3'901, 1, 3'900),
-       marketData("cu2606", 70'020, 2, 70'000)},
-      true);
+  standIn.pushMarketData({tick(kCopperIndex, 70'010, 1), tick(kIndexFutureIndex, 3'901, 1),
+                          tick(kCopperIndex, 70'020, 2)},
+                         true);
   ASSERT_TRUE(program->await("book cu2606 70020"));
   EXPECT_EQ(program->books(), (std::vector<std::string>{"book cu2606 70010", "book IF2606 3901",
                                                         "book cu2606 70020"}));
@@ -176,8 +180,15 @@ TEST_F(MarketData, TheReceiverLogsInAgainAfterTheFrontDropsTheLink) {
   ASSERT_EQ(api->subscribe(nullptr), 0);
   standIn.dropMdConnection();
   ASSERT_TRUE(standIn.await([&] { return standIn.mdConnections() == 2 && standIn.mdLoggedIn(); }));
-  standIn.pushMarketData({marketData("cu2606", 70'300, 5, 70'000)});
+  standIn.pushMarketData({tick(kCopperIndex, 70'300, 5)});
   EXPECT_TRUE(program->await("book cu2606 70300"));
+}
+
+TEST_F(MarketData, TheReceiverStopsWhenTheTradingLinkIsLost) {
+  ready();
+  ASSERT_TRUE(awaitMdLogin());
+  standIn.dropConnection();
+  EXPECT_TRUE(standIn.await([&] { return !standIn.mdLinked(); }));
 }
 
 // Only a configuration that asks for market data, on a trading system that offers it over TCP,

@@ -1,5 +1,8 @@
 #include "support/trading_day.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kvt::standin {
 
 namespace {
@@ -183,11 +186,17 @@ FtdInstrumentStatus instrumentStatus(const std::string& instrument, char status)
   return record;
 }
 
-FtdMarketData marketData(const std::string& instrument, double lastPrice, int32_t tradedVolume,
-                         double preSettlementPrice) {
+FtdMarketData marketData(const FtdPreInstrument& instrument, double lastPrice,
+                         int32_t tradedVolume) {
+  // The front sends the limit prices fourth and fifth.
+  constexpr size_t kUpperLimitPrice = 3;
+  constexpr size_t kLowerLimitPrice = 4;
   FtdMarketData record{};
-  setText(record.InstrumentID, instrument);
-  record.prices[FtdMarketData::kPreSettlementPrice] = preSettlementPrice;
+  std::memcpy(record.InstrumentID, instrument.instrumentID,
+              std::min(sizeof(record.InstrumentID), sizeof(instrument.instrumentID)));
+  record.prices[FtdMarketData::kPreSettlementPrice] = instrument.preSettlementPrice;
+  record.prices[kUpperLimitPrice] = instrument.upperLimitPrice;
+  record.prices[kLowerLimitPrice] = instrument.lowerLimitPrice;
   record.prices[FtdMarketData::kLastPrice] = lastPrice;
   record.tradedVolume = tradedVolume;
   setText(record.updateTime, "10:15:30");
