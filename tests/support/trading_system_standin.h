@@ -318,7 +318,6 @@ class TradingSystemStandIn {
   uint16_t mdPort_ = 0;
   int listenFd_ = -1;
   int udpFd_ = -1;
-  int mdListenFd_ = -1;  // closed while the front refuses
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::thread worker_;
@@ -347,7 +346,8 @@ class TradingSystemStandIn {
   uint32_t dialogSeqNo_ = 0;
   uint32_t streamSeqNo_ = 0;
 
-  // The market-data link.
+  // The market-data front and its link.
+  int mdListenFd_ = -1;  // closed while the front refuses
   Link mdLink_;
   MdFront mdFront_ = MdFront::Serve;
   bool mdLoggedIn_ = false;
