@@ -4,7 +4,9 @@
 //
 //     kvt_standin CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE]
 //
-// --instruments adds COUNT futures to the day. --stamps appends a line "LOCAL_NO BYTES NANOS"
+// Its market-data front sends a tick of the day's first instruments each second, the last
+// price one price tick further up each time. --instruments adds COUNT futures to the day.
+// --stamps appends a line "LOCAL_NO BYTES NANOS"
 // to FILE for every order report: the bytes of the write that carried it and the steady clock
 // just before that write, for a client on this machine to measure what follows.
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/trading_system_standin.h"
 
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   }
   kvt::standin::TradingDay day = kvt::standin::TradingDay::sample();
   day.addFutures(arguments.instruments);
+  day.systemFeatures.channelFlags |= kvt::FtdSystemFeatures::kTcpMarketData;
 
   kvt::standin::StandInOptions options;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stamps(nullptr, &std::fclose);
@@ -84,15 +88,31 @@ int main(int argc, char** argv) {
     config << "# Written by the stand-in trading system: its addresses and its account.\n"
            << "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=" << standIn.tcpPort() << "\n"
            << "TRADE_SERVER_IP=127.0.0.1\nTRADE_SERVER_PORT=" << standIn.udpPort() << "\n"
+           << "MD_ENABLED=true\nMD_SERVER_IP=127.0.0.1\nMD_SERVER_PORT=" << standIn.mdPort() << "\n"
            << "ACCOUNT_ID=" << day.accountID << "\nACCOUNT_PWD=" << day.password << "\n"
            << "APP_ID=demo\nAUTH_CODE=demo\n";
   }
   // The configuration appears whole or not at all.
   std::rename(temporary.c_str(), arguments.configOut);
-  std::printf("stand-in trading system on 127.0.0.1: tcp %u, udp %u\n", standIn.tcpPort(),
-              standIn.udpPort());
+  std::printf("stand-in trading system on 127.0.0.1: tcp %u, udp %u, market data %u\n",
+              standIn.tcpPort(), standIn.udpPort(), standIn.mdPort());
   std::fflush(stdout);
-  std::this_thread::sleep_for(std::chrono::seconds(arguments.seconds));
+  // Ticks for the first instruments only, so that a day made large for measuring stays quiet.
+  constexpr size_t kTickedInstruments = 16;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(arguments.seconds);
+  for (int32_t second = 1; std::chrono::steady_clock::now() < end; ++second) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<kvt::FtdMarketData> ticks;
+    for (const kvt::standin::WireField& field : day.topics[kvt::standin::kTopicInstrument]) {
+      if (ticks.size() == kTickedInstruments) break;
+      const auto instrument = field.as<kvt::FtdPreInstrument>();
+      const double preSettlement = instrument.preSettlementPrice;  // packed members, by value
+      const double priceTick = instrument.priceTick;
+      ticks.push_back(
+          kvt::standin::marketData(instrument, preSettlement + second * priceTick, second));
+    }
+    standIn.pushMarketData(ticks);
+  }
   standIn.stop();
   return 0;
 }

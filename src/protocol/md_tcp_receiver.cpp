@@ -459,7 +459,12 @@ void KvtMdTcpReceiver::onStreamError(int32_t code) {
 
 std::unique_ptr<MarketDataLink> makeMdTcpReceiver(const SessionConfig& config,
                                                   TradeStorage& storage) {
-  auto receiver = std::make_unique<KvtMdTcpReceiver>(storage.facts());
+  return makeMdTcpReceiver(config, storage, MdReceiverTiming{});
+}
+
+std::unique_ptr<MarketDataLink> makeMdTcpReceiver(const SessionConfig& config,
+                                                  TradeStorage& storage, MdReceiverTiming timing) {
+  auto receiver = std::make_unique<KvtMdTcpReceiver>(storage.facts(), Clock::system(), timing);
   receiver->configure(MdReceiverSettings::from(config));
   receiver->runReceiver();
   return receiver;

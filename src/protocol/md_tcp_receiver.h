@@ -170,5 +170,8 @@ class KvtMdTcpReceiver final : public MarketDataLink, private FrameSink {
 /// The factory the trade session uses: a running receiver set up from the configuration.
 std::unique_ptr<MarketDataLink> makeMdTcpReceiver(const SessionConfig& config,
                                                   TradeStorage& storage);
+/// The same with waits of the caller's choosing.
+std::unique_ptr<MarketDataLink> makeMdTcpReceiver(const SessionConfig& config,
+                                                  TradeStorage& storage, MdReceiverTiming timing);
 
 }  // namespace kvt

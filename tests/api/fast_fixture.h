@@ -120,6 +120,8 @@ class FastApiUnderTest : public KVTMMDaveriRerFast {
     SessionRefs refs = sessionRefs();
     return refs.trade == nullptr ? nullptr : linkOf(*refs.trade).mirror;
   }
+  /// The trade session, from its opening to its close.
+  KvtTradeSessionImp* trade() const { return sessionRefs().trade; }
 };
 
 class FastApiAgainstStandIn : public ::testing::Test {

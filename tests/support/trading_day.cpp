@@ -1,6 +1,8 @@
 #include "support/trading_day.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace kvt::standin {
 
@@ -182,6 +184,24 @@ FtdInstrumentStatus instrumentStatus(const std::string& instrument, char status)
   record.InstrumentStatus = status;
   setText(record.EnterTime, "08:59:00");
   record.EnterReason = '1';
+  return record;
+}
+
+FtdMarketData marketData(const FtdPreInstrument& instrument, double lastPrice,
+                         int32_t tradedVolume) {
+  // The front sends the limit prices fourth and fifth.
+  constexpr size_t kUpperLimitPrice = 3;
+  constexpr size_t kLowerLimitPrice = 4;
+  FtdMarketData record{};
+  std::memcpy(record.InstrumentID, instrument.instrumentID,
+              std::min(sizeof(record.InstrumentID), sizeof(instrument.instrumentID)));
+  record.prices[FtdMarketData::kPreSettlementPrice] = instrument.preSettlementPrice;
+  record.prices[kUpperLimitPrice] = instrument.upperLimitPrice;
+  record.prices[kLowerLimitPrice] = instrument.lowerLimitPrice;
+  record.prices[FtdMarketData::kLastPrice] = lastPrice;
+  record.tradedVolume = tradedVolume;
+  setText(record.updateTime, "10:15:30");
+  setText(record.dayText, "20260312");
   return record;
 }
 

@@ -148,6 +148,10 @@ FtdErrorMessage errorMessage(int32_t code, const std::string& text);
 FtdDeposit deposit(uint32_t sequenceNo, const std::string& tradingDay, const std::string& account,
                    double amount);
 FtdInstrumentStatus instrumentStatus(const std::string& instrument, char status);
+/// A tick of the market-data front for `instrument`: its last price and the volume traded today
+/// so far, with the instrument's previous settlement and limit prices.
+FtdMarketData marketData(const FtdPreInstrument& instrument, double lastPrice,
+                         int32_t tradedVolume);
 
 /// Wire characters of the records.
 inline constexpr char kHedgeSpeculation = '1';

@@ -28,13 +28,17 @@ constexpr char kOrderPriceLimit = '2';
 constexpr char kTimeConditionImmediate = '1';
 constexpr uint32_t kExchangeOrderIdBase = 700'000;
 
-/// Bound to 127.0.0.1 at a port the system picks; the descriptor, or -1.
+/// Bound to 127.0.0.1 at `port`, or at a port the system picks when it is 0; the descriptor, or
+/// -1. A listener may take its port again while links it accepted linger.
 int openLoopback(int type, uint16_t& port) {
   const int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  const int on = 1;
+  if (type == SOCK_STREAM) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
   socklen_t length = sizeof(address);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
       (type == SOCK_STREAM && ::listen(fd, 4) != 0) ||
@@ -44,6 +48,19 @@ int openLoopback(int type, uint16_t& port) {
   }
   port = ntohs(address.sin_port);
   return fd;
+}
+
+/// The next waiting connection, or -1.
+int acceptOn(int listenFd) {
+  const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return -1;
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+  return fd;
+}
+
+bool transient(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
 std::string clockText() {
@@ -93,10 +110,13 @@ bool TradingSystemStandIn::start() {
   wakeWrite_ = wake[1];
   listenFd_ = openLoopback(SOCK_STREAM, tcpPort_);
   udpFd_ = openLoopback(SOCK_DGRAM, udpPort_);
-  if (listenFd_ < 0 || udpFd_ < 0) {
+  mdListenFd_ = openLoopback(SOCK_STREAM, mdPort_);
+  if (listenFd_ < 0 || udpFd_ < 0 || mdListenFd_ < 0) {
     stop();
     return false;
   }
+  // A front told to refuse before the start has its port, and no listener.
+  if (mdFront_ == MdFront::Refuse) setMdFront(MdFront::Refuse);
   worker_ = std::thread([this] { run(); });
   return true;
 }
@@ -108,7 +128,9 @@ void TradingSystemStandIn::stop() {
   }
   wake();
   if (worker_.joinable()) worker_.join();
-  for (int* fd : {&linkFd_, &listenFd_, &udpFd_, &wakeRead_, &wakeWrite_}) {
+  link_.close();
+  mdLink_.close();
+  for (int* fd : {&listenFd_, &udpFd_, &mdListenFd_, &wakeRead_, &wakeWrite_}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
@@ -142,24 +164,28 @@ void TradingSystemStandIn::run() {
     Lock lock(mutex_);
     workerId_ = std::this_thread::get_id();
   }
+  enum Watched { kWake, kListen, kUdp, kMdListen, kLink, kMdLink, kWatched };
   for (;;) {
-    pollfd fds[4];
-    nfds_t count = 0;
+    pollfd fds[kWatched];
     {
       Lock lock(mutex_);
       if (stopping_) break;
-      fds[count++] = {wakeRead_, POLLIN, 0};
-      fds[count++] = {listenFd_, POLLIN, 0};
-      fds[count++] = {udpFd_, POLLIN, 0};
-      if (linkFd_ >= 0) {
-        const bool writable = !out_.empty() && (!holding_ || releasable_ > 0);
-        fds[count++] = {linkFd_, static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
-      }
+      const bool writable = !link_.out.empty() && (!holding_ || releasable_ > 0);
+      const auto watch = [](int fd, bool writable) {
+        // A negative descriptor is skipped by poll.
+        return pollfd{fd, static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
+      };
+      fds[kWake] = watch(wakeRead_, false);
+      fds[kListen] = watch(listenFd_, false);
+      fds[kUdp] = watch(udpFd_, false);
+      fds[kMdListen] = watch(mdListenFd_, false);
+      fds[kLink] = watch(link_.fd, writable);
+      fds[kMdLink] = watch(mdLink_.fd, !mdLink_.out.empty());
     }
-    if (::poll(fds, count, -1) < 0 && errno != EINTR) break;
+    if (::poll(fds, kWatched, -1) < 0 && errno != EINTR) break;
 
     Lock lock(mutex_);
-    if (fds[0].revents & POLLIN) {
+    if (fds[kWake].revents & POLLIN) {
       char drained[64];
       while (::read(wakeRead_, drained, sizeof(drained)) > 0) {
       }
@@ -170,10 +196,18 @@ void TradingSystemStandIn::run() {
       command();
       ++commandsDone_;
     }
-    if (fds[1].revents & POLLIN) acceptLink();
-    if (fds[2].revents & POLLIN) receiveUdp();
-    if (count > 3 && linkFd_ == fds[3].fd && (fds[3].revents & (POLLIN | POLLHUP | POLLERR))) {
+    constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+    // A command may have closed or replaced a descriptor since the poll.
+    if (fds[kListen].revents & POLLIN) acceptLink();
+    if (fds[kUdp].revents & POLLIN) receiveUdp();
+    if (fds[kMdListen].fd == mdListenFd_ && (fds[kMdListen].revents & POLLIN)) acceptMdLink();
+    if (link_.open() && link_.fd == fds[kLink].fd && (fds[kLink].revents & kReadable)) {
       receiveTcp();
+    }
+    if (mdLink_.open() && mdLink_.fd == fds[kMdLink].fd && (fds[kMdLink].revents & kReadable)) {
+      if (!mdLink_.receive([this](const ClientPacket& packet) { handleMdRequest(packet); })) {
+        closeMdLink();
+      }
     }
     writeOut();
     notifyChanged();
@@ -183,22 +217,54 @@ void TradingSystemStandIn::run() {
   notifyChanged();
 }
 
+void TradingSystemStandIn::Link::close() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  reader.clear();
+  out.clear();
+}
+
+bool TradingSystemStandIn::Link::receive(const std::function<void(const ClientPacket&)>& handle) {
+  uint8_t buffer[kReadChunk];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (n < 0 && transient(errno)) return true;
+    if (n <= 0) return false;
+    std::vector<ClientPacket> packets;
+    const bool sound = reader.feed(buffer, static_cast<size_t>(n), packets);
+    for (const ClientPacket& packet : packets) {
+      handle(packet);
+      if (fd < 0) return true;  // a script dropped the link
+    }
+    if (!sound) return false;
+  }
+}
+
+int64_t TradingSystemStandIn::Link::flush(size_t allowed) {
+  size_t sent = 0;
+  while (fd >= 0 && sent < allowed) {
+    const ssize_t n = ::send(fd, out.data() + sent, allowed - sent, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (transient(errno)) break;
+      return -1;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sent));
+  return static_cast<int64_t>(sent);
+}
+
 void TradingSystemStandIn::acceptLink() {
-  const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  const int fd = acceptOn(listenFd_);
   if (fd < 0) return;
   // A trading system serves one link per session: a new login replaces the old link.
   closeLink();
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-  linkFd_ = fd;
+  link_.fd = fd;
   ++connections_;
 }
 
 void TradingSystemStandIn::closeLink() {
-  if (linkFd_ >= 0) ::close(linkFd_);
-  linkFd_ = -1;
-  reader_.clear();
-  out_.clear();
+  link_.close();
   reportsUnwritten_.clear();
   releasable_ = 0;
   dropWhenSent_ = false;
@@ -207,25 +273,7 @@ void TradingSystemStandIn::closeLink() {
 }
 
 void TradingSystemStandIn::receiveTcp() {
-  uint8_t buffer[kReadChunk];
-  for (;;) {
-    const ssize_t n = ::recv(linkFd_, buffer, sizeof(buffer), 0);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      closeLink();
-      return;
-    }
-    if (n < 0) return;
-    std::vector<ClientPacket> packets;
-    const bool sound = reader_.feed(buffer, static_cast<size_t>(n), packets);
-    for (const ClientPacket& packet : packets) {
-      handleRequest(packet);
-      if (linkFd_ < 0) return;  // a script dropped the link
-    }
-    if (!sound) {
-      closeLink();
-      return;
-    }
-  }
+  if (!link_.receive([this](const ClientPacket& packet) { handleRequest(packet); })) closeLink();
 }
 
 void TradingSystemStandIn::receiveUdp() {
@@ -241,36 +289,76 @@ void TradingSystemStandIn::receiveUdp() {
 }
 
 void TradingSystemStandIn::writeOut() {
-  while (linkFd_ >= 0 && !out_.empty()) {
-    const size_t allowed = holding_ ? std::min(releasable_, out_.size()) : out_.size();
-    if (allowed == 0) return;
+  if (link_.open()) {
+    const size_t allowed = holding_ ? std::min(releasable_, link_.out.size()) : link_.out.size();
     const auto written = std::chrono::steady_clock::now();
-    const ssize_t n = ::send(linkFd_, out_.data(), allowed, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    const int64_t sent = link_.flush(allowed);
+    if (sent < 0) {
       closeLink();
-      return;
-    }
-    out_.erase(out_.begin(), out_.begin() + n);
-    if (holding_) releasable_ -= static_cast<size_t>(n);
-    if (out_.empty() && !reportsUnwritten_.empty()) {
-      for (const uint32_t localNo : reportsUnwritten_) {
-        options_.reportWritten(localNo, static_cast<size_t>(n), written);
+    } else {
+      if (holding_) releasable_ -= static_cast<size_t>(sent);
+      if (link_.out.empty() && !reportsUnwritten_.empty()) {
+        for (const uint32_t localNo : reportsUnwritten_) {
+          options_.reportWritten(localNo, static_cast<size_t>(sent), written);
+        }
+        reportsUnwritten_.clear();
       }
-      reportsUnwritten_.clear();
+      if (link_.out.empty() && dropWhenSent_) closeLink();
     }
   }
-  if (linkFd_ >= 0 && out_.empty() && dropWhenSent_) closeLink();
+  if (mdLink_.open() &&
+      (mdLink_.flush(mdLink_.out.size()) < 0 || (mdLink_.out.empty() && mdDropWhenSent_))) {
+    closeMdLink();
+  }
 }
 
 void TradingSystemStandIn::queueBytes(const Bytes& bytes) {
-  if (linkFd_ < 0) return;  // nobody to send to: dialog answers are lost, the flow is kept
-  out_.insert(out_.end(), bytes.begin(), bytes.end());
+  if (!link_.open()) return;  // nobody to send to: dialog answers are lost, the flow is kept
+  link_.out.insert(link_.out.end(), bytes.begin(), bytes.end());
 }
 
 void TradingSystemStandIn::queue(const Reply& reply) {
   for (const OutFrame& frame : reply.frames) queueBytes(encode(frame));
-  if (reply.dropLinkAfter && linkFd_ >= 0) dropWhenSent_ = true;
+  if (reply.dropLinkAfter && link_.open()) dropWhenSent_ = true;
+}
+
+// --- The market-data link ----------------------------------------------------------------
+
+void TradingSystemStandIn::acceptMdLink() {
+  const int fd = acceptOn(mdListenFd_);
+  if (fd < 0) return;
+  closeMdLink();
+  mdLink_.fd = fd;
+  ++mdConnections_;
+  if (mdFront_ == MdFront::AcceptThenClose) closeMdLink();
+}
+
+void TradingSystemStandIn::closeMdLink() {
+  mdLink_.close();
+  mdLoggedIn_ = false;
+  mdDropWhenSent_ = false;
+}
+
+void TradingSystemStandIn::handleMdRequest(const ClientPacket& packet) {
+  mdRequests_.push_back(packet);
+  const Bytes keepAlive(std::begin(kKeepAliveFrame), std::end(kKeepAliveFrame));
+  if (packet.keepAlive) {
+    if (options_.echoKeepAlive && mdFront_ != MdFront::Mute) {
+      mdLink_.out.insert(mdLink_.out.end(), keepAlive.begin(), keepAlive.end());
+    }
+    return;
+  }
+  const uint32_t requestTid = packet.header.tid;  // packed members, by value
+  const uint32_t requestID = packet.header.requestID;
+  if (requestTid != tid::kLogin || mdFront_ == MdFront::Mute) return;
+  const bool admitted = mdFront_ != MdFront::RefuseAndClose && admits(packet);
+  const OutFrame answer{kSeriesDialog, tid::kLoginAnswer,
+                        ++mdSeqNo_,    requestID,
+                        kChainLast,    {WireField::of(rspInfo(admitted ? 0 : kErrWrongPassword))}};
+  const Bytes bytes = encode(answer);
+  mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+  mdLoggedIn_ = admitted;
+  if (mdFront_ == MdFront::RefuseAndClose) mdDropWhenSent_ = true;
 }
 
 // --- Public operations -------------------------------------------------------------------
@@ -368,6 +456,48 @@ void TradingSystemStandIn::setPrice(uint32_t instrumentIndex, double price) {
   onWorker([&] { day_.prices[instrumentIndex] = price; });
 }
 
+void TradingSystemStandIn::setMdFront(MdFront front) {
+  onWorker([&] {
+    mdFront_ = front;
+    if (front == MdFront::Refuse && mdListenFd_ >= 0) {
+      ::close(mdListenFd_);
+      mdListenFd_ = -1;
+    } else if (front != MdFront::Refuse && mdListenFd_ < 0 && mdPort_ != 0) {
+      mdListenFd_ = openLoopback(SOCK_STREAM, mdPort_);  // the port the client knows
+    }
+  });
+}
+
+void TradingSystemStandIn::pushMarketData(const std::vector<FtdMarketData>& records,
+                                          bool compressed) {
+  onWorker([&] {
+    if (!mdLink_.open()) return;
+    std::vector<OutFrame> frames;
+    for (const FtdMarketData& record : records) {
+      frames.push_back(
+          {kSeriesPublic, tid::kMarketData, ++mdSeqNo_, 0, kChainLast, {WireField::of(record)}});
+    }
+    if (compressed) {
+      Bytes plain;
+      for (const OutFrame& frame : frames) {
+        const Bytes bytes = encode(frame);
+        plain.insert(plain.end(), bytes.begin(), bytes.end());
+      }
+      frames = compressedStream(plain, kSeriesPublic, mdSeqNo_ + 1, options_.zipPieceSize);
+      mdSeqNo_ += static_cast<uint32_t>(frames.size());
+    }
+    for (const OutFrame& frame : frames) {
+      const Bytes bytes = encode(frame);
+      mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+    }
+    writeOut();
+  });
+}
+
+void TradingSystemStandIn::dropMdConnection() {
+  onWorker([&] { closeMdLink(); });
+}
+
 bool TradingSystemStandIn::await(const std::function<bool()>& condition,
                                  std::chrono::milliseconds limit) {
   Lock lock(mutex_);
@@ -410,12 +540,32 @@ size_t TradingSystemStandIn::connections() const {
 
 bool TradingSystemStandIn::linked() const {
   Lock lock(mutex_);
-  return linkFd_ >= 0;
+  return link_.open();
 }
 
 bool TradingSystemStandIn::loggedIn() const {
   Lock lock(mutex_);
   return loggedIn_;
+}
+
+std::vector<ClientPacket> TradingSystemStandIn::mdRequests() const {
+  Lock lock(mutex_);
+  return mdRequests_;
+}
+
+size_t TradingSystemStandIn::mdConnections() const {
+  Lock lock(mutex_);
+  return mdConnections_;
+}
+
+bool TradingSystemStandIn::mdLinked() const {
+  Lock lock(mutex_);
+  return mdLink_.open();
+}
+
+bool TradingSystemStandIn::mdLoggedIn() const {
+  Lock lock(mutex_);
+  return mdLoggedIn_;
 }
 
 size_t TradingSystemStandIn::keepAlivesReceived() const {
@@ -440,7 +590,7 @@ std::vector<size_t> TradingSystemStandIn::datagramLengths() const {
 
 size_t TradingSystemStandIn::heldOutput() const {
   Lock lock(mutex_);
-  return out_.size();
+  return link_.out.size();
 }
 
 TradingDay TradingSystemStandIn::day() const {
@@ -499,16 +649,18 @@ OutFrame TradingSystemStandIn::answerFrame(uint32_t answerTid, uint32_t requestI
   return frame;
 }
 
-void TradingSystemStandIn::answerLogin(const ClientPacket& request, Reply& reply) {
+bool TradingSystemStandIn::admits(const ClientPacket& request) const {
   const auto login = request.read<FtdReqUserLogin>();
+  return login && textOf(login->accountID) == day_.accountID &&
+         std::string(login->passwordDigest, sizeof(login->passwordDigest)) == passwordDigest_;
+}
+
+void TradingSystemStandIn::answerLogin(const ClientPacket& request, Reply& reply) {
   FtdRspUserLogin answer{};
   setText(answer.TradingDay, day_.tradingDay);
   setText(answer.LoginTime, clockText());
   setText(answer.AccountID, day_.accountID);
-  const bool admitted =
-      login && textOf(login->accountID) == day_.accountID &&
-      std::string(login->passwordDigest, sizeof(login->passwordDigest)) == passwordDigest_;
-  if (!admitted) {
+  if (!admits(request)) {
     reply.frames.push_back(answerFrame(tid::kLoginAnswer, request.header.requestID,
                                        kErrWrongPassword, {WireField::of(answer)}));
     return;
@@ -772,7 +924,7 @@ FtdOrderAction actionOf(const KvtOrderActionMessage& m, const std::string& accou
 
 void TradingSystemStandIn::reportOrder(const StandInOrder& order, Reply& reply) {
   appendPrivate(tid::kOrder, {WireField::of(orderReportOf(order, day_))}, order.requestID, reply);
-  if (options_.reportWritten && linkFd_ >= 0) reportsUnwritten_.push_back(order.localNo);
+  if (options_.reportWritten && link_.open()) reportsUnwritten_.push_back(order.localNo);
 }
 
 void TradingSystemStandIn::fillOrder(StandInOrder& order, Reply& reply) {

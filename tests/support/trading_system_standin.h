@@ -1,16 +1,17 @@
 #pragma once
 
 // A stand-in for the broker's trading system, for tests, the demo and the benchmarks. It listens
-// on loopback TCP (the query link: login, subscriptions, queries, answers and reports) and UDP
-// (the fast path: orders and cancels) at ports the system picks, and serves one trading day on
-// a thread of its own.
+// on loopback TCP (the query link: login, subscriptions, queries, answers and reports), UDP (the
+// fast path: orders and cancels) and TCP again (the market-data front) at ports the system
+// picks, and serves one trading day on a thread of its own.
 //
 // By default it behaves like a trading system that accepts everything sound: it logs the
 // account in, replays the topics from the numbers asked for (plain or as a compressed stream),
 // answers queries and keep-alives, takes orders, fills those that cross its price and honours
-// cancels, and keeps its private flow for the next subscription. A test can script any answer,
-// hold and release the bytes it sends, drop the link, change a token and restart with a new
-// runtime id or trading day.
+// cancels, and keeps its private flow for the next subscription. Its market-data front logs the
+// account in and answers keep-alives; ticks go out when a test pushes them. A test can script
+// any answer, hold and release the bytes it sends, drop either link, make the market-data front
+// misbehave, change a token and restart with a new runtime id or trading day.
 
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +73,7 @@ inline constexpr uint32_t kInvoke = 0x10028;
 inline constexpr uint32_t kInvokeAnswer = 0x10029;
 inline constexpr uint32_t kMassOrderActionSysRsp = 0x10031;
 inline constexpr uint32_t kMassQuoteActionSysRsp = 0x10032;
+inline constexpr uint32_t kMarketData = 0x5802;  // on the market-data link
 }  // namespace tid
 
 /// Wire order statuses of the order reports.
@@ -134,6 +136,15 @@ struct StandInOptions {
       reportWritten;
 };
 
+/// How the market-data front treats the links it is offered.
+enum class MdFront {
+  Serve,            // logs the account in, answers keep-alives, sends what is pushed
+  Mute,             // accepts and never answers
+  RefuseAndClose,   // accepts, refuses the login and closes the link
+  AcceptThenClose,  // closes every link as soon as it is accepted
+  Refuse,           // listens no more: connects are refused
+};
+
 class TradingSystemStandIn {
  public:
   using RequestScript = std::function<void(TradingSystemStandIn&, const ClientPacket&, Reply&)>;
@@ -162,6 +173,7 @@ class TradingSystemStandIn {
   void stop();
   uint16_t tcpPort() const { return tcpPort_; }
   uint16_t udpPort() const { return udpPort_; }
+  uint16_t mdPort() const { return mdPort_; }
 
   // Scripts. They run on the stand-in's thread; an empty function restores the default.
   void scriptRequest(uint32_t requestTid, RequestScript script);
@@ -195,6 +207,15 @@ class TradingSystemStandIn {
   void setToken(size_t exchange, uint32_t token);
   void setPrice(uint32_t instrumentIndex, double price);
 
+  // The market-data link.
+  /// From now on the front treats new links this way; a link it holds stays.
+  void setMdFront(MdFront front);
+  /// Sends one market-data packet per record on the market-data link, or all of them inside
+  /// one compressed stream; nothing when no link is open.
+  void pushMarketData(const std::vector<FtdMarketData>& records, bool compressed = false);
+  /// Closes the market-data link at once.
+  void dropMdConnection();
+
   // What happened. Every accessor may be called from any thread, and from scripts.
   /// Waits until `condition` holds, checking it after every event; false when the limit passed.
   bool await(const std::function<bool()>& condition, std::chrono::milliseconds limit = kAwaitLimit);
@@ -207,6 +228,11 @@ class TradingSystemStandIn {
   size_t connections() const;  // links accepted so far
   bool linked() const;
   bool loggedIn() const;
+  /// Every frame the client sent on the market-data link, keep-alives included, in order.
+  std::vector<ClientPacket> mdRequests() const;
+  size_t mdConnections() const;  // market-data links accepted so far
+  bool mdLinked() const;
+  bool mdLoggedIn() const;
   size_t keepAlivesReceived() const;
   size_t warmUpsReceived() const;
   size_t badDatagrams() const;
@@ -218,6 +244,22 @@ class TradingSystemStandIn {
  private:
   using Lock = std::unique_lock<std::recursive_mutex>;
 
+  /// One accepted TCP link: its descriptor, the client's frames being cut out of it, and the
+  /// bytes waiting to go.
+  struct Link {
+    int fd = -1;
+    ClientFrameReader reader;
+    Bytes out;
+
+    bool open() const { return fd >= 0; }
+    void close();
+    /// Reads all that waits and hands over each whole frame in order; a handler may close the
+    /// link. False when the client went or sent something that is no frame.
+    bool receive(const std::function<void(const ClientPacket&)>& handle);
+    /// Sends up to `allowed` bytes of `out`: the count sent, or -1 when the link broke.
+    int64_t flush(size_t allowed);
+  };
+
   void run();
   /// Runs `command` on the stand-in's thread and waits for it; at once when already there.
   void onWorker(const std::function<void()>& command);
@@ -227,6 +269,11 @@ class TradingSystemStandIn {
   void receiveUdp();
   void writeOut();
   void closeLink();
+  void acceptMdLink();
+  void closeMdLink();
+  void handleMdRequest(const ClientPacket& packet);
+  /// Whether a login names the day's account with its password.
+  bool admits(const ClientPacket& login) const;
   void queue(const Reply& reply);
   void queueBytes(const Bytes& bytes);
   void notifyChanged();
@@ -273,6 +320,7 @@ class TradingSystemStandIn {
   // Set before the thread starts, read-only after.
   uint16_t tcpPort_ = 0;
   uint16_t udpPort_ = 0;
+  uint16_t mdPort_ = 0;
   int listenFd_ = -1;
   int udpFd_ = -1;
   int wakeRead_ = -1;
@@ -294,9 +342,7 @@ class TradingSystemStandIn {
   std::map<FastKind, FastScript> fastScripts_;
 
   // The link and its session.
-  int linkFd_ = -1;
-  ClientFrameReader reader_;
-  Bytes out_;
+  Link link_;
   bool holding_ = false;
   size_t releasable_ = 0;
   bool dropWhenSent_ = false;
@@ -306,6 +352,14 @@ class TradingSystemStandIn {
   uint32_t streamSeqNo_ = 0;
   // Order reports waiting in `out_`, for `reportWritten`.
   std::vector<uint32_t> reportsUnwritten_;
+
+  // The market-data front and its link.
+  int mdListenFd_ = -1;  // closed while the front refuses
+  Link mdLink_;
+  MdFront mdFront_ = MdFront::Serve;
+  bool mdLoggedIn_ = false;
+  bool mdDropWhenSent_ = false;
+  uint32_t mdSeqNo_ = 0;
 
   // The trading system's own state.
   std::vector<OutFrame> privateFlow_;
@@ -317,6 +371,8 @@ class TradingSystemStandIn {
   std::vector<ClientPacket> requests_;
   std::vector<FastMessage> fast_;
   size_t connections_ = 0;
+  std::vector<ClientPacket> mdRequests_;
+  size_t mdConnections_ = 0;
   size_t keepAlives_ = 0;
   size_t warmUps_ = 0;
   size_t badDatagrams_ = 0;
