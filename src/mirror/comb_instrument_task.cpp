@@ -36,12 +36,6 @@ class ByText {
   Container& container_;
 };
 
-template <class Text>
-std::string_view orPlaceholder(const Text& member, std::string_view placeholder) {
-  const std::string_view text = boundedText(member);
-  return text.empty() ? placeholder : text;
-}
-
 int printable(std::string_view text) {
   return static_cast<int>(text.size());
 }

@@ -8,58 +8,32 @@
 #include "mirror/normal/trade_executor.h"
 
 namespace kvt {
+namespace {
 
-// Each kind's Normal and Minimal executors are made here.
-
-template <>
-std::unique_ptr<KvtOrderStorageTaskExecutor> makeExecutor(ExecutorMode mode, KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtOrderStorageTaskMinimalExecutor>(task);
-  }
-  return std::make_unique<KvtOrderStorageTaskNormalExecutor>(task);
+template <class Executor, class Normal, class Minimal>
+std::unique_ptr<Executor> makeOfMode(ExecutorMode mode, KvtStorageTask* task) {
+  if (mode == ExecutorMode::Minimal) return std::make_unique<Minimal>(task);
+  return std::make_unique<Normal>(task);
 }
 
-template <>
-std::unique_ptr<KvtTradeStorageTaskExecutor> makeExecutor(ExecutorMode mode, KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtTradeStorageTaskMinimalExecutor>(task);
-  }
-  return std::make_unique<KvtTradeStorageTaskNormalExecutor>(task);
-}
+}  // namespace
 
-template <>
-std::unique_ptr<KvtQuoteStorageTaskExecutor> makeExecutor(ExecutorMode mode, KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtQuoteStorageTaskMinimalExecutor>(task);
+// Each kind's Normal and Minimal executors, one row per kind.
+#define KVT_EXECUTORS_OF_KIND(Kind)                                                         \
+  template <>                                                                               \
+  std::unique_ptr<Kvt##Kind##StorageTaskExecutor> makeExecutor(ExecutorMode mode,           \
+                                                               KvtStorageTask* task) {      \
+    return makeOfMode<Kvt##Kind##StorageTaskExecutor, Kvt##Kind##StorageTaskNormalExecutor, \
+                      Kvt##Kind##StorageTaskMinimalExecutor>(mode, task);                   \
   }
-  return std::make_unique<KvtQuoteStorageTaskNormalExecutor>(task);
-}
 
-template <>
-std::unique_ptr<KvtExecOrderStorageTaskExecutor> makeExecutor(ExecutorMode mode,
-                                                              KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtExecOrderStorageTaskMinimalExecutor>(task);
-  }
-  return std::make_unique<KvtExecOrderStorageTaskNormalExecutor>(task);
-}
+KVT_EXECUTORS_OF_KIND(Order)
+KVT_EXECUTORS_OF_KIND(Trade)
+KVT_EXECUTORS_OF_KIND(Quote)
+KVT_EXECUTORS_OF_KIND(ExecOrder)
+KVT_EXECUTORS_OF_KIND(CombOrder)
+KVT_EXECUTORS_OF_KIND(CombPosition)
 
-template <>
-std::unique_ptr<KvtCombOrderStorageTaskExecutor> makeExecutor(ExecutorMode mode,
-                                                              KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtCombOrderStorageTaskMinimalExecutor>(task);
-  }
-  return std::make_unique<KvtCombOrderStorageTaskNormalExecutor>(task);
-}
-
-template <>
-std::unique_ptr<KvtCombPositionStorageTaskExecutor> makeExecutor(ExecutorMode mode,
-                                                                 KvtStorageTask* task) {
-  if (mode == ExecutorMode::Minimal) {
-    return std::make_unique<KvtCombPositionStorageTaskMinimalExecutor>(task);
-  }
-  return std::make_unique<KvtCombPositionStorageTaskNormalExecutor>(task);
-}
+#undef KVT_EXECUTORS_OF_KIND
 
 }  // namespace kvt

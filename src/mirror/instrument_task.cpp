@@ -35,12 +35,6 @@ uint8_t ownerOf(const KVTProductInternal& product) {
   return product.group == nullptr ? 0 : ownerOf(*product.group);
 }
 
-template <class Text>
-std::string_view orPlaceholder(const Text& member, std::string_view placeholder) {
-  const std::string_view text = boundedText(member);
-  return text.empty() ? placeholder : text;
-}
-
 }  // namespace
 
 int KvtInstrumentStorageTask::doTask() {

@@ -39,7 +39,8 @@ bool lengthIs(uint64_t length, uint64_t expected) {
   return false;
 }
 
-/// "9:30:5" with 250 ms gives 93005250; the empty text gives 0.
+/// "9:30:5" with 250 ms gives 93005250; the empty text gives 0. A time out of range wraps to 32
+/// bits instead of overflowing.
 uint32_t updateTimeOf(const FtdMarketData& field) {
   const std::string_view text = boundedText(field.updateTime);
   if (text.empty()) return 0;
@@ -47,8 +48,8 @@ uint32_t updateTimeOf(const FtdMarketData& field) {
   text.copy(terminated, text.size());
   int hours = 0, minutes = 0, seconds = 0;
   std::sscanf(terminated, "%d:%d:%d", &hours, &minutes, &seconds);
-  return static_cast<uint32_t>((hours * 10000 + minutes * 100 + seconds) * 1000) +
-         field.updateMillisec;
+  const int64_t hhmmss = int64_t{hours} * 10000 + int64_t{minutes} * 100 + seconds;
+  return static_cast<uint32_t>(static_cast<uint64_t>(hhmmss) * 1000 + field.updateMillisec);
 }
 
 uint32_t dayOf(const FtdMarketData& field) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/record_text.h"
+
 namespace kvt {
 
 inline constexpr std::string_view kDefaultProductGroupID = "default";
@@ -15,6 +17,13 @@ inline constexpr std::string_view kEmptyProductFamilyID = "empty";
 inline constexpr std::string_view kDefaultCombProductGroupID = "_DefCombPGroup";
 inline constexpr std::string_view kDefaultCombProductID = "_DefCombProduct";
 inline constexpr std::string_view kCzceClusterID = "spbm-cluster";
+
+/// A received ID, or the placeholder when the static data leave it empty.
+template <class Text>
+std::string_view orPlaceholder(const Text& member, std::string_view placeholder) {
+  const std::string_view text = boundedText(member);
+  return text.empty() ? placeholder : text;
+}
 
 constexpr bool isPerExchangePlaceholder(std::string_view id) {
   return id == kDefaultProductGroupID || id == kNullProductID || id == kDefaultCombProductGroupID ||

@@ -49,10 +49,6 @@ class KvtStorageTask : public Task {
 
   void setRequestID(uint32_t requestID) { requestID_ = requestID; }
   void setEventID(uint32_t eventID) { eventID_ = eventID; }
-  void setSeqSeries(uint32_t seqSeries) { seqSeries_ = seqSeries; }
-  void setSeqNo(uint32_t seqNo) { seqNo_ = seqNo; }
-  void setReplayCount(uint32_t replayCount) { replayCount_ = replayCount; }
-  void setStorage(KvtSessionStorage* storage) { storage_ = storage; }
   void setPositionCalcEnabled(uint8_t enabled) { positionCalcEnabled_ = enabled; }
   void setMoneyCalcEnabled(uint8_t enabled) { moneyCalcEnabled_ = enabled; }
   void setHistoryOnlyCalcEnabled(uint8_t enabled) { historyOnlyCalcEnabled_ = enabled; }

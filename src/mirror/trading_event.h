@@ -1,15 +1,24 @@
-// What a trading event tells the user besides its record: the event kind of a combination
-// answer or report, the error code of a response, and the callback that the action flag of a
-// refused action selects. The event kinds of orders and quotes are the entry flow's.
+// What a trading event tells the user besides its record: the event kind of an order, quote or
+// combination answer or report, the error code of a response, and the callback that the action
+// flag of a refused action selects, for the Normal and the Minimal executors alike.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "mirror/normal/entry_flow.h"
 #include "mirror/storage_task.h"
 
 namespace kvt {
+
+/// The event kind written into an order or quote just before its callback.
+enum EntryEventKind : uint8_t {
+  kEventInsertAnswer = 1,  // an insert answer that moved the status
+  kEventFailedCancel = 2,  // action flag '0'
+  kEventFailedAction1 = 3,
+  kEventFailedAction2 = 4,
+  kEventFailedAction3 = 5,
+  kEventReport = 9,  // a report, or an insert error report
+};
 
 /// KVTCombOrder::eventKind.
 enum CombEventKind : uint8_t {

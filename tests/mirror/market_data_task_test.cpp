@@ -144,6 +144,12 @@ TEST_F(MarketDataTest, ReceiverFieldIsCopiedWithItsTimeAndDay) {
   setText(f.updateTime, "");
   receive(f);
   EXPECT_EQ(val(data.updateTime), 0u);
+
+  // So many hours do not fit: the time wraps to 32 bits, 999,990,000,000 mod 2^32.
+  setText(f.updateTime, "99999:0:0");
+  f.updateMillisec = 0;
+  receive(f);
+  EXPECT_EQ(val(data.updateTime), 3'557'587'328u);
 }
 
 TEST_F(MarketDataTest, RefusedRecords) {

@@ -7,21 +7,13 @@
 #include "mirror/executor_results.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/notice_records.h"
-#include "mirror/quote_demand_flow.h"
 #include "mirror/record_copy.h"
 #include "mirror/session_storage.h"
+#include "mirror/shared_answers.h"
 #include "mirror/trading_event.h"
 
 namespace kvt {
 namespace {
-
-/// A batch or mass cancel refused as a whole: its code, with no order.
-int32_t reportRefusedCancels(const KvtStorageTaskExecutor& executor) {
-  const int32_t error = responseErrorOf(*executor.task());
-  if (error == 0) return 0;
-  if (KVTSpiAdapter* spi = executor.spi()) spi->onCancelOrder(error, nullptr);
-  return 0;
-}
 
 /// The exec kind under the local ID, for cancels by local ID; only while they are enabled.
 void markExecKind(const KvtStorageTaskExecutor& executor, const ScratchOrder& record,
@@ -74,10 +66,10 @@ int32_t KvtOrderStorageTaskMinimalExecutor::storeOrderActionErrorReport() {
   return flow_.actionErrorReport();
 }
 int32_t KvtOrderStorageTaskMinimalExecutor::storeBatchOrderActionSysRsp() {
-  return reportRefusedCancels(*this);
+  return storeRefusedOrderCancels(*this);
 }
 int32_t KvtOrderStorageTaskMinimalExecutor::storeMassOrderActionSysRsp() {
-  return reportRefusedCancels(*this);
+  return storeRefusedOrderCancels(*this);
 }
 int32_t KvtOrderStorageTaskMinimalExecutor::storeOrderReport() {
   return flow_.report();

@@ -10,21 +10,12 @@
 #include <kvt/kvt_types.h>
 
 #include "mirror/executor.h"
+#include "mirror/trading_event.h"
 
 namespace kvt {
 
 /// Which answer a step of the flow belongs to, so that a kind can pick its text.
 enum class EntryStep : uint8_t { SysRsp, Rsp, ErrorReport, UnexpectedErrorReport, ActionError };
-
-/// Event kinds written into a record just before its callback.
-enum EntryEventKind : uint8_t {
-  kEventInsertAnswer = 1,
-  kEventFailedCancel = 2,
-  kEventFailedAction1 = 3,
-  kEventFailedAction2 = 4,
-  kEventFailedAction3 = 5,
-  kEventReport = 9,
-};
 
 /// A record's instrument was not in the mirror; the record is kept.
 inline constexpr int32_t kErrEntryInstrumentNotFound = -23004;
@@ -126,22 +117,13 @@ class NormalEntryFlow {
     if (kind_.released(entry)) return dropReleased(EntryStep::ActionError, sysID);
     kind_.setHistory(entry, executor_.historyFlag());
     if (errorID == 0) return 0;
-    switch (kind_.actionFlagOf(field)) {
-      case '0':
-        kind_.notifyCancel(kEventFailedCancel, entry, errorID);
-        break;
-      case '1':
-        kind_.notify(kEventFailedAction1, entry, errorID);
-        break;
-      case '2':
-        kind_.notify(kEventFailedAction2, entry, errorID);
-        break;
-      case '3':
-        kind_.notify(kEventFailedAction3, entry, errorID);
-        break;
-      default:
-        kind_.logInvalidActionFlag(field);
-        break;
+    const std::optional<RefusedAction> action = refusedActionOf(kind_.actionFlagOf(field));
+    if (!action) {
+      kind_.logInvalidActionFlag(field);
+    } else if (action->cancel) {
+      kind_.notifyCancel(action->kind, entry, errorID);
+    } else {
+      kind_.notify(action->kind, entry, errorID);
     }
     return 0;
   }

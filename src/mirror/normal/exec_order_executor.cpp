@@ -134,7 +134,7 @@ int32_t runFlow(KvtExecOrderStorageTaskNormalExecutor& executor, Step step) {
   if (storage == nullptr || !field) return kErrTaskNoData;
   ExecOrderEntries entries(executor, *storage);
   NormalEntryFlow<ExecOrderEntries> flow(executor, entries);
-  return (flow.*step)(*field, errorIDOf(*executor.task()));
+  return (flow.*step)(*field, responseErrorOf(*executor.task()));
 }
 
 }  // namespace

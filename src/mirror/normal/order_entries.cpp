@@ -4,11 +4,6 @@
 
 namespace kvt {
 
-int32_t errorIDOf(const KvtStorageTask& task) {
-  const FtdRspInfo* info = task.errorInfo();
-  return info == nullptr ? 0 : info->ErrorID;
-}
-
 ErrorText errorMessageOf(const KvtStorageTask& task) {
   ErrorText message{};
   if (const FtdRspInfo* info = task.errorInfo()) {

@@ -9,6 +9,7 @@
 #include "mirror/executor.h"
 #include "mirror/normal/order_calculation.h"
 #include "mirror/session_storage.h"
+#include "mirror/trading_event.h"
 #include "model/instrument.h"
 #include "model/order.h"
 
@@ -24,8 +25,6 @@
 
 namespace kvt {
 
-/// The error code of the event's answer; 0 without an error record.
-int32_t errorIDOf(const KvtStorageTask& task);
 /// The error text of the event's answer, ended within its field; empty without an error
 /// record.
 struct ErrorText {
@@ -59,11 +58,6 @@ class OrderHandleEntries {
     if (order == nullptr) return {};
     return calculatorsOf(order->instrumentRecord,
                          calculationAllowed(*executor_.task(), order->historyFlag));
-  }
-
-  /// The event kind goes into the public record right before its callback.
-  static void setEventKind(Entry entry, uint8_t kind) {
-    if (KVTOrderInternal* order = entry->record()) order->eventKind = kind;
   }
 
  protected:

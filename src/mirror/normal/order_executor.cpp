@@ -7,6 +7,7 @@
 #include "mirror/normal/entry_flow.h"
 #include "mirror/normal/order_entries.h"
 #include "mirror/record_copy.h"
+#include "mirror/shared_answers.h"
 #include "model/order_codes.h"
 #include "model/quote.h"
 
@@ -63,7 +64,7 @@ class OrderEntries : public OrderHandleEntries {
       KVT_LOG_ERROR_OR_INFO(asError,
                             "action error report handle failed, order has been released: "
                             "sys-id=%d, error-code=%d, error-message=%s.",
-                            sysID, errorIDOf(*executor_.task()), message.text);
+                            sysID, responseErrorOf(*executor_.task()), message.text);
     }
   }
 
@@ -96,7 +97,7 @@ class OrderEntries : public OrderHandleEntries {
     KVT_LOG_ERROR(
         "action error report handle failed, order not found: sys-id=%d, error-code=%d, "
         "error-message=%s.",
-        actionSysIDOf(field), errorIDOf(*executor_.task()), message.text);
+        actionSysIDOf(field), responseErrorOf(*executor_.task()), message.text);
     executor_.reportError(kErrOrderActionUnknown);
     return kErrOrderActionUnknown;
   }
@@ -105,8 +106,8 @@ class OrderEntries : public OrderHandleEntries {
     KVT_LOG_ERROR(
         "action error report handle failed, action flag invalid: action-flag=%d, order "
         "sys-id=%d, error-code=%d, error-message=%s.",
-        static_cast<int>(field.ActionFlag), actionSysIDOf(field), errorIDOf(*executor_.task()),
-        message.text);
+        static_cast<int>(field.ActionFlag), actionSysIDOf(field),
+        responseErrorOf(*executor_.task()), message.text);
   }
 
  private:
@@ -121,7 +122,7 @@ int32_t runFlow(KvtOrderStorageTaskNormalExecutor& executor, Step step) {
   if (storage == nullptr || !field) return kErrTaskNoData;
   OrderEntries entries(executor, *storage);
   NormalEntryFlow<OrderEntries> flow(executor, entries);
-  return (flow.*step)(*field, errorIDOf(*executor.task()));
+  return (flow.*step)(*field, responseErrorOf(*executor.task()));
 }
 
 /// A quote's leg finds its quote by the quote's system ID: one below the bid leg's, two below
@@ -165,14 +166,11 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderActionErrorReport() {
 }
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeBatchOrderActionSysRsp() {
-  const int32_t errorID = errorIDOf(*task());
-  if (errorID == 0) return 0;
-  if (KVTSpiAdapter* adapter = spi()) adapter->onCancelOrder(errorID, nullptr);
-  return 0;
+  return storeRefusedOrderCancels(*this);
 }
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeMassOrderActionSysRsp() {
-  return storeBatchOrderActionSysRsp();
+  return storeRefusedOrderCancels(*this);
 }
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {

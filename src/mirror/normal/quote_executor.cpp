@@ -8,9 +8,9 @@
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/normal/entry_flow.h"
 #include "mirror/normal/order_entries.h"
-#include "mirror/quote_demand_flow.h"
 #include "mirror/record_copy.h"
 #include "mirror/session_storage.h"
+#include "mirror/shared_answers.h"
 #include "model/exchange.h"
 #include "model/exchange_code.h"
 #include "model/instrument.h"
@@ -124,7 +124,7 @@ int32_t runFlow(const KvtQuoteStorageTaskNormalExecutor& executor, Step step) {
   if (storage == nullptr || !field) return kErrTaskNoData;
   QuoteEntries entries(executor, *storage);
   NormalEntryFlow<QuoteEntries> flow(executor, entries);
-  return (flow.*step)(*field, errorIDOf(*executor.task()));
+  return (flow.*step)(*field, responseErrorOf(*executor.task()));
 }
 
 /// The leg order of system ID `sysID`, when it is known and still has its record: a released

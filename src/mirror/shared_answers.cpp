@@ -1,4 +1,4 @@
-#include "mirror/quote_demand_flow.h"
+#include "mirror/shared_answers.h"
 
 #include <optional>
 #include <string>
@@ -54,6 +54,13 @@ int32_t storeQuoteDemandNotice(const KvtStorageTaskExecutor& executor) {
   if (KVTSpiAdapter* spi = executor.spi()) {
     spi->onQuoteDemandNotify(quoteDemandNotifyOf(*field, instrument));
   }
+  return 0;
+}
+
+int32_t storeRefusedOrderCancels(const KvtStorageTaskExecutor& executor) {
+  const int32_t error = responseErrorOf(*executor.task());
+  if (error == 0) return 0;
+  if (KVTSpiAdapter* spi = executor.spi()) spi->onCancelOrder(error, nullptr);
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The quote-demand events both modes report alike: the answer to the user's own request for
-// quotes, the exchange's announcement of one, and the refusal of a mass quote cancel.
+// The answers both modes report alike: the answer to the user's own request for quotes, the
+// exchange's announcement of one, and the refusals of batch and mass cancels as a whole.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ int32_t storeQuoteDemandAnswer(const KvtStorageTaskExecutor& executor,
                                UnknownDemandInstrument unknown);
 /// Event 806: KVTSpi::onQuoteDemandNotify, with a null instrument when it is unknown. 0.
 int32_t storeQuoteDemandNotice(const KvtStorageTaskExecutor& executor);
+/// Events 903 and 905: a non-zero error code goes to KVTSpi::onCancelOrder with no order. 0.
+int32_t storeRefusedOrderCancels(const KvtStorageTaskExecutor& executor);
 /// Event 907: a non-zero error code goes to KVTSpi::onCancelQuote with no quote. 0.
 int32_t storeMassQuoteCancelAnswer(const KvtStorageTaskExecutor& executor);
 
