@@ -45,7 +45,13 @@ class RecordingSpi : public KVTSpi {
     run(readyHook);
     add("ready");
   }
-  void onBookUpdate(const KVTMarketData*) override { add("book"); }
+  void onBookUpdate(const KVTMarketData* book) override {
+    if (book != nullptr) {
+      std::lock_guard lock(mutex_);
+      bookPrices_.push_back(book->lastPrice);
+    }
+    add("book");
+  }
   void onError(int code, void*, uint64_t) override { add("error " + std::to_string(code)); }
   /// "order 2 queuing", "order 2 rejected 15"; a record without order as "order error 15".
   void onOrder(int code, const KVTOrder* order) override { addOrder("order", code, order); }
@@ -99,6 +105,12 @@ class RecordingSpi : public KVTSpi {
     changed_.notify_all();
   }
 
+  /// The last price of each book update heard, in order.
+  std::vector<double> bookPrices() const {
+    std::lock_guard lock(mutex_);
+    return bookPrices_;
+  }
+
   std::function<void()> startHook;
   std::function<void()> loginHook;
   std::function<void()> readyHook;
@@ -131,6 +143,7 @@ class RecordingSpi : public KVTSpi {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> calls_;
+  std::vector<double> bookPrices_;
   std::map<int, int> systemIds_;
 };
 

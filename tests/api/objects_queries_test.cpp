@@ -70,20 +70,27 @@ TEST_F(Queries, FundsAreAskedForAndAwaited) {
 
 TEST_F(Queries, BookUpdatesReachOnlySubscribedInstruments) {
   const KVTInstrument* future = api->getInstrumentByID("cu2606");
+  const KVTInstrument* index = api->getInstrumentByID("IF2606");
   ASSERT_NE(future, nullptr);
+  ASSERT_NE(index, nullptr);
   EXPECT_EQ(api->updateBook(nullptr, 1, 1, 1, 1, 1), -10001);
-  // Unsubscribed: the update runs, but the program hears nothing of it. The next update runs
-  // after it, so one callback in all proves the first was silent.
-  ASSERT_EQ(api->updateBook(future, 70'010, 70'000, 3, 70'020, 4), 0);
-  ASSERT_EQ(api->subscribe(nullptr), 0);
-  ASSERT_EQ(api->updateBook(future, 70'030, 70'020, 3, 70'040, 4), 0);
-  ASSERT_TRUE(spi.await("book"));
-  ASSERT_EQ(api->unsubscribe(future), 0);
-  ASSERT_EQ(api->updateBook(future, 70'050, 70'040, 3, 70'060, 4), 0);
+  // Updates run on the session's thread in the order given, and the subscription is read
+  // there: it changes only after a callback, when every earlier update has been taken. An
+  // update of an unsubscribed instrument runs, but the program hears nothing of it.
   ASSERT_EQ(api->subscribe(future), 0);
-  ASSERT_EQ(api->updateBook(future, 70'070, 70'060, 3, 70'080, 4), 0);
+  ASSERT_EQ(api->updateBook(index, 3'900, 3'899, 1, 3'901, 1), 0);
+  ASSERT_EQ(api->updateBook(future, 70'010, 70'000, 3, 70'020, 4), 0);
+  ASSERT_TRUE(spi.awaitCount("book", 1));
+  ASSERT_EQ(api->subscribe(nullptr), 0);
+  ASSERT_EQ(api->updateBook(index, 3'902, 3'901, 1, 3'903, 1), 0);
   ASSERT_TRUE(spi.awaitCount("book", 2));
-  EXPECT_EQ(spi.count("book"), 2u);
+  ASSERT_EQ(api->unsubscribe(index), 0);
+  ASSERT_EQ(api->updateBook(index, 3'904, 3'903, 1, 3'905, 1), 0);
+  ASSERT_EQ(api->updateBook(future, 70'030, 70'020, 3, 70'040, 4), 0);
+  ASSERT_TRUE(spi.awaitCount("book", 3));
+  const std::vector<double> prices = spi.bookPrices();
+  EXPECT_EQ(std::vector<double>(prices.begin(), prices.begin() + 3),
+            (std::vector<double>{70'010, 3'902, 70'030}));
 }
 
 TEST_F(Queries, ChannelPrioritiesGoOutForTheExchangesChannels) {
