@@ -111,6 +111,25 @@ void tradeSeeds(const std::filesystem::path& dir) {
   write(dir, "raw-order-frame", raw.encode());
 }
 
+void marketDataSeeds(const std::filesystem::path& dir) {
+  const standin::TradingDay day = standin::TradingDay::sample();
+  uint32_t n = 0;
+  for (const uint32_t index : {101u, 102u, 501u}) {
+    const auto instrument = day.instrument(index);
+    if (!instrument) continue;
+    const double preSettlement = instrument->preSettlementPrice;
+    const FtdMarketData tick = standin::marketData(*instrument, preSettlement + 10, 7);
+    write(
+        dir, "tick-" + std::to_string(++n),
+        frame(InputKind::kPublicFrame, standin::tid::kMarketData, {WireField::of(tick)}).encode());
+    FrameInput raw;
+    raw.kind = InputKind::kRawBytes;
+    raw.raw = standin::encode(standin::OutFrame{
+        kSeriesPublic, standin::tid::kMarketData, n, 0, kChainLast, {WireField::of(tick)}});
+    write(dir, "raw-tick-" + std::to_string(n), raw.encode());
+  }
+}
+
 }  // namespace
 }  // namespace kvt::fuzz
 
@@ -120,5 +139,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   kvt::fuzz::tradeSeeds(std::filesystem::path(argv[1]) / "trade_receive");
+  kvt::fuzz::marketDataSeeds(std::filesystem::path(argv[1]) / "md_receive");
   return 0;
 }

@@ -468,6 +468,14 @@ void TradingSystemStandIn::setMdFront(MdFront front) {
   });
 }
 
+void TradingSystemStandIn::sendMdBytes(const Bytes& bytes) {
+  onWorker([&] {
+    if (!mdLink_.open()) return;
+    mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+    writeOut();
+  });
+}
+
 void TradingSystemStandIn::pushMarketData(const std::vector<FtdMarketData>& records,
                                           bool compressed) {
   onWorker([&] {

@@ -213,6 +213,9 @@ class TradingSystemStandIn {
   /// Sends one market-data packet per record on the market-data link, or all of them inside
   /// one compressed stream; nothing when no link is open.
   void pushMarketData(const std::vector<FtdMarketData>& records, bool compressed = false);
+  /// Sends any bytes on the market-data link, broken frames included; nothing when no link is
+  /// open.
+  void sendMdBytes(const Bytes& bytes);
   /// Closes the market-data link at once.
   void dropMdConnection();
 

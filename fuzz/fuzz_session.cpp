@@ -1,0 +1,109 @@
+#include "fuzz_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+
+#include "foundation/task.h"
+#include "foundation/task_service.h"
+
+namespace kvt::fuzz {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz session: %s\n", what);
+  std::abort();
+}
+
+/// Waits until every task posted so far has run: a released session may still be on its way
+/// out there.
+void drainTaskService() {
+  struct Marker : Task {
+    std::promise<void>* done;
+    explicit Marker(std::promise<void>* promise) : done(promise) {}
+    int doTask() override {
+      done->set_value();
+      return 0;
+    }
+  };
+  std::promise<void> done;
+  TaskService::getInstance()->postTask(new Marker(&done));
+  done.get_future().wait();
+}
+
+}  // namespace
+
+void FuzzSpi::onReadyToTrade(const KVTAccount*) {
+  {
+    std::lock_guard lock(mutex_);
+    ready_ = true;
+  }
+  changed_.notify_all();
+}
+
+void FuzzSpi::onBookUpdate(const KVTMarketData* book) {
+  if (book == nullptr) return;
+  {
+    std::lock_guard lock(mutex_);
+    lastBookPrice_ = book->lastPrice;
+  }
+  changed_.notify_all();
+}
+
+bool FuzzSpi::awaitReady() {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, 10s, [&] { return ready_; });
+}
+
+bool FuzzSpi::awaitBook(double price) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, 1s, [&] { return lastBookPrice_ == price; });
+}
+
+FuzzSession::~FuzzSession() {
+  release();
+}
+
+void FuzzSession::release() {
+  api_.reset();
+  drainTaskService();
+  if (standIn_) standIn_->stop();
+  standIn_.reset();
+}
+
+void FuzzSession::connect(bool marketData) {
+  TaskService::getInstance()->start();
+  release();
+  standin::TradingDay day = standin::TradingDay::sample();
+  if (marketData) day.systemFeatures.channelFlags |= FtdSystemFeatures::kTcpMarketData;
+  standIn_ = std::make_unique<standin::TradingSystemStandIn>(day);
+  if (!standIn_->start()) fail("no loopback sockets");
+  const std::string path = "fuzz-session.ini";
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) fail("cannot write the configuration");
+  std::fprintf(file,
+               "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=%u\nTRADE_SERVER_IP=127.0.0.1\n"
+               "TRADE_SERVER_PORT=%u\nWIN_TCP_INTERVAL=0\nWARM_ENABLED=false\n"
+               "TCP_RECONNECT_ENABLED=false\nAPP_ID=fuzz\nAUTH_CODE=fuzz\n"
+               "MD_ENABLED=%s\nMD_SERVER_IP=127.0.0.1\nMD_SERVER_PORT=%u\n",
+               standIn_->tcpPort(), standIn_->udpPort(), marketData ? "true" : "false",
+               standIn_->mdPort());
+  std::fclose(file);
+  spi_ = std::make_unique<FuzzSpi>();
+  api_.reset(makeKVTApi(path.c_str()));
+  if (api_ == nullptr) fail("no API object");
+  if (api_->start(spi_.get()) != 0) fail("start failed");
+  if (api_->login(day.accountID.c_str(), day.password.c_str()) != 0) fail("login failed");
+  if (!spi_->awaitReady()) fail("not ready");
+  if (marketData) {
+    if (api_->subscribe(nullptr) != 0) fail("subscribe failed");
+    if (!standIn_->await([&] { return standIn_->mdLoggedIn(); })) fail("no market data");
+  }
+}
+
+}  // namespace kvt::fuzz

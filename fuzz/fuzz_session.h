@@ -1,0 +1,53 @@
+// A logged-in API object against a fresh stand-in trading system, for the fuzzers that feed
+// its links.
+#pragma once
+
+#include <kvt/kvt_api.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "support/trading_system_standin.h"
+
+namespace kvt::fuzz {
+
+/// Hears when the session is ready and the last price of every book update.
+class FuzzSpi : public KVTSpi {
+ public:
+  void onReadyToTrade(const KVTAccount*) override;
+  void onBookUpdate(const KVTMarketData* book) override;
+
+  bool awaitReady();
+  /// Waits for a book update at `price`; false after a second.
+  bool awaitBook(double price);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ready_ = false;
+  double lastBookPrice_ = 0;
+};
+
+class FuzzSession {
+ public:
+  ~FuzzSession();
+  /// Drops what there was and logs a new API object in to a new stand-in, with its market-data
+  /// link logged in and every instrument subscribed when `marketData`. Aborts when the
+  /// stand-in's own day does not come up: that is a fault of its own.
+  void connect(bool marketData);
+
+  standin::TradingSystemStandIn& standIn() { return *standIn_; }
+  KVTApi& api() { return *api_; }
+  FuzzSpi& spi() { return *spi_; }
+
+ private:
+  void release();
+
+  std::unique_ptr<standin::TradingSystemStandIn> standIn_;
+  std::unique_ptr<FuzzSpi> spi_;
+  std::unique_ptr<KVTApi> api_;
+};
+
+}  // namespace kvt::fuzz
