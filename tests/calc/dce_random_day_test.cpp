@@ -285,8 +285,9 @@ TEST_P(DceRuleRandomDay, KeepsTheInvariantsAndBooksTheFamiliesRequirement) {
           day, "seed " + std::to_string(seed) + ", stretch " + std::to_string(stretch));
     }
     random.flatten();
-    EXPECT_LE(day.account().margin, flatResidue() + kMoneyTolerance) << "seed " << seed;
-    EXPECT_GE(day.account().margin, -kMoneyTolerance) << "seed " << seed;
+    const double flatMargin = day.account().margin;  // a packed member, by value
+    EXPECT_LE(flatMargin, flatResidue() + kMoneyTolerance) << "seed " << seed;
+    EXPECT_GE(flatMargin, -kMoneyTolerance) << "seed " << seed;
     EXPECT_GT(random.tradesSent(), 50);
   }
 }
