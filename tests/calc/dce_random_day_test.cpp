@@ -1,0 +1,326 @@
+// Seeded random DCE days through the mirror: the single-side model, and under the rule model
+// (combination-margin type 4) the DSM algorithm for instruments without an enabled parameter
+// and the rule algorithm for those with one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "calc/dce/dce_money_calculator.h"
+#include "model/exchange.h"
+#include "model/instrument.h"
+#include "model/position.h"
+#include "model/product.h"
+#include "model/product_cluster.h"
+#include "model/product_family.h"
+#include "random_day.h"
+
+namespace kvt::calc_test {
+namespace {
+
+namespace ev = storage_event;
+using mirror_test::setText;
+using mirror_test::StorageFixture;
+
+constexpr uint8_t kDce = 3;
+constexpr uint8_t kSingleSideModel = 0;
+constexpr uint8_t kRuleModel = 4;
+
+/// Soybean meal of two months with a call and a put on the first (family m), and soybean
+/// oil of one month (family y).
+const std::vector<TradedInstrument> kSoybeans = {{"m2509", 3000, 1},
+                                                 {"m2601", 3050, 1},
+                                                 {"m2509-C-3000", 100, 0.5},
+                                                 {"m2509-P-3000", 90, 0.5},
+                                                 {"y2509", 8000, 2}};
+
+bool isOption(const std::string& id) {
+  return id.find('-') != std::string::npos;
+}
+
+/// The rule parameter's figures for an instrument: a futures lot is one standard lot, an
+/// options lot half of one; the unit margin is the family's; a long lot pays 2 and a short
+/// lot 1 on top.
+struct RuleFigures {
+  double standardFactor;
+  double unitMargin;
+  double intraRateRange1 = 0.3;
+  double intraRateRange2 = 0.25;
+  double longLotRate = 2;
+  double shortLotRate = 1;
+};
+
+RuleFigures ruleFiguresOf(const std::string& id) {
+  return {isOption(id) ? 0.5 : 1.0, id[0] == 'y' ? 2000.0 : 1000.0};
+}
+
+/// The main hedge rule of the cluster: 2 standard lots of m against 3 of y, at rate 0.5.
+constexpr double kHedgeRate = 0.5;
+constexpr double kHedgeLeftRatio = 2;
+constexpr double kHedgeRightRatio = 3;
+
+FtdInstrumentCombMarginParam ruleParameter(uint32_t index, const std::string& id,
+                                           uint8_t timeRange) {
+  const RuleFigures f = ruleFiguresOf(id);
+  FtdInstrumentCombMarginParam field{};
+  field.exchangeDescriptor = kDce;
+  field.instrumentIndex = index;
+  setText(field.instrumentID, id);
+  FtdInstrumentCombMarginParam::Dce& dce = field.byExchange.dce;
+  dce.combHedgeFlag = '1';
+  dce.enabled = 1;
+  dce.timeRange = timeRange;
+  dce.longStandardFactor = f.standardFactor;
+  dce.shortStandardFactor = f.standardFactor;
+  dce.longLotRate = f.longLotRate;
+  dce.shortLotRate = f.shortLotRate;
+  dce.unitMargin = f.unitMargin;
+  dce.intraFamilyRateRange1 = f.intraRateRange1;
+  dce.intraFamilyRateRange2 = f.intraRateRange2;
+  dce.clusterNumber = 1;
+  setText(dce.baseInstrumentID, id.substr(0, 5));
+  return field;
+}
+
+/// The static records of the day: instruments, ratios of hedge flag 1 with commission of
+/// every kind, and, for a day under the rule model, every instrument's rule parameter of
+/// `timeRange` and the hedge rule between the two families. Without `timeRange` the rule
+/// model margins every instrument by DSM.
+void soybeanDay(MirrorDay& day, uint8_t optionsPriceType, uint8_t timeRange = 0) {
+  FtdExchangeFeatures features{};
+  features.descriptor = kDce;
+  features.optionsPositionMarginPriceType = optionsPriceType;
+  features.optionsFrozenMarginPriceType = optionsPriceType;
+  ASSERT_EQ(day.sync(ev::kExchangeFeatures, features), 0);
+  uint32_t index = 1;
+  for (const TradedInstrument& traded : kSoybeans) {
+    const std::string product = traded.id.substr(0, 1);
+    FtdPreInstrument record =
+        isOption(traded.id)
+            ? StorageFixture::option(kDce, index, traded.id, product, product + "_o", "m2509")
+            : StorageFixture::instrument(kDce, index, traded.id, product, product);
+    record.volumeMultiple = 10;
+    record.priceTick = traded.tick;
+    record.preSettlementPrice = traded.price;
+    record.allowDelivPersonOpen = '1';
+    if (isOption(traded.id)) {
+      record.strikePrice = 3000;
+      record.optionsType = traded.id.find("-P-") != std::string::npos ? '2' : '1';
+    }
+    ASSERT_EQ(day.sync(ev::kInstrument, record), 0);
+
+    FtdInstrumentRatio ratio{};
+    setText(ratio.instrumentID, traded.id);
+    ratio.productClass = isOption(traded.id) ? '2' : '1';
+    ratio.hedgeFlag = '1';
+    ratio.longMarginRatioByMoney = 0.08;
+    ratio.shortMarginRatioByMoney = 0.1;
+    ratio.openRatioByVolume = 1;
+    ratio.closeRatioByVolume = 1;
+    ratio.closeTodayRatioByVolume = 2;
+    ratio.openRatioByMoney = 0.0001;
+    ratio.execRatioByVolume = 1;
+    ASSERT_EQ(day.sync(ev::kInstrumentRatio, ratio), 0);
+    if (timeRange != 0) {
+      ASSERT_EQ(day.sync(ev::kCombMarginParam, ruleParameter(index, traded.id, timeRange)), 0);
+    }
+    ++index;
+  }
+  if (timeRange == 0) return;
+  FtdProductHedgeRule rule{};
+  rule.exchangeDescriptor = kDce;
+  rule.byExchange.dce.priority = 1;
+  setText(rule.byExchange.dce.leftFamilyID, "m");
+  setText(rule.byExchange.dce.rightFamilyID, "y");
+  rule.byExchange.dce.rate = kHedgeRate;
+  rule.byExchange.dce.leftRatio = kHedgeLeftRatio;
+  rule.byExchange.dce.rightRatio = kHedgeRightRatio;
+  ASSERT_EQ(day.sync(ev::kProductHedgeRule, rule), 0);
+}
+
+RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
+  RandomDayOptions o;
+  o.seed = seed;
+  o.orderingSeed = orderingSeed;
+  return o;
+}
+
+// The single-side model (any login without combination-margin type 4), and the rule model
+// with no parameter, where DSM margins every instrument; both per options price type.
+class DceSingleSideRandomDay : public ::testing::TestWithParam<std::tuple<uint8_t, uint8_t>> {
+ protected:
+  static uint8_t model() { return std::get<0>(GetParam()); }
+  static uint8_t priceType() { return std::get<1>(GetParam()); }
+  static void expectModel(MirrorDay& day) {
+    auto* money = dynamic_cast<KvtDceMoneyCalculator*>(
+        day.storage.exchanges().findByDescriptor(kDce)->moneyCalculator());
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->marginDispatcher().ruleEnabled(), model() == kRuleModel);
+  }
+};
+
+TEST_P(DceSingleSideRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
+  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
+    MirrorDay day({kDce}, model());
+    soybeanDay(day, priceType());
+    expectModel(day);
+    RandomDay random(day, kSoybeans, options(seed, seed));
+    random.run();
+    random.flatten();
+    EXPECT_GT(random.tradesSent(), 50);
+  }
+}
+
+TEST_P(DceSingleSideRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
+  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+    std::vector<DaySnapshot> ends;
+    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
+      MirrorDay day({kDce}, model());
+      soybeanDay(day, priceType());
+      RandomDay random(day, kSoybeans, options(seed, ordering));
+      random.run();
+      random.finishOrders();
+      random.closingTicks();
+      ends.push_back(random.snapshot());
+    }
+    expectAlike(ends, seed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndPriceTypes, DceSingleSideRandomDay,
+                         ::testing::Combine(::testing::Values(kSingleSideModel, kRuleModel),
+                                            ::testing::Values(0, 1, 2)));
+
+// The rule model, every instrument under its parameter, per time range. The rule model does
+// not price options by the exchange's price types: it counts them as standard lots.
+//
+// Under hedge rules (time range 1) the account may keep a rounding residue: a family's
+// recompute adds the inter-product charges of both families of a rule to its own running
+// total, so the totals of m and y drift apart by equal and opposite amounts while their sum
+// stays the true requirement. Each total is rounded up alone, and a negative total with a
+// fraction rounds up too (-0.4 books 1, 0.4 books 1). A family with a positive total books
+// less than 1 beyond it, one with a negative total less than 2: in this two-family cluster the
+// account holds less than 4 beyond the true requirement, and a flat day, whose totals are x
+// and -x, books 2 whenever x has a fraction. Which family carries how much depends on the
+// order of the events, so orderings may differ by as much.
+constexpr double kHedgeRuleResidue = 4;
+constexpr double kFlatHedgeRuleResidue = 2;
+constexpr double kMoneyTolerance = 1e-6;
+
+class DceRuleRandomDay : public ::testing::TestWithParam<uint8_t> {
+ protected:
+  static uint8_t timeRange() { return GetParam(); }
+  static bool locksAcrossFamilies() { return timeRange() == 1; }
+  static double residue() { return locksAcrossFamilies() ? kHedgeRuleResidue : kMoneyTolerance; }
+  static double flatResidue() {
+    return locksAcrossFamilies() ? kFlatHedgeRuleResidue : kMoneyTolerance;
+  }
+
+  static void expectRuleModel(MirrorDay& day) {
+    for (const TradedInstrument& traded : kSoybeans) {
+      const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
+      ASSERT_NE(instrument, nullptr);
+      EXPECT_NE(instrument->combMarginParams[1].ruleFlag, 0u) << traded.id;
+      const KvtProductFamily* family = instrument->product->family;
+      ASSERT_TRUE(family != nullptr && family->cluster != nullptr) << traded.id;
+      EXPECT_NE(family->accumulator.object, nullptr) << traded.id;
+    }
+  }
+
+  /// The requirement worked out from the positions alone, for the time ranges without
+  /// locking across families: per family, standard lots (a put counted the other way round)
+  /// netted long against short at the time range's intra rate (time range 3 nets nothing),
+  /// the rest at the unit margin, the per-lot parts on top, rounded up to a whole amount.
+  static double requirementOfPositions(MirrorDay& day) {
+    struct FamilySums {
+      double standardLong = 0, standardShort = 0, lotPart = 0, unitMargin = 0, intraRate = 0;
+    };
+    std::map<char, FamilySums> families;
+    for (const TradedInstrument& traded : kSoybeans) {
+      const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
+      const double longLots = int32_t{instrument->longPosition->position};
+      const double shortLots = int32_t{instrument->shortPosition->position};
+      const RuleFigures f = ruleFiguresOf(traded.id);
+      FamilySums& sums = families[traded.id[0]];
+      const bool put = traded.id.find("-P-") != std::string::npos;
+      (put ? sums.standardShort : sums.standardLong) += longLots * f.standardFactor;
+      (put ? sums.standardLong : sums.standardShort) += shortLots * f.standardFactor;
+      sums.lotPart += longLots * f.longLotRate + shortLots * f.shortLotRate;
+      sums.unitMargin = f.unitMargin;
+      sums.intraRate = timeRange() == 2 ? f.intraRateRange2 : 0;
+    }
+    double total = 0;
+    for (const auto& [id, s] : families) {
+      const double locked = timeRange() == 3 ? 0 : std::min(s.standardLong, s.standardShort);
+      const double requirement = 2 * s.intraRate * locked * s.unitMargin +
+                                 (s.standardLong + s.standardShort - 2 * locked) * s.unitMargin +
+                                 s.lotPart;
+      total += std::ceil(requirement - kMoneyTolerance);
+    }
+    return total;
+  }
+
+  void expectBookedRequirement(MirrorDay& day, const std::string& where) {
+    if (locksAcrossFamilies()) return;
+    EXPECT_NEAR(day.account().margin, requirementOfPositions(day), kMoneyTolerance) << where;
+  }
+};
+
+TEST_P(DceRuleRandomDay, KeepsTheInvariantsAndBooksTheFamiliesRequirement) {
+  constexpr int kStretches = 6;
+  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
+    MirrorDay day({kDce}, kRuleModel);
+    soybeanDay(day, 0, timeRange());
+    expectRuleModel(day);
+    RandomDayOptions o = options(seed, seed);
+    o.events = 50;
+    o.flatMeansNoMargin = !locksAcrossFamilies();
+    RandomDay random(day, kSoybeans, o);
+    for (int stretch = 1; stretch <= kStretches; ++stretch) {
+      random.run();
+      expectBookedRequirement(
+          day, "seed " + std::to_string(seed) + ", stretch " + std::to_string(stretch));
+    }
+    random.flatten();
+    const double flatMargin = day.account().margin;  // a packed member, by value
+    EXPECT_LE(flatMargin, flatResidue() + kMoneyTolerance) << "seed " << seed;
+    EXPECT_GE(flatMargin, -kMoneyTolerance) << "seed " << seed;
+    EXPECT_GT(random.tradesSent(), 50);
+  }
+}
+
+TEST_P(DceRuleRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
+  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+    std::vector<DaySnapshot> ends;
+    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
+      MirrorDay day({kDce}, kRuleModel);
+      soybeanDay(day, 0, timeRange());
+      RandomDay random(day, kSoybeans, options(seed, ordering));
+      random.run();
+      random.finishOrders();
+      random.closingTicks();
+      ends.push_back(random.snapshot());
+    }
+    // The account's margin, and the available funds it holds back, within the residue; every
+    // other figure exactly.
+    for (DaySnapshot& end : ends) {
+      for (const char* name : {"account margin", "account available"}) {
+        const auto at = std::find(end.names.begin(), end.names.end(), name);
+        ASSERT_NE(at, end.names.end());
+        const size_t i = static_cast<size_t>(at - end.names.begin());
+        EXPECT_NEAR(end.figures[i], ends[0].figures[i], residue())
+            << "seed " << seed << ": " << name;
+        end.figures[i] = ends[0].figures[i];
+      }
+    }
+    expectAlike(ends, seed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeRanges, DceRuleRandomDay, ::testing::Values(1, 2, 3));
+
+}  // namespace
+}  // namespace kvt::calc_test
