@@ -213,6 +213,14 @@ void KVTPositionInternal::addUncombinedFrozenVolume(int32_t volume) {
   }
 }
 
+void KVTPositionInternal::skipSpentDetails() {
+  SpinGuard guard(lock_);
+  const int count = static_cast<int>(details_.size());
+  while (firstLiveDetail_ < count && details_[firstLiveDetail_]->remainingVolume == 0) {
+    ++firstLiveDetail_;
+  }
+}
+
 int KVTPositionInternal::detailCount() const {
   SpinGuard guard(lock_);
   return static_cast<int>(details_.size());

@@ -58,6 +58,12 @@ struct KVTPositionInternal : KVTPosition {
   /// Called for both leg positions after volume was uncombined.
   void onUncombined() {}
 
+  /// The first detail that still holds volume. Those before it are spent, and a spent detail
+  /// stays spent, so a closing walk starts here instead of rescanning the day's details.
+  int firstLiveDetail() const { return firstLiveDetail_; }
+  /// Moves the first live detail past the spent ones at the front; the mirror's thread only.
+  void skipSpentDetails();
+
   // Readers for the exported accessors, each step under the lock.
   int detailCount() const;
   KVTPositionDetailInternal* detail(int i) const;
@@ -78,6 +84,7 @@ struct KVTPositionInternal : KVTPosition {
   KvtModelContext* context_;
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTPositionDetailInternal>> details_;
+  int firstLiveDetail_ = 0;
   std::vector<KVTCombPositionDetailInternal*> combDetails_;
   std::unique_ptr<KvtCombDetailQueue> combQueue_;
   std::unique_ptr<KvtCombDetailQueue> combSnapshot_;

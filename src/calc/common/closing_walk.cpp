@@ -35,7 +35,7 @@ uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade
   const double closePrice = trade.price;
 
   const int count = position.detailCount();
-  for (int i = 0; i < count && left > 0; ++i) {
+  for (int i = position.firstLiveDetail(); i < count && left > 0; ++i) {
     KVTPositionDetailInternal* detail = position.detail(i);
     if (detail == nullptr || !inScope(*detail, scope)) continue;
     const bool byUncombined = taken == DetailVolume::kUncombined;
@@ -55,6 +55,7 @@ uint32_t walkClosingDetails(KVTPositionInternal& position, const KVTTrade& trade
     if (onShare) onShare(*detail, lots);
     left -= lots;
   }
+  position.skipSpentDetails();
   return left;
 }
 
