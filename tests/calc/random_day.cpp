@@ -36,15 +36,21 @@ double offsetPrice(double price, double tick, int ticks) {
   return std::max(tick, price + tick * ticks);
 }
 
+/// Every figure of `later` equals that of `first`, to the cent's millionth.
+void expectSameFigures(const DaySnapshot& first, const DaySnapshot& later, const std::string& at) {
+  ASSERT_EQ(later.figures.size(), first.figures.size()) << at;
+  for (size_t i = 0; i < first.figures.size(); ++i) {
+    EXPECT_NEAR(later.figures[i], first.figures[i], kMoneyTolerance)
+        << at << ": " << first.names[i];
+  }
+}
+
 }  // namespace
 
 void expectAlike(const std::vector<DaySnapshot>& ends, uint32_t seed) {
   for (size_t n = 1; n < ends.size(); ++n) {
-    ASSERT_EQ(ends[n].figures.size(), ends[0].figures.size());
-    for (size_t i = 0; i < ends[0].figures.size(); ++i) {
-      EXPECT_NEAR(ends[n].figures[i], ends[0].figures[i], kMoneyTolerance)
-          << "seed " << seed << ", ordering " << n + 1 << ": " << ends[0].names[i];
-    }
+    expectSameFigures(ends[0], ends[n],
+                      "seed " + std::to_string(seed) + ", ordering " + std::to_string(n + 1));
   }
 }
 
@@ -53,18 +59,27 @@ void CountingSpi::onTrade(const KVTTrade* trade) {
   ++tradeCallbacks[id];
 }
 
-MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes) {
+MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType)
+    : exchangeCodes_(exchangeCodes) {
   host.config().set(&SessionConfig::positionCalcEnabled, true);
   host.config().set(&SessionConfig::moneyCalcEnabled, true);
   storage.setSession(&host);
   storage.setSpi(&spi);
   storage.setTradingDay(kTradingDay);
+  storage.systemInfoRecord().combMarginEnabled = combMarginType > 0 ? 1 : 0;
+  storage.systemInfoRecord().combMarginType = combMarginType;
+  relogin();
+  storage.tracker().setExpectedSeqNo(kPrivateTopic, kLastPushed);
+}
+
+void MirrorDay::relogin() {
   FtdRspUserLogin answer{};
   setText(answer.TradingDay, kTradingDay);
-  answer.ExchangeNum = static_cast<uint8_t>(exchangeCodes.size());
-  for (size_t i = 0; i < exchangeCodes.size(); ++i) answer.exchangeDescriptor[i] = exchangeCodes[i];
+  answer.ExchangeNum = static_cast<uint8_t>(exchangeCodes_.size());
+  for (size_t i = 0; i < exchangeCodes_.size(); ++i) {
+    answer.exchangeDescriptor[i] = exchangeCodes_[i];
+  }
   storage.exchanges().initExchanges(answer);
-  storage.tracker().setExpectedSeqNo(kPrivateTopic, kLastPushed);
 }
 
 int MirrorDay::sendBytes(uint32_t eventID, const uint8_t* bytes, size_t size) {
@@ -301,8 +316,19 @@ void RandomDay::run() {
     ++event_;
     step();
     checkInvariants("random event");
+    checkMarginBooked("random event");
     if (live_.empty() && late_.empty()) checkNothingFrozen("no live order");
+    for (const MidDayChange& change : options_.midDay) {
+      if (change.afterEvent == event_) applyMidDay(change);
+    }
   }
+}
+
+void RandomDay::applyMidDay(const MidDayChange& change) {
+  const DaySnapshot before = snapshot();
+  change.apply();
+  expectSameFigures(before, snapshot(), label(change.name));
+  checkInvariants(change.name);
 }
 
 void RandomDay::finishOrders() {
@@ -352,8 +378,12 @@ DaySnapshot RandomDay::snapshot() const {
       const KVTPositionInternal& p = *sides[side];
       const std::string prefix = traded.id + sideNames[side];
       add(prefix + "position", p.position);
+      add(prefix + "frozenOpenVolume", p.frozenOpenVolume);
+      add(prefix + "frozenCloseVolume", p.frozenCloseVolume);
       add(prefix + "margin", p.margin);
       add(prefix + "chargedMargin", p.chargedMargin);
+      add(prefix + "frozenMargin", p.frozenMargin);
+      add(prefix + "frozenCommission", p.frozenCommission);
       add(prefix + "positionCost", p.positionCost);
       add(prefix + "positionProfit", p.positionProfit);
       add(prefix + "closeProfit", p.closeProfit);
@@ -384,7 +414,7 @@ void RandomDay::flatten() {
     }
   }
   checkNothingFrozen("flat");
-  checkNoMargin("flat");
+  if (options_.flatMeansNoMargin) checkNoMargin("flat");
 }
 
 void RandomDay::checkInvariants(const std::string& where) {
@@ -455,6 +485,20 @@ void RandomDay::checkNothingFrozen(const std::string& where) {
 
 void RandomDay::checkNoMargin(const std::string& where) {
   EXPECT_NEAR(day_.account().margin, 0, kMoneyTolerance) << label(where);
+}
+
+void RandomDay::checkMarginBooked(const std::string& where) {
+  bool charged = false;
+  for (const TradedInstrument& traded : instruments_) {
+    const KVTInstrumentInternal* instrument = day_.storage.instruments().find(traded.id.c_str());
+    if (instrument == nullptr) continue;
+    const int32_t longs = instrument->longPosition->position;
+    const int32_t shorts = instrument->shortPosition->position;
+    // A bought option is paid for in full and holds no margin.
+    charged = charged || shorts > 0 || (longs > 0 && !instrument->isOptions());
+  }
+  if (!charged) return;
+  EXPECT_GT(day_.account().margin, kMoneyTolerance) << label(where);
 }
 
 }  // namespace kvt::calc_test

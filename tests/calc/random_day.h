@@ -9,10 +9,12 @@
 //   available funds are the balance less what margin, freezes and floating profit hold back;
 // - no trade is called back twice;
 // and, once every order is finished, that no lots and none of the account's funds are frozen.
-// A day that ends flat may further check that no account margin is left.
+// A day that ends flat may further check that no account margin is left, and a day may be
+// changed in mid-day (a re-login, a static record sent again) in ways that must change no figure.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -64,7 +66,13 @@ class CountingSpi : public KVTSpiAdapter {
 /// market data through `tick`.
 class MirrorDay {
  public:
-  explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes);
+  /// A `combMarginType` above 0 is announced by the login, as the trading system announces
+  /// a portfolio margin model.
+  explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType = 0);
+
+  /// Logs in again to the same exchanges: every exchange gets new calculators, the day's
+  /// records stay.
+  void relogin();
 
   template <class Record>
   int sync(uint32_t eventID, const Record& record) {
@@ -88,7 +96,16 @@ class MirrorDay {
  private:
   static constexpr uint32_t kPrivateTopic = 7;
   static constexpr uint32_t kLastPushed = 100;
+  std::vector<uint8_t> exchangeCodes_;
   uint32_t nextSeqNo_ = kLastPushed + 1;
+};
+
+/// Something that happens to the day after one of its random events and must change no
+/// figure: the figures before and after it are compared.
+struct MidDayChange {
+  int afterEvent;
+  std::string name;
+  std::function<void()> apply;
 };
 
 /// An instrument the day trades: its wire ID and the price its ticks and orders start near.
@@ -110,9 +127,13 @@ struct RandomDayOptions {
   /// come late (after its order's cancel, say). Days with one seed and different orderings
   /// trade alike and end alike.
   uint32_t orderingSeed = 1;
+  /// Whether a flat day is left with no account margin; a model that re-prices held options
+  /// at the market may keep what the re-pricing added.
+  bool flatMeansNoMargin = true;
+  std::vector<MidDayChange> midDay;
 };
 
-/// The figures a day ends with: the account's funds and every traded position's.
+/// The figures of a moment: the account's funds and every traded position's.
 struct DaySnapshot {
   std::vector<double> figures;
   std::vector<std::string> names;
@@ -144,6 +165,8 @@ class RandomDay {
   void checkNothingFrozen(const std::string& where);
   /// With no position: no account margin.
   void checkNoMargin(const std::string& where);
+  /// While futures lots or written options are held, some account margin is booked.
+  void checkMarginBooked(const std::string& where);
 
   int tradesSent() const { return static_cast<int>(nextTradeID_ - kFirstTradeID); }
 
@@ -181,6 +204,7 @@ class RandomDay {
   /// Lots of the instrument's side that closing orders may still take.
   int32_t closable(size_t instrument, bool longSide) const;
   void dropFinished();
+  void applyMidDay(const MidDayChange& change);
   std::string label(const std::string& where) const;
 
   static constexpr uint64_t kFirstTradeID = 500001;
