@@ -2,6 +2,9 @@
 // portfolio (RCAMS) model.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "model/product_cluster.h"
 #include "random_day.h"
 
 namespace kvt::calc_test {
@@ -162,6 +165,10 @@ DayPlan planOf(uint8_t combMarginType, uint8_t optionsPriceType) {
   plan.combMarginType = combMarginType;
   plan.staticRecords = [optionsPriceType](MirrorDay& day) {
     indexDay(optionsPriceType).sendAll(day);
+    // The three families joined one cluster, which took the rule between IF and IH.
+    const KvtProductCluster* cluster = day.storage.productClusters().find(std::to_string(kCluster));
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->hedgeRuleCount(), 1u);
   };
   plan.instruments = kIndex;
   return plan;

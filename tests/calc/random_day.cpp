@@ -462,6 +462,7 @@ void RandomDay::checkInvariants(const std::string& where) {
   for (const auto& [tradeID, calls] : day_.spi.tradeCallbacks) {
     EXPECT_EQ(calls, 1) << at << ": trade " << tradeID;
   }
+  if (options_.modelCheck) options_.modelCheck(day_, at);
 }
 
 void RandomDay::checkNothingFrozen(const std::string& where) {

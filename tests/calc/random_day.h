@@ -131,6 +131,8 @@ struct RandomDayOptions {
   /// residue: a flat day may keep margin, and a position the re-pricing of its frozen lots.
   bool keepsRepricingResidue = false;
   std::vector<MidDayChange> midDay;
+  /// What a model adds to the invariants, checked after every event; `at` names the moment.
+  std::function<void(MirrorDay& day, const std::string& at)> modelCheck;
 };
 
 /// The figures of a moment: the account's funds and every traded position's.
