@@ -92,41 +92,23 @@ void copperDay(MirrorDay& day, uint8_t optionsPriceType, uint8_t model = kSingle
 const std::vector<TradedInstrument> kCopper = {
     {"cu2506", 70000, 10}, {"cu2507", 70100, 10}, {"cu2506C70000", 1000, 2}};
 
-RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
-  RandomDayOptions o;
-  o.seed = seed;
-  o.orderingSeed = orderingSeed;
-  o.closeOffset = '3';
-  return o;
+DayPlan planOf(uint8_t optionsPriceType) {
+  DayPlan plan;
+  plan.exchanges = {kShfe};
+  plan.staticRecords = [optionsPriceType](MirrorDay& day) { copperDay(day, optionsPriceType); };
+  plan.instruments = kCopper;
+  plan.options.closeOffset = '3';
+  return plan;
 }
 
 class ShfeRandomDay : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(ShfeRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
-    MirrorDay day({kShfe});
-    copperDay(day, GetParam());
-    RandomDay random(day, kCopper, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
+  expectInvariantsOverSeeds(planOf(GetParam()), 5);
 }
 
 TEST_P(ShfeRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kShfe});
-      copperDay(day, GetParam());
-      RandomDay random(day, kCopper, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
+  expectAlikeInAnyOrder(planOf(GetParam()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, ShfeRandomDay, ::testing::Values(0, 1, 2));
