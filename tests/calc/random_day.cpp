@@ -501,7 +501,8 @@ void RandomDay::checkMarginBooked(const std::string& where) {
     charged = charged || shorts > 0 || (longs > 0 && !instrument->isOptions());
   }
   if (!charged) return;
-  EXPECT_GT(day_.account().margin, kMoneyTolerance) << label(where);
+  const double margin = day_.account().margin;  // packed: read by value
+  EXPECT_GT(margin, kMoneyTolerance) << label(where);
 }
 
 namespace {
