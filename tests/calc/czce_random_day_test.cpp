@@ -56,40 +56,22 @@ void sugarDay(MirrorDay& day, uint8_t optionsPriceType) {
 const std::vector<TradedInstrument> kSugar = {
     {"SR505", 6000, 1}, {"SR509", 6050, 1}, {"SR505C6000", 100, 0.5}};
 
-RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
-  RandomDayOptions o;
-  o.seed = seed;
-  o.orderingSeed = orderingSeed;
-  return o;
+DayPlan planOf(uint8_t optionsPriceType) {
+  DayPlan plan;
+  plan.exchanges = {kCzce};
+  plan.staticRecords = [optionsPriceType](MirrorDay& day) { sugarDay(day, optionsPriceType); };
+  plan.instruments = kSugar;
+  return plan;
 }
 
 class CzceRandomDay : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(CzceRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
-    MirrorDay day({kCzce});
-    sugarDay(day, GetParam());
-    RandomDay random(day, kSugar, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
+  expectInvariantsOverSeeds(planOf(GetParam()), 5);
 }
 
 TEST_P(CzceRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kCzce});
-      sugarDay(day, GetParam());
-      RandomDay random(day, kSugar, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
+  expectAlikeInAnyOrder(planOf(GetParam()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, CzceRandomDay, ::testing::Values(0, 1, 2));

@@ -58,40 +58,22 @@ void siliconDay(MirrorDay& day, uint8_t optionsPriceType) {
 const std::vector<TradedInstrument> kSilicon = {
     {"si2509", 10000, 5}, {"si2511", 10050, 5}, {"si2509-C-10000", 200, 1}};
 
-RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
-  RandomDayOptions o;
-  o.seed = seed;
-  o.orderingSeed = orderingSeed;
-  return o;
+DayPlan planOf(uint8_t optionsPriceType) {
+  DayPlan plan;
+  plan.exchanges = {kGfex};
+  plan.staticRecords = [optionsPriceType](MirrorDay& day) { siliconDay(day, optionsPriceType); };
+  plan.instruments = kSilicon;
+  return plan;
 }
 
 class GfexRandomDay : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(GfexRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
-    MirrorDay day({kGfex});
-    siliconDay(day, GetParam());
-    RandomDay random(day, kSilicon, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
+  expectInvariantsOverSeeds(planOf(GetParam()), 5);
 }
 
 TEST_P(GfexRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kGfex});
-      siliconDay(day, GetParam());
-      RandomDay random(day, kSilicon, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
+  expectAlikeInAnyOrder(planOf(GetParam()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, GfexRandomDay, ::testing::Values(0, 1, 2));

@@ -414,7 +414,7 @@ void RandomDay::flatten() {
     }
   }
   checkNothingFrozen("flat");
-  if (options_.flatMeansNoMargin) checkNoMargin("flat");
+  if (options_.flatMeansNoMargin && !options_.keepsRepricingResidue) checkNoMargin("flat");
 }
 
 void RandomDay::checkInvariants(const std::string& where) {
@@ -462,6 +462,7 @@ void RandomDay::checkInvariants(const std::string& where) {
   for (const auto& [tradeID, calls] : day_.spi.tradeCallbacks) {
     EXPECT_EQ(calls, 1) << at << ": trade " << tradeID;
   }
+  if (options_.modelCheck) options_.modelCheck(day_, at);
 }
 
 void RandomDay::checkNothingFrozen(const std::string& where) {
@@ -473,7 +474,9 @@ void RandomDay::checkNothingFrozen(const std::string& where) {
          {instrument->longPosition, instrument->shortPosition}) {
       EXPECT_EQ(+position->frozenOpenVolume, 0u) << at << ": " << traded.id;
       EXPECT_EQ(+position->frozenCloseVolume, 0u) << at << ": " << traded.id;
-      EXPECT_NEAR(position->frozenMargin, 0, kMoneyTolerance) << at << ": " << traded.id;
+      if (!options_.keepsRepricingResidue) {
+        EXPECT_NEAR(position->frozenMargin, 0, kMoneyTolerance) << at << ": " << traded.id;
+      }
       EXPECT_NEAR(position->frozenCommission, 0, kMoneyTolerance) << at << ": " << traded.id;
     }
   }
@@ -498,8 +501,68 @@ void RandomDay::checkMarginBooked(const std::string& where) {
     charged = charged || shorts > 0 || (longs > 0 && !instrument->isOptions());
   }
   if (!charged) return;
-  const double margin = day_.account().margin;  // a packed member, by value
+  const double margin = day_.account().margin;  // packed: read by value
   EXPECT_GT(margin, kMoneyTolerance) << label(where);
+}
+
+namespace {
+
+/// One seeded day of the plan, made and fed its static records.
+struct PlannedDay {
+  PlannedDay(const DayPlan& plan, uint32_t seed, uint32_t ordering)
+      : mirror(plan.exchanges, plan.combMarginType) {
+    plan.staticRecords(mirror);
+    options = plan.options;
+    options.seed = seed;
+    options.orderingSeed = ordering;
+  }
+  MirrorDay mirror;
+  RandomDayOptions options;
+};
+
+/// Runs the day, lets every order finish and revalues it.
+DaySnapshot endOf(const DayPlan& plan, PlannedDay& day) {
+  RandomDay random(day.mirror, plan.instruments, day.options);
+  random.run();
+  random.finishOrders();
+  random.closingTicks();
+  return random.snapshot();
+}
+
+}  // namespace
+
+void expectInvariantsOverSeeds(const DayPlan& plan, uint32_t seeds) {
+  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+    PlannedDay day(plan, seed, seed);
+    RandomDay random(day.mirror, plan.instruments, day.options);
+    random.run();
+    random.flatten();
+    EXPECT_GT(random.tradesSent(), 50) << "seed " << seed;
+  }
+}
+
+void expectAlikeInAnyOrder(const DayPlan& plan, uint32_t seeds) {
+  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+    std::vector<DaySnapshot> ends;
+    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
+      PlannedDay day(plan, seed, ordering);
+      ends.push_back(endOf(plan, day));
+    }
+    expectAlike(ends, seed);
+  }
+}
+
+void expectMidDayChangesChangeNothing(const DayPlan& plan, const MidDayPlan& changes,
+                                      uint32_t seeds) {
+  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+    PlannedDay plain(plan, seed, seed);
+    const DaySnapshot plainEnd = endOf(plan, plain);
+    PlannedDay changed(plan, seed, seed);
+    changed.options.midDay = changes(changed.mirror);
+    EXPECT_FALSE(changed.options.midDay.empty());
+    expectSameFigures(plainEnd, endOf(plan, changed),
+                      "seed " + std::to_string(seed) + ", changed in mid-day");
+  }
 }
 
 }  // namespace kvt::calc_test

@@ -127,10 +127,15 @@ struct RandomDayOptions {
   /// come late (after its order's cancel, say). Days with one seed and different orderings
   /// trade alike and end alike.
   uint32_t orderingSeed = 1;
-  /// Whether a flat day is left with no account margin; a model that re-prices held options
-  /// at the market may keep what the re-pricing added.
+  /// Whether a flat day is left with no account margin; a model whose rounding keeps a
+  /// residue checks its own bound instead.
   bool flatMeansNoMargin = true;
+  /// A model whose re-pricing of written options at the market is never taken back keeps a
+  /// residue: a flat day may keep margin, and a position the re-pricing of its frozen lots.
+  bool keepsRepricingResidue = false;
   std::vector<MidDayChange> midDay;
+  /// What a model adds to the invariants, checked after every event; `at` names the moment.
+  std::function<void(MirrorDay& day, const std::string& at)> modelCheck;
 };
 
 /// The figures of a moment: the account's funds and every traded position's.
@@ -226,5 +231,29 @@ class RandomDay {
   uint64_t nextTradeID_ = kFirstTradeID;
   int event_ = 0;
 };
+
+/// A kind of day, for the days run over many seeds: the login, the static records and the
+/// instruments traded.
+struct DayPlan {
+  std::vector<uint8_t> exchanges;
+  uint8_t combMarginType = 0;
+  std::function<void(MirrorDay&)> staticRecords;
+  std::vector<TradedInstrument> instruments;
+  /// Seeds and mid-day changes are set per day.
+  RandomDayOptions options;
+};
+
+/// Changes to make to one day in mid-day, given the day.
+using MidDayPlan = std::function<std::vector<MidDayChange>(MirrorDay&)>;
+
+/// Seeds 1 to `seeds`: each day keeps the invariants, trades more than 50 times, and ends flat
+/// with nothing frozen.
+void expectInvariantsOverSeeds(const DayPlan& plan, uint32_t seeds);
+/// Seeds 1 to `seeds`, each in three orderings of its reports and trades, end alike.
+void expectAlikeInAnyOrder(const DayPlan& plan, uint32_t seeds);
+/// Seeds 1 to `seeds`: the changes change no figure when they happen, and the day ends as it
+/// does without them.
+void expectMidDayChangesChangeNothing(const DayPlan& plan, const MidDayPlan& changes,
+                                      uint32_t seeds);
 
 }  // namespace kvt::calc_test

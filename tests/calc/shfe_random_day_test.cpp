@@ -92,41 +92,25 @@ void copperDay(MirrorDay& day, uint8_t optionsPriceType, uint8_t model = kSingle
 const std::vector<TradedInstrument> kCopper = {
     {"cu2506", 70000, 10}, {"cu2507", 70100, 10}, {"cu2506C70000", 1000, 2}};
 
-RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
-  RandomDayOptions o;
-  o.seed = seed;
-  o.orderingSeed = orderingSeed;
-  o.closeOffset = '3';
-  return o;
+DayPlan planOf(uint8_t optionsPriceType, uint8_t model = kSingleSide) {
+  DayPlan plan;
+  plan.exchanges = {kShfe};
+  plan.staticRecords = [optionsPriceType, model](MirrorDay& day) {
+    copperDay(day, optionsPriceType, model);
+  };
+  plan.instruments = kCopper;
+  plan.options.closeOffset = '3';
+  return plan;
 }
 
 class ShfeRandomDay : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(ShfeRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
-    MirrorDay day({kShfe});
-    copperDay(day, GetParam());
-    RandomDay random(day, kCopper, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
+  expectInvariantsOverSeeds(planOf(GetParam()), 5);
 }
 
 TEST_P(ShfeRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kShfe});
-      copperDay(day, GetParam());
-      RandomDay random(day, kCopper, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
+  expectAlikeInAnyOrder(planOf(GetParam()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, ShfeRandomDay, ::testing::Values(0, 1, 2));
@@ -135,49 +119,35 @@ INSTANTIATE_TEST_SUITE_P(OptionsPriceTypes, ShfeRandomDay, ::testing::Values(0, 
 /// options price type of the exchange, with a portfolio margin ratio of 1.1.
 class ShfePortfolioRandomDay : public ::testing::TestWithParam<std::tuple<uint8_t, uint8_t>> {
  protected:
-  void setUp(MirrorDay& day) {
-    copperDay(day, std::get<1>(GetParam()), std::get<0>(GetParam()));
-    day.account().portfolioMarginRatio = 1.1;
-    // Every instrument is under the model, with its sums, its family's and its cluster's.
-    for (const TradedInstrument& traded : kCopper) {
-      const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
-      ASSERT_NE(instrument, nullptr);
-      EXPECT_EQ(instrument->combMarginParams[1].type, std::get<0>(GetParam()));
-      const KvtProductFamily* family = instrument->product->family;
-      ASSERT_TRUE(family != nullptr && family->cluster != nullptr) << traded.id;
-      EXPECT_STREQ(family->familyID, "cu");
-      EXPECT_NE(instrument->accumulator.object, nullptr);
-      EXPECT_NE(family->accumulator.object, nullptr);
-      EXPECT_NE(family->cluster->accumulator.object, nullptr);
-    }
+  static DayPlan plan() {
+    const uint8_t model = std::get<0>(GetParam());
+    DayPlan plan = planOf(std::get<1>(GetParam()), model);
+    plan.staticRecords = [model, records = plan.staticRecords](MirrorDay& day) {
+      records(day);
+      day.account().portfolioMarginRatio = 1.1;
+      // Every instrument is under the model, with its sums, its family's and its cluster's.
+      for (const TradedInstrument& traded : kCopper) {
+        const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
+        ASSERT_NE(instrument, nullptr);
+        EXPECT_EQ(instrument->combMarginParams[1].type, model);
+        const KvtProductFamily* family = instrument->product->family;
+        ASSERT_TRUE(family != nullptr && family->cluster != nullptr) << traded.id;
+        EXPECT_STREQ(family->familyID, "cu");
+        EXPECT_NE(instrument->accumulator.object, nullptr);
+        EXPECT_NE(family->accumulator.object, nullptr);
+        EXPECT_NE(family->cluster->accumulator.object, nullptr);
+      }
+    };
+    return plan;
   }
 };
 
 TEST_P(ShfePortfolioRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    MirrorDay day({kShfe});
-    setUp(day);
-    RandomDay random(day, kCopper, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
+  expectInvariantsOverSeeds(plan(), 3);
 }
 
 TEST_P(ShfePortfolioRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 2 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kShfe});
-      setUp(day);
-      RandomDay random(day, kCopper, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
+  expectAlikeInAnyOrder(plan(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelsAndPriceTypes, ShfePortfolioRandomDay,
