@@ -459,23 +459,22 @@ void SoakDay::release(Fault fault) {
   if (fault == Fault::Cut) {
     cutAtRandomByte();
   } else if (fault == Fault::Split) {
-    for (;;) {
-      const size_t held = standIn_.heldOutput();
-      if (held == 0) break;
-      const size_t piece =
-          std::uniform_int_distribution<size_t>(1, std::min(held, kMostPiece))(faults_);
-      standIn_.releaseOutput(piece);
-      standIn_.await([&] { return standIn_.heldOutput() + piece <= held || !standIn_.linked(); });
+    for (size_t held = standIn_.heldOutput(); held > 0; held = standIn_.heldOutput()) {
+      letOut(std::uniform_int_distribution<size_t>(1, std::min(held, kMostPiece))(faults_));
     }
     standIn_.resumeOutput();
   }
 }
 
+void SoakDay::letOut(size_t bytes) {
+  const size_t sent = standIn_.outputSent();
+  standIn_.releaseOutput(bytes);
+  standIn_.await([&] { return standIn_.outputSent() >= sent + bytes || !standIn_.linked(); });
+}
+
 void SoakDay::cutAtRandomByte() {
   const size_t held = standIn_.heldOutput();
-  const size_t keep = held == 0 ? 0 : std::uniform_int_distribution<size_t>(0, held - 1)(faults_);
-  standIn_.releaseOutput(keep);
-  standIn_.await([&] { return standIn_.heldOutput() + keep <= held || !standIn_.linked(); });
+  letOut(held == 0 ? 0 : std::uniform_int_distribution<size_t>(0, held - 1)(faults_));
   standIn_.dropConnection();
   standIn_.resumeOutput();
   ++outcome_.cuts;
@@ -561,9 +560,7 @@ void SoakDay::recover() {
     if (cut) {
       for (int passed = 0; passed < stage; ++passed) {
         standIn_.await([&] { return standIn_.heldOutput() > 0 || !standIn_.linked(); });
-        const size_t held = standIn_.heldOutput();
-        standIn_.releaseOutput(held);
-        standIn_.await([&] { return standIn_.heldOutput() == 0 || !standIn_.linked(); });
+        letOut(standIn_.heldOutput());
       }
       standIn_.await([&] { return standIn_.heldOutput() > 0 || !standIn_.linked(); });
       cutAtRandomByte();

@@ -150,6 +150,8 @@ class SoakDay {
   void holdFor(Fault fault);
   /// Lets out the bytes of `fault` once the trading system has answered.
   void release(Fault fault);
+  /// Lets `bytes` of the held output go, and waits until they are on the link.
+  void letOut(size_t bytes);
   void cutAtRandomByte();
 
   /// Books traded lots into the held positions.

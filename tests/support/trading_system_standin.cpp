@@ -297,6 +297,7 @@ void TradingSystemStandIn::writeOut() {
       closeLink();
     } else {
       if (holding_) releasable_ -= static_cast<size_t>(sent);
+      outputSent_ += static_cast<size_t>(sent);
       if (link_.out.empty() && !reportsUnwritten_.empty()) {
         for (const uint32_t localNo : reportsUnwritten_) {
           options_.reportWritten(localNo, static_cast<size_t>(sent), written);
@@ -628,6 +629,11 @@ std::vector<size_t> TradingSystemStandIn::datagramLengths() const {
 size_t TradingSystemStandIn::heldOutput() const {
   Lock lock(mutex_);
   return link_.out.size();
+}
+
+size_t TradingSystemStandIn::outputSent() const {
+  Lock lock(mutex_);
+  return outputSent_;
 }
 
 TradingDay TradingSystemStandIn::day() const {

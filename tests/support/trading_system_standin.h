@@ -252,6 +252,8 @@ class TradingSystemStandIn {
   /// The length of every fast-path datagram received, in order.
   std::vector<size_t> datagramLengths() const;
   size_t heldOutput() const;
+  /// Bytes written to client links so far.
+  size_t outputSent() const;
   TradingDay day() const;
 
  private:
@@ -391,6 +393,7 @@ class TradingSystemStandIn {
   size_t warmUps_ = 0;
   size_t badDatagrams_ = 0;
   std::vector<size_t> datagramLengths_;
+  size_t outputSent_ = 0;
 };
 
 }  // namespace kvt::standin
