@@ -82,6 +82,8 @@ void addFigures(DayEnd& end, const std::string& prefix, const Record& record,
 
 const std::vector<SoakMarket>& soakMarkets() {
   using standin::kExchangeCffex;
+  using standin::kExchangeCzce;
+  using standin::kExchangeDce;
   using standin::kExchangeGfex;
   using standin::kExchangeShfe;
   static const std::vector<SoakMarket> markets = {
@@ -99,6 +101,16 @@ const std::vector<SoakMarket>& soakMarkets() {
        {{kExchangeGfex, 601, "si2606", "si", 5, 5, 12'000},
         {kExchangeGfex, 602, "si2607", "si", 5, 5, 12'100}},
        ratioOf(0.09, 0.09, 3, 3, 1.5, 0),
+       KVT_OFFSET_FLAG_CLOSE},
+      {"dce_single_side",
+       {{kExchangeDce, 301, "m2609", "m", 1, 10, 3'000},
+        {kExchangeDce, 302, "m2701", "m", 1, 10, 3'050}},
+       ratioOf(0.08, 0.08, 1.5, 1.5, 1.5, 0),
+       KVT_OFFSET_FLAG_CLOSE},
+      {"czce_single_side",
+       {{kExchangeCzce, 401, "SR609", "SR", 1, 10, 6'000},
+        {kExchangeCzce, 402, "SR701", "SR", 1, 10, 6'040}},
+       ratioOf(0.07, 0.07, 3, 3, 0, 0),
        KVT_OFFSET_FLAG_CLOSE},
   };
   return markets;
