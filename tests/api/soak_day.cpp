@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -71,11 +72,21 @@ FtdInstrumentRatio ratioOf(double longMargin, double shortMargin, double openByV
   return ratio;
 }
 
-/// Adds a record's figures to a day's end; `figures` names each member read by value.
+/// A money member of a packed record: its name and where it lies.
+struct Figure {
+  const char* name;
+  size_t offset;
+};
+
+/// Adds a record's money figures to a day's end, each copied out of the packed record.
 template <class Record>
 void addFigures(DayEnd& end, const std::string& prefix, const Record& record,
-                std::initializer_list<std::pair<const char*, double Record::*>> figures) {
-  for (const auto& [name, member] : figures) end[prefix + name] = record.*member;
+                std::initializer_list<Figure> figures) {
+  for (const Figure& figure : figures) {
+    double value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(&record) + figure.offset, sizeof value);
+    end[prefix + figure.name] = value;
+  }
 }
 
 }  // namespace
@@ -599,20 +610,20 @@ DayEnd SoakDay::takeEnd() {
   if (const KVTAccount* account = api_->getAccount()) {
     const KVTAccount funds = *account;  // packed: read by value
     addFigures(end, "account.", funds,
-               {{"preBalance", &KVTAccount::preBalance},
-                {"staticBalance", &KVTAccount::staticBalance},
-                {"deposit", &KVTAccount::deposit},
-                {"withdraw", &KVTAccount::withdraw},
-                {"margin", &KVTAccount::margin},
-                {"frozenMargin", &KVTAccount::frozenMargin},
-                {"premium", &KVTAccount::premium},
-                {"frozenPremium", &KVTAccount::frozenPremium},
-                {"commission", &KVTAccount::commission},
-                {"frozenCommission", &KVTAccount::frozenCommission},
-                {"balance", &KVTAccount::balance},
-                {"available", &KVTAccount::available},
-                {"positionProfit", &KVTAccount::positionProfit},
-                {"closeProfit", &KVTAccount::closeProfit}});
+               {{"preBalance", offsetof(KVTAccount, preBalance)},
+                {"staticBalance", offsetof(KVTAccount, staticBalance)},
+                {"deposit", offsetof(KVTAccount, deposit)},
+                {"withdraw", offsetof(KVTAccount, withdraw)},
+                {"margin", offsetof(KVTAccount, margin)},
+                {"frozenMargin", offsetof(KVTAccount, frozenMargin)},
+                {"premium", offsetof(KVTAccount, premium)},
+                {"frozenPremium", offsetof(KVTAccount, frozenPremium)},
+                {"commission", offsetof(KVTAccount, commission)},
+                {"frozenCommission", offsetof(KVTAccount, frozenCommission)},
+                {"balance", offsetof(KVTAccount, balance)},
+                {"available", offsetof(KVTAccount, available)},
+                {"positionProfit", offsetof(KVTAccount, positionProfit)},
+                {"closeProfit", offsetof(KVTAccount, closeProfit)}});
   }
   for (const InstrumentTerms& terms : market_.instruments) {
     const KVTInstrument* instrument = api_->getInstrumentByID(terms.id.c_str());
@@ -627,13 +638,13 @@ DayEnd SoakDay::takeEnd() {
       end[prefix + "frozenOpenVolume"] = held.frozenOpenVolume;
       end[prefix + "frozenCloseVolume"] = held.frozenCloseVolume;
       addFigures(end, prefix, held,
-                 {{"margin", &KVTPosition::margin},
-                  {"chargedMargin", &KVTPosition::chargedMargin},
-                  {"frozenMargin", &KVTPosition::frozenMargin},
-                  {"frozenCommission", &KVTPosition::frozenCommission},
-                  {"positionCost", &KVTPosition::positionCost},
-                  {"positionProfit", &KVTPosition::positionProfit},
-                  {"closeProfit", &KVTPosition::closeProfit}});
+                 {{"margin", offsetof(KVTPosition, margin)},
+                  {"chargedMargin", offsetof(KVTPosition, chargedMargin)},
+                  {"frozenMargin", offsetof(KVTPosition, frozenMargin)},
+                  {"frozenCommission", offsetof(KVTPosition, frozenCommission)},
+                  {"positionCost", offsetof(KVTPosition, positionCost)},
+                  {"positionProfit", offsetof(KVTPosition, positionProfit)},
+                  {"closeProfit", offsetof(KVTPosition, closeProfit)}});
     }
   }
   KVTOrderFilter orderFilter{};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "api/soak_day.h"
 
@@ -45,6 +46,14 @@ void expectEveryTradeOnce(const SoakOutcome& outcome, const std::string& label) 
     EXPECT_EQ(calls, 1) << label << ": trade " << id;
   }
 }
+
+}  // namespace
+
+void PrintTo(const SoakMarket& market, std::ostream* out) {
+  *out << market.name;
+}
+
+namespace {
 
 class Soak : public ::testing::TestWithParam<SoakMarket> {};
 
