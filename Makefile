@@ -4,8 +4,9 @@ CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
+SOAK_SEEDS ?= 200
 
-.PHONY: all deps test demo sanitize asan tsan fuzz bench lint format install clean
+.PHONY: all deps test demo sanitize asan tsan fuzz bench soak lint format install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -44,6 +45,10 @@ fuzz: deps
 # Google Benchmark, release build; prints one table of ratios. BENCH_QUICK=1 for a short run.
 bench: deps
 	BENCH_QUICK=$(BENCH_QUICK) JOBS=$(JOBS) scripts/run-bench.sh
+
+# The fault soak through the public API, SOAK_SEEDS days per market.
+soak: deps all
+	SOAK_SEEDS=$(SOAK_SEEDS) scripts/run-soak.sh
 
 lint: deps
 	scripts/check-format.sh

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kvt::standin {
 
@@ -205,9 +206,13 @@ FtdMarketData marketData(const FtdPreInstrument& instrument, double lastPrice,
   return record;
 }
 
-TradingDay TradingDay::sample() {
+namespace {
+
+/// A day of the trading system's features, the stand-in's error texts and `exchanges` with
+/// their fronts, before any instrument.
+TradingDay dayOf(std::vector<DayExchange> exchanges, double preBalance) {
   TradingDay day;
-  day.exchanges = {{kExchangeShfe, 1, 0x51000001}, {kExchangeCffex, 2, 0x55000001}};
+  day.exchanges = std::move(exchanges);
   day.systemFeatures.marketMaker = 1;
   day.systemFeatures.errorMessages = 1;
   day.systemFeatures.cancelMassOrder = 1;
@@ -220,7 +225,41 @@ TradingDay TradingDay::sample() {
     day.add(frontList(exchange.descriptor, 2, "127.0.0.1"));
     day.add(exchangeFeatures(exchange.descriptor));
   }
-  day.add(preFund(day.accountID, 1'000'000.0));
+  day.add(preFund(day.accountID, preBalance));
+  return day;
+}
+
+}  // namespace
+
+TradingDay TradingDay::singleExchange(const std::vector<InstrumentTerms>& terms,
+                                      const FtdInstrumentRatio& ratio, double preBalance) {
+  const uint8_t exchange = terms.empty() ? kExchangeShfe : terms.front().exchange;
+  TradingDay day = dayOf({{exchange, 1, 0x50000001u + (uint32_t{exchange} << 24)}}, preBalance);
+  for (const InstrumentTerms& instrumentTerms : terms) {
+    const FtdPreInstrument instrument = preInstrument(instrumentTerms);
+    day.add(instrument);
+    FtdInstrumentRatio own = ratio;
+    setText(own.investorID, day.accountID);
+    setText(own.instrumentID, textOf(instrument.instrumentID));
+    setText(own.productID, textOf(instrument.productID));
+    own.productClass = instrument.productClass;
+    own.hedgeFlag = kHedgeIndex;
+    day.add(own);
+    day.add(instrumentStatus(textOf(instrument.instrumentID), kStatusContinuous));
+    const uint32_t index = instrument.instrumentIndex;  // a packed member, by value
+    day.prices[index] = instrument.preSettlementPrice;
+  }
+  setText(day.funds.TradingDay, day.tradingDay);
+  setText(day.funds.AccountID, day.accountID);
+  day.funds.PreBalance = preBalance;
+  day.funds.Balance = preBalance;
+  day.funds.Available = preBalance;
+  return day;
+}
+
+TradingDay TradingDay::sample() {
+  TradingDay day =
+      dayOf({{kExchangeShfe, 1, 0x51000001}, {kExchangeCffex, 2, 0x55000001}}, 1'000'000.0);
 
   const FtdPreInstrument copper =
       preInstrument({kExchangeShfe, 101, "cu2606", "cu", 10, 5, 70'000});

@@ -72,7 +72,11 @@ inline constexpr int32_t kErrWrongPassword = 2012;
 
 /// Exchange codes.
 inline constexpr uint8_t kExchangeShfe = 1;
+inline constexpr uint8_t kExchangeIne = 2;
+inline constexpr uint8_t kExchangeDce = 3;
+inline constexpr uint8_t kExchangeCzce = 4;
 inline constexpr uint8_t kExchangeCffex = 5;
+inline constexpr uint8_t kExchangeGfex = 6;
 
 /// One exchange of the account: the client index and token its fast-path messages carry.
 struct DayExchange {
@@ -80,6 +84,8 @@ struct DayExchange {
   uint8_t clientIndex;
   uint32_t token;
 };
+
+struct InstrumentTerms;
 
 /// The trading day the stand-in serves.
 struct TradingDay {
@@ -115,6 +121,11 @@ struct TradingDay {
   /// Adds `count` SHFE futures of one product ("bm00001", ...), each with its ratios and
   /// status, traded at 1,000: a day with as many instruments as a broad account sees.
   void addFutures(size_t count);
+  /// A day on the one exchange of `terms`' instruments: each with the ratios of `ratio` (its
+  /// instrument, product and class filled in), trading continuously at its pre-settlement
+  /// price, with `preBalance` in the account and no yesterday positions.
+  static TradingDay singleExchange(const std::vector<InstrumentTerms>& terms,
+                                   const FtdInstrumentRatio& ratio, double preBalance);
 };
 
 // Record builders. Texts are cut to their members; everything not named is zero.

@@ -297,6 +297,7 @@ void TradingSystemStandIn::writeOut() {
       closeLink();
     } else {
       if (holding_) releasable_ -= static_cast<size_t>(sent);
+      outputSent_ += static_cast<size_t>(sent);
       if (link_.out.empty() && !reportsUnwritten_.empty()) {
         for (const uint32_t localNo : reportsUnwritten_) {
           options_.reportWritten(localNo, static_cast<size_t>(sent), written);
@@ -506,6 +507,34 @@ void TradingSystemStandIn::dropMdConnection() {
   onWorker([&] { closeMdLink(); });
 }
 
+void TradingSystemStandIn::setOptions(const Options& options) {
+  onWorker([&] { options_ = options; });
+}
+
+StandInOptions TradingSystemStandIn::options() const {
+  Lock lock(mutex_);
+  return options_;
+}
+
+bool TradingSystemStandIn::fill(uint32_t localNo, int32_t lots, double price) {
+  bool filled = false;
+  onWorker([&] {
+    StandInOrder* order = nullptr;
+    for (StandInOrder& held : orders_) {
+      if (held.localNo == localNo) order = &held;
+    }
+    if (order == nullptr || finished(*order) || lots <= 0 || lots > order->volume - order->traded) {
+      return;
+    }
+    Reply reply;
+    tradeOrder(*order, lots, price, reply);
+    queue(reply);
+    writeOut();
+    filled = true;
+  });
+  return filled;
+}
+
 bool TradingSystemStandIn::await(const std::function<bool()>& condition,
                                  std::chrono::milliseconds limit) {
   Lock lock(mutex_);
@@ -534,6 +563,15 @@ std::vector<FastMessage> TradingSystemStandIn::fastMessages() const {
 std::vector<StandInOrder> TradingSystemStandIn::orders() const {
   Lock lock(mutex_);
   return orders_;
+}
+
+std::optional<StandInOrder> TradingSystemStandIn::orderOf(uint32_t localNo) const {
+  Lock lock(mutex_);
+  std::optional<StandInOrder> found;
+  for (const StandInOrder& order : orders_) {
+    if (order.localNo == localNo) found = order;
+  }
+  return found;
 }
 
 std::vector<OutFrame> TradingSystemStandIn::privateFlow() const {
@@ -599,6 +637,11 @@ std::vector<size_t> TradingSystemStandIn::datagramLengths() const {
 size_t TradingSystemStandIn::heldOutput() const {
   Lock lock(mutex_);
   return link_.out.size();
+}
+
+size_t TradingSystemStandIn::outputSent() const {
+  Lock lock(mutex_);
+  return outputSent_;
 }
 
 TradingDay TradingSystemStandIn::day() const {
@@ -733,8 +776,9 @@ uint32_t TradingSystemStandIn::highestOf(uint16_t topic) const {
 std::vector<OutFrame> TradingSystemStandIn::replayOf(uint16_t topic, uint32_t after) const {
   std::vector<OutFrame> frames;
   if (topic == kTopicPrivate) {
+    const uint32_t from = after > options_.replayOverlap ? after - options_.replayOverlap : 0;
     for (const OutFrame& frame : privateFlow_) {
-      if (frame.seqNo > after) frames.push_back(frame);
+      if (frame.seqNo > from) frames.push_back(frame);
     }
     return frames;
   }
@@ -936,6 +980,11 @@ void TradingSystemStandIn::reportOrder(const StandInOrder& order, Reply& reply) 
 }
 
 void TradingSystemStandIn::fillOrder(StandInOrder& order, Reply& reply) {
+  tradeOrder(order, order.volume - order.traded, day_.prices[order.instrumentIndex], reply);
+}
+
+void TradingSystemStandIn::tradeOrder(StandInOrder& order, int32_t lots, double price,
+                                      Reply& reply) {
   FtdTrade trade{};
   setText(trade.TradingDay, day_.tradingDay);
   trade.TradeID.setDecimal(nextTradeID_++);
@@ -947,16 +996,16 @@ void TradingSystemStandIn::fillOrder(StandInOrder& order, Reply& reply) {
   setText(trade.InstrumentID, order.instrumentID);
   trade.OffsetFlag = order.terms.offsetFlag;
   trade.HedgeFlag = kHedgeSpeculation;
-  trade.Price = day_.prices[order.instrumentIndex];
-  trade.Volume = order.volume - order.traded;
+  trade.Price = price;
+  trade.Volume = lots;
   setText(trade.TradeTime, clockText());
   setText(trade.UserID, day_.accountID);
   trade.OrderLocalNo.value = order.localNo;
   trade.ExchangeOrderSysID.setDecimal(kExchangeOrderIdBase + order.systemNo);
   trade.exchangeFront[0] = order.exchangeFront;
   trade.userRef = order.userRef;
-  order.traded = order.volume;
-  order.status = kWireAllTraded;
+  order.traded += lots;
+  order.status = order.traded == order.volume ? kWireAllTraded : kWirePartTradedQueuing;
   appendPrivate(tid::kTrade, {WireField::of(trade)}, order.requestID, reply);
   reportOrder(order, reply);
 }

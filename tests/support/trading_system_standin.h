@@ -78,6 +78,7 @@ inline constexpr uint32_t kMarketData = 0x5802;  // on the market-data link
 
 /// Wire order statuses of the order reports.
 inline constexpr char kWireAllTraded = '0';
+inline constexpr char kWirePartTradedQueuing = '1';
 inline constexpr char kWireNoTradeQueuing = '3';
 inline constexpr char kWireCanceled = '5';
 
@@ -134,6 +135,9 @@ struct StandInOptions {
   /// taken just before it. For measuring what the client makes of a report once it is sent.
   std::function<void(uint32_t localNo, size_t bytes, std::chrono::steady_clock::time_point)>
       reportWritten;
+  /// The private flow is replayed from this many numbers before the one asked, as a trading
+  /// system does that resends what the client may have missed.
+  uint32_t replayOverlap = 0;
 };
 
 /// How the market-data front treats the links it is offered.
@@ -206,6 +210,13 @@ class TradingSystemStandIn {
   /// Messages that carry another one are refused from then on.
   void setToken(size_t exchange, uint32_t token);
   void setPrice(uint32_t instrumentIndex, double price);
+  /// Changes how the next subscriptions are served.
+  void setOptions(const Options& options);
+  Options options() const;
+  /// Trades `lots` of the resting order of local number `localNo` at `price` and reports the
+  /// trade and the order on the private flow; false when there is no such order resting or it
+  /// has fewer lots left.
+  bool fill(uint32_t localNo, int32_t lots, double price);
 
   // The market-data link.
   /// From now on the front treats new links this way; a link it holds stays.
@@ -227,6 +238,8 @@ class TradingSystemStandIn {
   std::vector<ClientPacket> requestsOf(uint32_t requestTid) const;
   std::vector<FastMessage> fastMessages() const;
   std::vector<StandInOrder> orders() const;
+  /// The order of local number `localNo`, the latest when several share it.
+  std::optional<StandInOrder> orderOf(uint32_t localNo) const;
   std::vector<OutFrame> privateFlow() const;
   size_t connections() const;  // links accepted so far
   bool linked() const;
@@ -242,6 +255,8 @@ class TradingSystemStandIn {
   /// The length of every fast-path datagram received, in order.
   std::vector<size_t> datagramLengths() const;
   size_t heldOutput() const;
+  /// Bytes written to client links so far.
+  size_t outputSent() const;
   TradingDay day() const;
 
  private:
@@ -312,6 +327,7 @@ class TradingSystemStandIn {
   /// Cancels a resting order and reports it; false when it is finished already.
   bool cancelOrder(StandInOrder& order, Reply& reply);
   void fillOrder(StandInOrder& order, Reply& reply);
+  void tradeOrder(StandInOrder& order, int32_t lots, double price, Reply& reply);
   void reportOrder(const StandInOrder& order, Reply& reply);
   uint32_t appendPrivate(uint32_t frameTid, std::vector<WireField> fields, uint32_t requestID,
                          Reply& reply);
@@ -380,6 +396,7 @@ class TradingSystemStandIn {
   size_t warmUps_ = 0;
   size_t badDatagrams_ = 0;
   std::vector<size_t> datagramLengths_;
+  size_t outputSent_ = 0;
 };
 
 }  // namespace kvt::standin
