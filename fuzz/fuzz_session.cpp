@@ -77,6 +77,15 @@ void FuzzSession::release() {
 }
 
 void FuzzSession::connect(bool marketData) {
+  // A start that fails (its code is printed) is tried again with fresh objects a few times:
+  // the fuzzer is after faults of the links, not of the loopback.
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    if (tryConnect(marketData)) return;
+  }
+  fail("start failed");
+}
+
+bool FuzzSession::tryConnect(bool marketData) {
   TaskService::getInstance()->start();
   release();
   standin::TradingDay day = standin::TradingDay::sample();
@@ -97,13 +106,17 @@ void FuzzSession::connect(bool marketData) {
   spi_ = std::make_unique<FuzzSpi>();
   api_.reset(makeKVTApi(path.c_str()));
   if (api_ == nullptr) fail("no API object");
-  if (api_->start(spi_.get()) != 0) fail("start failed");
+  if (const int started = api_->start(spi_.get()); started != 0) {
+    std::fprintf(stderr, "fuzz session: start gave %d\n", started);
+    return false;
+  }
   if (api_->login(day.accountID.c_str(), day.password.c_str()) != 0) fail("login failed");
   if (!spi_->awaitReady()) fail("not ready");
   if (marketData) {
     if (api_->subscribe(nullptr) != 0) fail("subscribe failed");
     if (!standIn_->await([&] { return standIn_->mdLoggedIn(); })) fail("no market data");
   }
+  return true;
 }
 
 }  // namespace kvt::fuzz

@@ -43,6 +43,8 @@ class FuzzSession {
   FuzzSpi& spi() { return *spi_; }
 
  private:
+  static constexpr int kStartAttempts = 3;
+  bool tryConnect(bool marketData);
   void release();
 
   std::unique_ptr<standin::TradingSystemStandIn> standIn_;
