@@ -57,7 +57,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 void emit(const std::string& what, double figure, double baseline, const std::string& goalText,
           double goal) {
   const double ratio = std::isnan(baseline) ? figure : figure / baseline;
-  const char* verdict = std::isnan(ratio) ? "not measured" : ratio <= goal ? "met" : "missed";
+  // Every figure is a cost or a size: one below zero (heap freed by another thread during the
+  // count, say) or a baseline of none measured nothing.
+  const bool measured = !std::isnan(ratio) && figure >= 0 && (std::isnan(baseline) || baseline > 0);
+  const char* verdict = !measured ? "not measured" : ratio <= goal ? "met" : "missed";
   char line[512];
   if (std::isnan(baseline)) {
     std::snprintf(line, sizeof line, "%s\t%.4g\t\t%.4g\t%s\t%s\n", what.c_str(), figure, ratio,
