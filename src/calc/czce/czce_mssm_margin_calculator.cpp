@@ -161,23 +161,6 @@ int32_t KvtCzceMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   return kModelFailed;
 }
 
-int32_t KvtCzceMssmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze, nullptr);
-}
-
-int32_t KvtCzceMssmMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease, nullptr);
-}
-
-int32_t KvtCzceMssmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t KvtCzceMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-}
-
 int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "calc/common/single_side_formulas.h"
 #include "model/money_calculator.h"
 
@@ -15,18 +16,12 @@ namespace kvt {
 struct KVTInstrumentInternal;
 struct KVTOrderInternal;
 
-class KvtCzceMssmMarginCalculator : public KvtMoneyCalculator {
+class KvtCzceMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMoneyCalculator> {
  public:
-  using KvtMoneyCalculator::KvtMoneyCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Cost and margin of yesterday's holdings of one hedge flag; 0.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Margin of open orders, premium of options buy orders, exercise margin on the account;
-  /// -1 for a class or direction it cannot book.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost of the trade, then its margin (futures open and close, options sell-open and
   /// buy-close) and, for options, its premium.
   int32_t updateMargin(KVTTradeInternal* trade) override;
@@ -39,9 +34,12 @@ class KvtCzceMssmMarginCalculator : public KvtMoneyCalculator {
   const SingleSideFormulas& formulas() const { return formulas_; }
 
  private:
+  /// Margin of open orders, premium of options buy orders, exercise margin on the account;
+  /// -1 for a class or direction it cannot book.
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
   /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   /// An options order's share of an event; false for a direction that is neither.
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots);

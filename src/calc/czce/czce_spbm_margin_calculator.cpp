@@ -217,23 +217,6 @@ int32_t KvtCzceSpbmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   return kErrModelInvalidArgument;
 }
 
-int32_t KvtCzceSpbmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze, nullptr);
-}
-
-int32_t KvtCzceSpbmMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease, nullptr);
-}
-
-int32_t KvtCzceSpbmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t KvtCzceSpbmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return kModelOk;
-  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-}
-
 int32_t KvtCzceSpbmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
   if (instrument == nullptr) return kModelOk;

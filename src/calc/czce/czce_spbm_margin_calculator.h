@@ -10,6 +10,7 @@
 #include <kvt/kvt_records.h>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "calc/czce/czce_spbm_accumulator.h"
 #include "calc/czce/czce_spbm_params.h"
 #include "model/money_calculator.h"
@@ -20,20 +21,13 @@ struct KVTInstrumentInternal;
 struct KVTOrderInternal;
 class KvtProductFamily;
 
-class KvtCzceSpbmMarginCalculator : public KvtMoneyCalculator {
+class KvtCzceSpbmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMoneyCalculator> {
  public:
-  using KvtMoneyCalculator::KvtMoneyCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Cost of yesterday's holdings of one hedge flag, then the recomputation of each side
   /// held; 0.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Premium of options buy orders, then the recomputation with the instrument's current
-  /// volumes, which the position calculator has changed already. -10001 for a class or
-  /// direction it cannot value; -1 for an instrument without its family's sums.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost and options premium of the trade, then the recomputation of held volumes.
   int32_t updateMargin(KVTTradeInternal* trade) override;
 
@@ -41,9 +35,13 @@ class KvtCzceSpbmMarginCalculator : public KvtMoneyCalculator {
   /// Which of the instrument's volumes an event changed.
   enum class Changed : uint8_t { kPositions, kBuyOrders, kSellOrders };
 
+  /// Premium of options buy orders, then the recomputation with the instrument's current
+  /// volumes, which the position calculator has changed already. -10001 for a class or
+  /// direction it cannot value; -1 for an instrument without its family's sums.
   /// An order event: the freeze protocol, the premium of options buy orders, the
   /// recomputation of the order's side. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   /// recalculateFuturesMargin, recalculateFuturesOrderMargin and recalculateOptionsMargin:
   /// the instrument's values under the block of `hedgeFlag`, its family's requirement and
   /// the booking.

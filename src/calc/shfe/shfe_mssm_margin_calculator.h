@@ -9,6 +9,7 @@
 #include <kvt/kvt_records.h>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "calc/common/single_side_formulas.h"
 #include "model/margin_calculator.h"
 
@@ -16,18 +17,14 @@ namespace kvt {
 
 struct KVTInstrumentInternal;
 
-class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
+class KvtShfeMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Takes over the futures margin feature and the two options price types.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   /// Cost and margin of yesterday's holdings of one hedge flag.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost of the trade, then its margin: futures open and close, options sell-open and
   /// buy-close.
   int32_t updateMargin(KVTTradeInternal* trade) override;
@@ -42,7 +39,8 @@ class KvtShfeMssmMarginCalculator : public KvtMarginCalculator {
  private:
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
   /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   /// An options order's share of an event; false for a direction that is neither.
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots);

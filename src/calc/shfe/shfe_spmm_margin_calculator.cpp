@@ -91,23 +91,6 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   return kModelFailed;
 }
 
-int32_t KvtShfeSpmmMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze, nullptr);
-}
-
-int32_t KvtShfeSpmmMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease, nullptr);
-}
-
-int32_t KvtShfeSpmmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t KvtShfeSpmmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-}
-
 int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();

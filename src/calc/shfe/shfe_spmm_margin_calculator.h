@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "calc/shfe/shfe_comb_margin_type.h"
 #include "model/margin_calculator.h"
 
@@ -17,22 +18,17 @@ namespace kvt {
 
 struct KVTInstrumentInternal;
 
-class KvtShfeSpmmMarginCalculator : public KvtMarginCalculator {
+class KvtShfeSpmmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
   /// The combination-margin type of this model; it prices with the exchange's terms.
   static constexpr uint8_t kType = kShfeSpmm;
 
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Takes over the futures margin feature only: options are always valued at the market.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   /// Cost, margin and risk of yesterday's holdings of one hedge flag.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Every order, close orders included: frozen margin and risk, or closing risk.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost of the trade, then its margin and risk on the side it opens or closes.
   int32_t updateMargin(KVTTradeInternal* trade) override;
   /// Re-prices the short options position and its open-frozen lots at the market price.
@@ -41,9 +37,11 @@ class KvtShfeSpmmMarginCalculator : public KvtMarginCalculator {
   uint8_t futuresMarginFeature() const { return futuresMarginFeature_; }
 
  private:
+  /// Every order, close orders included: frozen margin and risk, or closing risk.
   /// Every order event: the event's lots by the freeze protocol, valued and entered into the
   /// sums. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
 
   uint8_t futuresMarginFeature_ = 0;  // kept; no formula depends on it
 };

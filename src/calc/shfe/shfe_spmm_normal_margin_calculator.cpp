@@ -96,23 +96,6 @@ int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, Ord
   return kErrModelInvalidArgument;
 }
 
-int32_t KvtShfeSpmmNormalMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze, nullptr);
-}
-
-int32_t KvtShfeSpmmNormalMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease, nullptr);
-}
-
-int32_t KvtShfeSpmmNormalMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t KvtShfeSpmmNormalMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-}
-
 int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();

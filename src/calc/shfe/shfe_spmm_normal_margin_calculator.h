@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
@@ -15,7 +16,8 @@ namespace kvt {
 class KvtAccount;
 struct KVTInstrumentInternal;
 
-class KvtShfeSpmmNormalMarginCalculator : public KvtMarginCalculator {
+class KvtShfeSpmmNormalMarginCalculator
+    : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
   /// `type` is the combination-margin type served: 1 or 4.
   explicit KvtShfeSpmmNormalMarginCalculator(uint8_t type) : type_(type) {}
@@ -23,11 +25,6 @@ class KvtShfeSpmmNormalMarginCalculator : public KvtMarginCalculator {
   /// Takes over the futures margin feature only: options are always valued at the market.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Open orders, and options exercise and close orders (the latter freeze nothing).
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost of the trade, then its margin: futures open and close, options sell-open and
   /// buy-close.
   int32_t updateMargin(KVTTradeInternal* trade) override;
@@ -38,7 +35,9 @@ class KvtShfeSpmmNormalMarginCalculator : public KvtMarginCalculator {
   uint8_t futuresMarginFeature() const { return futuresMarginFeature_; }
 
  private:
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
+  /// Open orders, and options exercise and close orders (the latter freeze nothing).
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   /// Margin on the account: as it is for type 4, scaled for type 1.
   void bookMargin(KvtAccount& account, double amount) const;
   /// Frozen amounts (negative to release): frozen margin for type 4; for type 1 margin,
