@@ -30,57 +30,7 @@ KVTOrderInternal* recordOf(KvtOrderHandle* order) {
 }  // namespace
 
 KvtGfexMoneyCalculator::KvtGfexMoneyCalculator(KvtModelContext* context)
-    : KvtMoneyCalculator(context), margin_(kGfexRules) {}
-
-int32_t KvtGfexMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                          KvtPrePositionGroup* group) {
-  return margin_.updateMarginByPrePosition(hedgeFlag, group);
-}
-
-int32_t KvtGfexMoneyCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                                                KvtPreSinglePositionGroup* group) {
-  return margin_.updateMarginByPreSinglePosition(hedgeFlag, group);
-}
-
-int32_t KvtGfexMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
-  return margin_.freezeMargin(order);
-}
-
-int32_t KvtGfexMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return margin_.unfreezeMargin(order);
-}
-
-int32_t KvtGfexMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return margin_.unfreezeRemainMargin(order);
-}
-
-int32_t KvtGfexMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  return margin_.unfreezeMargin(trade);
-}
-
-int32_t KvtGfexMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
-  return margin_.updateMargin(trade);
-}
-
-int32_t KvtGfexMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
-                                                     double price) {
-  return margin_.updatePositionProfit(instrument, price);
-}
-
-int32_t KvtGfexMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
-                                                    double price) {
-  return margin_.updateOptionsMargin(instrument, price);
-}
-
-int32_t KvtGfexMoneyCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                     int32_t volume) {
-  return margin_.updateCombinedMargin(detail, volume);
-}
-
-int32_t KvtGfexMoneyCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                       int32_t volume) {
-  return margin_.updateUncombinedMargin(detail, volume);
-}
+    : KvtSingleSideMarginFront(context, kGfexRules) {}
 
 int32_t KvtGfexMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event) {
   KVTOrderInternal* record = recordOf(order);
@@ -118,12 +68,12 @@ int32_t KvtGfexMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
 }
 
 int32_t KvtGfexMoneyCalculator::onFuturesMarginFeatureChanged() {
-  margin_.applyMarginFeatures(features_);
+  model_.applyMarginFeatures(features_);
   return 0;
 }
 
 int32_t KvtGfexMoneyCalculator::onOptionsMarginFeatureChanged() {
-  margin_.applyMarginFeatures(features_);
+  model_.applyMarginFeatures(features_);
   return 0;
 }
 

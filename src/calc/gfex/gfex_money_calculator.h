@@ -4,36 +4,23 @@
 // charged from the single positions carried over.
 #pragma once
 
-#include "calc/common/single_side_margin.h"
+#include "calc/common/single_side_margin_front.h"
 #include "model/money_calculator.h"
 
 namespace kvt {
 
 /// Called on the session's storage thread only; takes no lock. Failed steps answer -1 and
 /// leave what they booked before the failure.
-class KvtGfexMoneyCalculator : public KvtMoneyCalculator {
+class KvtGfexMoneyCalculator : public KvtSingleSideMarginFront<KvtMoneyCalculator> {
  public:
   explicit KvtGfexMoneyCalculator(KvtModelContext* context = nullptr);
 
-  /// Pre-positions carry no margin on GFEX.
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Cost and margin of a single position carried over; always 0.
-  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                          KvtPreSinglePositionGroup* group) override;
-  /// Futures open orders and options sell-open and exercise orders freeze margin; options
-  /// buy orders freeze premium.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  /// Cost, margin and, for options, premium of a trade.
-  int32_t updateMargin(KVTTradeInternal* trade) override;
-  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
-  /// Re-prices short options where a price type follows the market.
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  /// 0, or -26025 for a comb type above 10.
-  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
-  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
+  // The margin operations are the model's: pre-positions carry no margin on GFEX; a single
+  // position carried over books its cost and margin (always 0); futures open orders and
+  // options sell-open and exercise orders freeze margin, options buy orders freeze premium;
+  // a trade books its cost, margin and, for options, premium; short options are re-priced
+  // where a price type follows the market; combinations answer 0, or -26025 for a comb type
+  // above 10.
   /// Orders freeze at the open rates (exercise orders at the exercise rates); always 0.
   int32_t freezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeCommission(KvtOrderHandle* order) override;
@@ -44,12 +31,8 @@ class KvtGfexMoneyCalculator : public KvtMoneyCalculator {
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
 
-  const SingleSideMargin& marginModel() const { return margin_; }
-
  private:
   int32_t bookOrderCommission(KvtOrderHandle* order, OrderEvent event);
-
-  SingleSideMargin margin_;
 };
 
 }  // namespace kvt
