@@ -2,11 +2,19 @@
 
 #include "calc/cffex/rcams_algorithms.h"
 #include "calc/common/event_side.h"
+#include "calc/common/order_commission.h"
 #include "calc/common/position_value.h"
 #include "model/order.h"
 #include "model/trade.h"
 
 namespace kvt {
+namespace {
+
+KVTOrderInternal* recordOf(KvtOrderHandle* order) {
+  return order == nullptr ? nullptr : order->record();
+}
+
+}  // namespace
 
 KvtCffexMoneyCalculator::KvtCffexMoneyCalculator(KvtModelContext* context)
     : KvtMoneyCalculator(context) {
@@ -81,33 +89,28 @@ int32_t KvtCffexMoneyCalculator::updateUncombinedMargin(KVTCombPositionDetailInt
   return margin_.updateUncombinedMargin(detail, volume);
 }
 
-bool KvtCffexMoneyCalculator::skipsCommission(KvtOrderHandle* handle) const {
-  if (closeCommissionEnabled_ != 0) return false;
-  const KVTOrderInternal* order = handle == nullptr ? nullptr : handle->record();
-  if (order == nullptr || isOpen(order->offsetFlag) || order->instrumentRecord == nullptr) {
-    return false;
-  }
-  return classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
-}
-
-bool KvtCffexMoneyCalculator::skipsCommission(const KVTTradeInternal* trade) const {
-  return closeCommissionEnabled_ == 0 && trade != nullptr && !isOpen(trade->offsetFlag);
-}
-
 int32_t KvtCffexMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return skipsCommission(order) ? 0 : commission_.freezeCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.freezeCommission(order);
 }
 
 int32_t KvtCffexMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return skipsCommission(order) ? 0 : commission_.unfreezeCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.unfreezeCommission(order);
 }
 
 int32_t KvtCffexMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return skipsCommission(order) ? 0 : commission_.unfreezeRemainCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.unfreezeRemainCommission(order);
 }
 
 int32_t KvtCffexMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return skipsCommission(trade) ? 0 : commission_.unfreezeCommission(trade);
+  return closeCommissionHeldBack(closeCommissionEnabled_, trade)
+             ? 0
+             : commission_.unfreezeCommission(trade);
 }
 
 int32_t KvtCffexMoneyCalculator::updateCommission(KVTTradeInternal* trade) {

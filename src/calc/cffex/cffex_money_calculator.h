@@ -42,6 +42,8 @@ class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
   int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
   int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
+  /// While closes are not charged, a futures close order and any closing trade skip the
+  /// commission calculator.
   int32_t freezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
@@ -57,10 +59,6 @@ class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
   KvtCffexCommissionCalculator& commission() { return commission_; }
 
  private:
-  /// While closes are not charged, a futures close order and any closing trade skip the
-  /// commission calculator.
-  bool skipsCommission(KvtOrderHandle* order) const;
-  bool skipsCommission(const KVTTradeInternal* trade) const;
   void pushMarginFeatures();
 
   KvtCffexMarginCalculator margin_;

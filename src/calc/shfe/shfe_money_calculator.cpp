@@ -1,6 +1,7 @@
 #include "calc/shfe/shfe_money_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/order_commission.h"
 #include "calc/common/order_event.h"
 #include "calc/common/position_value.h"
 #include "model/instrument.h"
@@ -73,31 +74,28 @@ int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instr
   return margin_.updateOptionsMargin(instrument, price);
 }
 
-bool KvtShfeMoneyCalculator::skipsOrderCommission(KvtOrderHandle* order) const {
-  if (closeCommissionEnabled_ != 0) return false;
-  const KVTOrderInternal* record = recordOf(order);
-  return record != nullptr && !isOpen(record->offsetFlag) && record->instrumentRecord != nullptr &&
-         classOf(*record->instrumentRecord) == InstrumentClass::kFutures;
-}
-
-bool KvtShfeMoneyCalculator::skipsTradeCommission(const KVTTradeInternal* trade) const {
-  return closeCommissionEnabled_ == 0 && trade != nullptr && !isOpen(trade->offsetFlag);
-}
-
 int32_t KvtShfeMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return skipsOrderCommission(order) ? 0 : commission_.freezeCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.freezeCommission(order);
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return skipsOrderCommission(order) ? 0 : commission_.unfreezeCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.unfreezeCommission(order);
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return skipsOrderCommission(order) ? 0 : commission_.unfreezeRemainCommission(order);
+  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
+             ? 0
+             : commission_.unfreezeRemainCommission(order);
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return skipsTradeCommission(trade) ? 0 : commission_.unfreezeCommission(trade);
+  return closeCommissionHeldBack(closeCommissionEnabled_, trade)
+             ? 0
+             : commission_.unfreezeCommission(trade);
 }
 
 int32_t KvtShfeMoneyCalculator::updateCommission(KVTTradeInternal* trade) {

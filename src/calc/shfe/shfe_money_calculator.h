@@ -25,6 +25,7 @@ class KvtShfeMoneyCalculator : public KvtMoneyCalculator {
   int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
+  /// While close commission is off, futures close orders and close trades pay none.
   int32_t freezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
@@ -40,9 +41,6 @@ class KvtShfeMoneyCalculator : public KvtMoneyCalculator {
   const KvtShfeCommissionCalculator& commissionCalculator() const { return commission_; }
 
  private:
-  /// While close commission is off, futures close orders and close trades pay none.
-  bool skipsOrderCommission(KvtOrderHandle* order) const;
-  bool skipsTradeCommission(const KVTTradeInternal* trade) const;
   int32_t pushMarginFeatures();
 
   KvtShfeMarginCalculator margin_;
