@@ -7,6 +7,7 @@
 #include "calc/cffex/cffex_commission_calculator.h"
 #include "calc/cffex/cffex_margin_calculator.h"
 #include "calc/cffex/cffex_premium_calculator.h"
+#include "calc/common/margin_premium_front.h"
 #include "model/money_calculator.h"
 #include "model/traffic_calculator.h"
 
@@ -18,7 +19,7 @@ class KvtCffexDeclarationCalculator : public KvtTrafficCalculator {
   using KvtTrafficCalculator::KvtTrafficCalculator;
 };
 
-class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
+class KvtCffexMoneyCalculator : public KvtMarginPremiumFront<KvtCffexMoneyCalculator> {
  public:
   /// Chooses the portfolio model when the session's login announced combination-margin
   /// type 2, else the single-side model.
@@ -29,19 +30,6 @@ class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
   /// combinator keeps the choice it made at login.
   void enableRcams(bool enable) override;
 
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                          KvtPreSinglePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
-  /// Revalues the futures positions of the instrument at `price`.
-  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
-  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
   /// While closes are not charged, a futures close order and any closing trade skip the
   /// commission calculator.
   int32_t freezeCommission(KvtOrderHandle* order) override;
@@ -59,6 +47,8 @@ class KvtCffexMoneyCalculator : public KvtMoneyCalculator {
   KvtCffexCommissionCalculator& commission() { return commission_; }
 
  private:
+  friend class KvtMarginPremiumFront<KvtCffexMoneyCalculator>;
+
   void pushMarginFeatures();
 
   KvtCffexMarginCalculator margin_;

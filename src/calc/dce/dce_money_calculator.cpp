@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "calc/common/position_value.h"
 #include "calc/dce/dce_dsm_margin_calculator.h"
 #include "calc/dce/dce_rule_model.h"
 #include "calc/dce/dce_single_side_margin_calculator.h"
@@ -10,71 +9,10 @@
 namespace kvt {
 
 KvtDceMoneyCalculator::KvtDceMoneyCalculator(KvtModelContext* context)
-    : KvtMoneyCalculator(context),
+    : KvtMarginPremiumFront(context),
       margin_(std::make_unique<KvtDceMssmMarginCalculator>(),
               std::make_unique<KvtDceDsmMarginCalculator>()) {
   margin_.enableRule(dceRuleModelAnnounced(context));
-}
-
-int32_t KvtDceMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                         KvtPrePositionGroup* group) {
-  return margin_.updateMarginByPrePosition(hedgeFlag, group);
-}
-
-int32_t KvtDceMoneyCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                                               KvtPreSinglePositionGroup* group) {
-  return margin_.updateMarginByPreSinglePosition(hedgeFlag, group);
-}
-
-int32_t KvtDceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
-  margin_.freezeMargin(order);
-  premium_.freezePremium(order);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  margin_.unfreezeMargin(order);
-  premium_.unfreezePremium(order);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  margin_.unfreezeRemainMargin(order);
-  premium_.unfreezeRemainPremium(order);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  margin_.unfreezeMargin(trade);
-  premium_.unfreezePremium(trade);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
-  margin_.updateMargin(trade);
-  premium_.updatePremium(trade);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
-                                                    double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
-}
-
-int32_t KvtDceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
-                                                   double price) {
-  return margin_.updateOptionsMargin(instrument, price);
-}
-
-int32_t KvtDceMoneyCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                    int32_t volume) {
-  return margin_.updateCombinedMargin(detail, volume);
-}
-
-int32_t KvtDceMoneyCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                      int32_t volume) {
-  return margin_.updateUncombinedMargin(detail, volume);
 }
 
 int32_t KvtDceMoneyCalculator::freezeCommission(KvtOrderHandle* order) {

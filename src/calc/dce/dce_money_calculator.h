@@ -3,6 +3,7 @@
 // event is handed on; each algorithm and the premium keep their own bits of the orders.
 #pragma once
 
+#include "calc/common/margin_premium_front.h"
 #include "calc/dce/dce_commission_calculator.h"
 #include "calc/dce/dce_margin_calculator.h"
 #include "calc/dce/dce_premium_calculator.h"
@@ -19,7 +20,7 @@ class KvtDceDeclarationCalculator : public KvtTrafficCalculator {
 
 /// Called on the session's storage thread; takes no lock. The margin operations on orders
 /// and trades answer 0 whatever the algorithms answer; the others answer the callee's result.
-class KvtDceMoneyCalculator : public KvtMoneyCalculator {
+class KvtDceMoneyCalculator : public KvtMarginPremiumFront<KvtDceMoneyCalculator> {
  public:
   /// Chooses the rule model when the session's login announced combination-margin type 4,
   /// else the single-side model.
@@ -28,19 +29,6 @@ class KvtDceMoneyCalculator : public KvtMoneyCalculator {
   /// Hands the model to the dispatcher; nothing calls it after construction.
   void enableRule(bool enable) { margin_.enableRule(enable); }
 
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                          KvtPreSinglePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
-  /// Revalues the futures positions of the instrument at `price`.
-  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
-  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
   /// Every commission event is handed on: DCE has no close-commission gate of its own.
   int32_t freezeCommission(KvtOrderHandle* order) override;
   int32_t unfreezeCommission(KvtOrderHandle* order) override;
@@ -57,6 +45,8 @@ class KvtDceMoneyCalculator : public KvtMoneyCalculator {
   KvtDceCommissionCalculator& commission() { return commission_; }
 
  private:
+  friend class KvtMarginPremiumFront<KvtDceMoneyCalculator>;
+
   int32_t pushMarginFeatures();
 
   KvtDceMarginCalculator margin_;
