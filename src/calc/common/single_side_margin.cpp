@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/common/comb_margin.h"
+#include "calc/common/margin_failure_log.h"
 #include "calc/common/money_booking.h"
 #include "calc/common/position_value.h"
 #include "calc/common/premium_formula.h"
@@ -79,30 +80,7 @@ void SingleSideMargin::addFrozenMargin(KVTInstrumentInternal& instrument, Side s
 }
 
 void SingleSideMargin::logOrderFailure(OrderEvent event, unsigned productClass) const {
-  const char* tag = rules_.tag;
-  switch (event) {
-    case OrderEvent::kFreeze:
-      KVT_LOG_ERROR(
-          "%sfreeze margin by order failed, order content error: product class unknown: %u", tag,
-          productClass);
-      return;
-    case OrderEvent::kRelease:
-      KVT_LOG_ERROR(
-          "%sunfreeze margin by order failed, order content error: product class unknown: %u", tag,
-          productClass);
-      return;
-    case OrderEvent::kReleaseRemain:
-      KVT_LOG_ERROR(
-          "%sunfreeze remaining frozen margin by order failed, order instrument product class "
-          "invalid: %u",
-          tag, productClass);
-      return;
-    case OrderEvent::kReleaseTrade:
-      KVT_LOG_ERROR(
-          "%sunfreeze frozen margin by order failed, order instrument product class invalid: %u.",
-          tag, productClass);
-      return;
-  }
+  logOrderMarginFailure(rules_.tag, event, productClass);
 }
 
 bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,

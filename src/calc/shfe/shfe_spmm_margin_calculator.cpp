@@ -1,9 +1,9 @@
 #include "calc/shfe/shfe_spmm_margin_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/margin_failure_log.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
-#include "calc/shfe/margin_failure_log.h"
 #include "calc/shfe/portfolio_pricing.h"
 #include "calc/shfe/spmm_ledger.h"
 #include "foundation/log.h"

@@ -1,9 +1,9 @@
 #include "calc/shfe/shfe_spmm_normal_margin_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/margin_failure_log.h"
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
-#include "calc/shfe/margin_failure_log.h"
 #include "calc/shfe/portfolio_pricing.h"
 #include "foundation/log.h"
 #include "model/account.h"

@@ -1,4 +1,4 @@
-#include "calc/shfe/margin_failure_log.h"
+#include "calc/common/margin_failure_log.h"
 
 #include "foundation/log.h"
 
