@@ -23,7 +23,8 @@ if command -v valgrind >/dev/null; then
       --callgrind-out-file=insert.callgrind --toggle-collect='kvt::KVTMMDaveriRerFast::insertOrder(KVTOrderRequest const&)' \
       ../bench/kvt_bench > callgrind.log 2>&1) || true
   total=$(awk '/^summary:|^totals:/ {print $2; exit}' "$work/insert.callgrind" 2>/dev/null || true)
-  if [ -n "$total" ]; then
+  # No instruction counted means insertOrder never ran under the tool (the login failed, say).
+  if [ -n "$total" ] && [ "$total" -gt 0 ]; then
     awk -v total="$total" -v n="$warm_orders" 'BEGIN {
       f = total / n; printf "instructions in insertOrder, orderFlag 254 (callgrind)\t%.4g\t\t%.4g\t<= 120\t%s\n", f, f, (f <= 120 ? "met" : "missed") }' >> "$rows"
   else
