@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "calc/common/calc_results.h"
@@ -55,6 +56,10 @@ constexpr Case kCases[] = {
      2200},
     {"futures margin plus value", 10, 0.09, 0, 10000, false, 22000, kLeftLegChosen, 0, 200, -17720},
 };
+
+void PrintTo(const Case& row, std::ostream* out) {
+  *out << row.name;
+}
 
 struct CombMargin : ::testing::TestWithParam<Case> {
   void SetUp() override {
