@@ -11,6 +11,7 @@
 #include "model/exchange.h"
 #include "model/public_part.h"
 #include "protocol/kvt_trade_session_imp.h"
+#include "protocol/local_query.h"
 #include "session/trade_session.h"
 #include "wire/ftd_fields.h"
 
@@ -18,29 +19,6 @@ namespace kvt {
 
 namespace {
 
-/// What a local query asks the trade session for.
-enum LocalQueryType : uint64_t {
-  kQueryAccount = 10,
-  kQueryExchangeCount = 20,
-  kQueryExchange = 21,
-  kQueryInstrumentCount = 30,
-  kQueryInstrument = 31,
-  kQueryInstrumentById = 32,
-  kQueryProductCount = 40,
-  kQueryProduct = 41,
-  kQueryProductById = 42,
-  kQueryCombInstrumentCount = 50,
-  kQueryCombInstrument = 51,
-  kQueryCombInstrumentById = 52,
-  kQueryQuoteCount = 60,
-  kQueryQuote = 61,
-  kQuerySearchQuotes = 97,
-  kQuerySearchOrders = 98,
-  kQuerySearchTrades = 99,
-};
-
-/// A count answers with this size.
-constexpr uint64_t kCountAnswerSize = 8;
 /// Local queries wait for nothing.
 constexpr int kNoTimeout = -1;
 /// How long a channel priority request waits for its answer.
@@ -261,7 +239,7 @@ int KVTMMDaveriRer::queryCount(uint64_t type) {
   if (const int answer = queryLocal(refs.session, type, nullptr, 0, result, size); answer != 0) {
     return answer;
   }
-  if (size != kCountAnswerSize) return kApiCountSizeWrong;
+  if (size != kLocalQueryCountSize) return kApiCountSizeWrong;
   return static_cast<int>(reinterpret_cast<uintptr_t>(result));
 }
 

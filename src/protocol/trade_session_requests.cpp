@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/kvt_trade_session_imp.h"
+#include "protocol/local_query.h"
 #include "protocol/packet_fields.h"
 #include "session/session_result.h"
 #include "session/trade_session.h"
@@ -19,25 +20,6 @@ constexpr uint32_t kTidAccountQuery = 0x4001;
 constexpr uint32_t kInvokeMethodForward = 1;
 
 /// The answers of the local query types: what each asks for and how big its answer is.
-enum LocalQueryType : uint64_t {
-  kQueryAccount = 10,
-  kQueryExchangeCount = 20,
-  kQueryExchange = 21,
-  kQueryInstrumentCount = 30,
-  kQueryInstrument = 31,
-  kQueryInstrumentById = 32,
-  kQueryProductCount = 40,
-  kQueryProduct = 41,
-  kQueryProductById = 42,
-  kQueryCombInstrumentCount = 50,
-  kQueryCombInstrument = 51,
-  kQueryCombInstrumentById = 52,
-  kQueryQuoteCount = 60,
-  kQueryQuote = 61,
-  kQuerySearchQuotes = 97,
-  kQuerySearchOrders = 98,
-  kQuerySearchTrades = 99,
-};
 enum class Lookup : uint8_t { Count, ByIndex, ById };
 struct LocalQueryRow {
   uint64_t type;
@@ -45,21 +27,20 @@ struct LocalQueryRow {
   Lookup lookup;
   uint64_t size;
 };
-constexpr uint64_t kCountSize = sizeof(uint64_t);
 constexpr LocalQueryRow kLocalQueries[] = {
-    {kQueryExchangeCount, LocalRecord::Exchange, Lookup::Count, kCountSize},
+    {kQueryExchangeCount, LocalRecord::Exchange, Lookup::Count, kLocalQueryCountSize},
     {kQueryExchange, LocalRecord::Exchange, Lookup::ByIndex, sizeof(KVTExchange)},
-    {kQueryInstrumentCount, LocalRecord::Instrument, Lookup::Count, kCountSize},
+    {kQueryInstrumentCount, LocalRecord::Instrument, Lookup::Count, kLocalQueryCountSize},
     {kQueryInstrument, LocalRecord::Instrument, Lookup::ByIndex, sizeof(KVTInstrument)},
     {kQueryInstrumentById, LocalRecord::Instrument, Lookup::ById, sizeof(KVTInstrument)},
-    {kQueryProductCount, LocalRecord::Product, Lookup::Count, kCountSize},
+    {kQueryProductCount, LocalRecord::Product, Lookup::Count, kLocalQueryCountSize},
     {kQueryProduct, LocalRecord::Product, Lookup::ByIndex, sizeof(KVTProduct)},
     {kQueryProductById, LocalRecord::Product, Lookup::ById, sizeof(KVTProduct)},
-    {kQueryCombInstrumentCount, LocalRecord::CombInstrument, Lookup::Count, kCountSize},
+    {kQueryCombInstrumentCount, LocalRecord::CombInstrument, Lookup::Count, kLocalQueryCountSize},
     {kQueryCombInstrument, LocalRecord::CombInstrument, Lookup::ByIndex, sizeof(KVTCombInstrument)},
     {kQueryCombInstrumentById, LocalRecord::CombInstrument, Lookup::ById,
      sizeof(KVTCombInstrument)},
-    {kQueryQuoteCount, LocalRecord::Quote, Lookup::Count, kCountSize},
+    {kQueryQuoteCount, LocalRecord::Quote, Lookup::Count, kLocalQueryCountSize},
     {kQueryQuote, LocalRecord::Quote, Lookup::ByIndex, sizeof(KVTQuote)},
 };
 
