@@ -15,6 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// A tick on a live link arrives within microseconds; one not heard by then costs a fresh
+/// login, which is cheaper than waiting longer on a link that is gone.
+constexpr auto kBookWait = 200ms;
+
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz session: %s\n", what);
   std::abort();
@@ -62,18 +66,28 @@ bool FuzzSpi::awaitReady() {
 
 bool FuzzSpi::awaitBook(double price) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 1s, [&] { return lastBookPrice_ == price; });
+  return changed_.wait_for(lock, kBookWait, [&] { return lastBookPrice_ == price; });
 }
 
 FuzzSession::~FuzzSession() {
-  release();
+  retire();
+  awaitRetired();
 }
 
-void FuzzSession::release() {
-  api_.reset();
-  drainTaskService();
-  if (standIn_) standIn_->stop();
-  standIn_.reset();
+void FuzzSession::retire() {
+  awaitRetired();
+  retiring_ = std::thread(
+      [api = std::move(api_), spi = std::move(spi_), standIn = std::move(standIn_)]() mutable {
+        api.reset();
+        drainTaskService();
+        if (standIn) standIn->stop();
+        standIn.reset();
+        spi.reset();
+      });
+}
+
+void FuzzSession::awaitRetired() {
+  if (retiring_.joinable()) retiring_.join();
 }
 
 void FuzzSession::connect(bool marketData) {
@@ -87,7 +101,7 @@ void FuzzSession::connect(bool marketData) {
 
 bool FuzzSession::tryConnect(bool marketData) {
   TaskService::getInstance()->start();
-  release();
+  retire();
   standin::TradingDay day = standin::TradingDay::sample();
   if (marketData) day.systemFeatures.channelFlags |= FtdSystemFeatures::kTcpMarketData;
   standIn_ = std::make_unique<standin::TradingSystemStandIn>(day);

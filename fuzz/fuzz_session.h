@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "support/trading_system_standin.h"
 
@@ -20,7 +21,7 @@ class FuzzSpi : public KVTSpi {
   void onBookUpdate(const KVTMarketData* book) override;
 
   bool awaitReady();
-  /// Waits for a book update at `price`; false after a second.
+  /// Waits for a book update at `price`; false when none comes soon.
   bool awaitBook(double price);
 
  private:
@@ -45,7 +46,12 @@ class FuzzSession {
  private:
   static constexpr int kStartAttempts = 3;
   bool tryConnect(bool marketData);
-  void release();
+  /// Hands the API object and trading system in use to a thread of their own, which releases
+  /// them while the next ones log in: a stop waits out the close of its link.
+  void retire();
+  void awaitRetired();
+
+  std::thread retiring_;
 
   std::unique_ptr<standin::TradingSystemStandIn> standIn_;
   std::unique_ptr<FuzzSpi> spi_;
