@@ -21,124 +21,19 @@
 namespace kvt::calc_test {
 namespace {
 
-namespace ev = storage_event;
-using mirror_test::setText;
-using mirror_test::StorageFixture;
-
 constexpr uint8_t kDce = 3;
 constexpr uint8_t kSingleSideModel = 0;
 constexpr uint8_t kRuleModel = 4;
 
 /// Soybean meal of two months with a call and a put on the first (family m), and soybean
 /// oil of one month (family y).
-const std::vector<TradedInstrument> kSoybeans = {{"m2509", 3000, 1},
-                                                 {"m2601", 3050, 1},
-                                                 {"m2509-C-3000", 100, 0.5},
-                                                 {"m2509-P-3000", 90, 0.5},
-                                                 {"y2509", 8000, 2}};
+const std::vector<TradedInstrument> kSoybeans = standin::dceSoybeanDay(0).traded;
 
-bool isOption(const std::string& id) {
-  return id.find('-') != std::string::npos;
-}
-
-/// The rule parameter's figures for an instrument: a futures lot is one standard lot, an
-/// options lot half of one; the unit margin is the family's; a long lot pays 2 and a short
-/// lot 1 on top.
-struct RuleFigures {
-  double standardFactor;
-  double unitMargin;
-  double intraRateRange1 = 0.3;
-  double intraRateRange2 = 0.25;
-  double longLotRate = 2;
-  double shortLotRate = 1;
-};
-
-RuleFigures ruleFiguresOf(const std::string& id) {
-  return {isOption(id) ? 0.5 : 1.0, id[0] == 'y' ? 2000.0 : 1000.0};
-}
-
-/// The main hedge rule of the cluster: 2 standard lots of m against 3 of y, at rate 0.5.
-constexpr double kHedgeRate = 0.5;
-constexpr double kHedgeLeftRatio = 2;
-constexpr double kHedgeRightRatio = 3;
-
-FtdInstrumentCombMarginParam ruleParameter(uint32_t index, const std::string& id,
-                                           uint8_t timeRange) {
-  const RuleFigures f = ruleFiguresOf(id);
-  FtdInstrumentCombMarginParam field{};
-  field.exchangeDescriptor = kDce;
-  field.instrumentIndex = index;
-  setText(field.instrumentID, id);
-  FtdInstrumentCombMarginParam::Dce& dce = field.byExchange.dce;
-  dce.combHedgeFlag = '1';
-  dce.enabled = 1;
-  dce.timeRange = timeRange;
-  dce.longStandardFactor = f.standardFactor;
-  dce.shortStandardFactor = f.standardFactor;
-  dce.longLotRate = f.longLotRate;
-  dce.shortLotRate = f.shortLotRate;
-  dce.unitMargin = f.unitMargin;
-  dce.intraFamilyRateRange1 = f.intraRateRange1;
-  dce.intraFamilyRateRange2 = f.intraRateRange2;
-  dce.clusterNumber = 1;
-  setText(dce.baseInstrumentID, id.substr(0, 5));
-  return field;
-}
-
-/// The static records of the day: instruments, ratios of hedge flag 1 with commission of
-/// every kind, and, for a day under the rule model, every instrument's rule parameter of
-/// `timeRange` and the hedge rule between the two families. Without `timeRange` the rule
-/// model margins every instrument by DSM.
+/// The static records of the day: for a day under the rule model with a `timeRange`, every
+/// instrument's rule parameter and the hedge rule between the two families. Without
+/// `timeRange` the rule model margins every instrument by DSM.
 void soybeanDay(MirrorDay& day, uint8_t optionsPriceType, uint8_t timeRange = 0) {
-  FtdExchangeFeatures features{};
-  features.descriptor = kDce;
-  features.optionsPositionMarginPriceType = optionsPriceType;
-  features.optionsFrozenMarginPriceType = optionsPriceType;
-  ASSERT_EQ(day.sync(ev::kExchangeFeatures, features), 0);
-  uint32_t index = 1;
-  for (const TradedInstrument& traded : kSoybeans) {
-    const std::string product = traded.id.substr(0, 1);
-    FtdPreInstrument record =
-        isOption(traded.id)
-            ? StorageFixture::option(kDce, index, traded.id, product, product + "_o", "m2509")
-            : StorageFixture::instrument(kDce, index, traded.id, product, product);
-    record.volumeMultiple = 10;
-    record.priceTick = traded.tick;
-    record.preSettlementPrice = traded.price;
-    record.allowDelivPersonOpen = '1';
-    if (isOption(traded.id)) {
-      record.strikePrice = 3000;
-      record.optionsType = traded.id.find("-P-") != std::string::npos ? '2' : '1';
-    }
-    ASSERT_EQ(day.sync(ev::kInstrument, record), 0);
-
-    FtdInstrumentRatio ratio{};
-    setText(ratio.instrumentID, traded.id);
-    ratio.productClass = isOption(traded.id) ? '2' : '1';
-    ratio.hedgeFlag = '1';
-    ratio.longMarginRatioByMoney = 0.08;
-    ratio.shortMarginRatioByMoney = 0.1;
-    ratio.openRatioByVolume = 1;
-    ratio.closeRatioByVolume = 1;
-    ratio.closeTodayRatioByVolume = 2;
-    ratio.openRatioByMoney = 0.0001;
-    ratio.execRatioByVolume = 1;
-    ASSERT_EQ(day.sync(ev::kInstrumentRatio, ratio), 0);
-    if (timeRange != 0) {
-      ASSERT_EQ(day.sync(ev::kCombMarginParam, ruleParameter(index, traded.id, timeRange)), 0);
-    }
-    ++index;
-  }
-  if (timeRange == 0) return;
-  FtdProductHedgeRule rule{};
-  rule.exchangeDescriptor = kDce;
-  rule.byExchange.dce.priority = 1;
-  setText(rule.byExchange.dce.leftFamilyID, "m");
-  setText(rule.byExchange.dce.rightFamilyID, "y");
-  rule.byExchange.dce.rate = kHedgeRate;
-  rule.byExchange.dce.leftRatio = kHedgeLeftRatio;
-  rule.byExchange.dce.rightRatio = kHedgeRightRatio;
-  ASSERT_EQ(day.sync(ev::kProductHedgeRule, rule), 0);
+  syncStaticRecords(day, standin::dceSoybeanDay(optionsPriceType, timeRange));
 }
 
 RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
@@ -243,7 +138,7 @@ class DceRuleRandomDay : public ::testing::TestWithParam<uint8_t> {
       const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
       const double longLots = int32_t{instrument->longPosition->position};
       const double shortLots = int32_t{instrument->shortPosition->position};
-      const RuleFigures f = ruleFiguresOf(traded.id);
+      const standin::SoybeanRuleFigures f = standin::soybeanRuleFiguresOf(traded.id);
       FamilySums& sums = families[traded.id[0]];
       const bool put = traded.id.find("-P-") != std::string::npos;
       (put ? sums.standardShort : sums.standardLong) += longLots * f.standardFactor;

@@ -54,6 +54,26 @@ void expectAlike(const std::vector<DaySnapshot>& ends, uint32_t seed) {
   }
 }
 
+void syncStaticRecords(MirrorDay& day, const standin::ModelDay& records) {
+  for (const FtdPreInstrument& record : records.instruments) {
+    ASSERT_EQ(day.sync(ev::kInstrument, record), 0);
+  }
+  syncParameters(day, records);
+}
+
+void syncParameters(MirrorDay& day, const standin::ModelDay& records) {
+  ASSERT_EQ(day.sync(ev::kExchangeFeatures, records.features), 0);
+  for (const FtdInstrumentRatio& record : records.ratios) {
+    ASSERT_EQ(day.sync(ev::kInstrumentRatio, record), 0);
+  }
+  for (const FtdInstrumentCombMarginParam& record : records.parameters) {
+    ASSERT_EQ(day.sync(ev::kCombMarginParam, record), 0);
+  }
+  for (const FtdProductHedgeRule& record : records.rules) {
+    ASSERT_EQ(day.sync(ev::kProductHedgeRule, record), 0);
+  }
+}
+
 void CountingSpi::onTrade(const KVTTrade* trade) {
   const int64_t id = trade->tradeID;
   ++tradeCallbacks[id];

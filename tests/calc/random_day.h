@@ -25,6 +25,7 @@
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/session_storage.h"
 #include "mirror/storage_fixture.h"
+#include "support/margin_model_days.h"
 #include "wire/ftd_fields.h"
 #include "wire/storage_event.h"
 
@@ -108,12 +109,13 @@ struct MidDayChange {
   std::function<void()> apply;
 };
 
-/// An instrument the day trades: its wire ID and the price its ticks and orders start near.
-struct TradedInstrument {
-  std::string id;
-  double price;
-  double tick;
-};
+using standin::TradedInstrument;
+
+/// Stores a day's static records: the instruments, then the exchange's features, their ratios,
+/// the combination-margin parameters and the hedge rules.
+void syncStaticRecords(MirrorDay& day, const standin::ModelDay& records);
+/// Everything but the instruments: what a repeated parameter push carries.
+void syncParameters(MirrorDay& day, const standin::ModelDay& records);
 
 struct RandomDayOptions {
   uint32_t seed = 1;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "support/margin_model_days.h"
+
 namespace kvt::standin {
 
 namespace {
@@ -233,22 +235,29 @@ TradingDay dayOf(std::vector<DayExchange> exchanges, double preBalance) {
 
 TradingDay TradingDay::singleExchange(const std::vector<InstrumentTerms>& terms,
                                       const FtdInstrumentRatio& ratio, double preBalance) {
-  const uint8_t exchange = terms.empty() ? kExchangeShfe : terms.front().exchange;
+  return underModel(futuresDay(terms, ratio), 0, preBalance);
+}
+
+TradingDay TradingDay::underModel(const ModelDay& model, uint8_t combMarginType,
+                                  double preBalance) {
+  const uint8_t exchange = model.features.descriptor;
   TradingDay day = dayOf({{exchange, 1, 0x50000001u + (uint32_t{exchange} << 24)}}, preBalance);
-  for (const InstrumentTerms& instrumentTerms : terms) {
-    const FtdPreInstrument instrument = preInstrument(instrumentTerms);
+  day.systemFeatures.combMarginType = combMarginType;
+  day.topics[kTopicExchangeFeatures] = {WireField::of(model.features)};
+  for (size_t i = 0; i < model.instruments.size(); ++i) {
+    const FtdPreInstrument& instrument = model.instruments[i];
     day.add(instrument);
-    FtdInstrumentRatio own = ratio;
-    setText(own.investorID, day.accountID);
-    setText(own.instrumentID, textOf(instrument.instrumentID));
-    setText(own.productID, textOf(instrument.productID));
-    own.productClass = instrument.productClass;
-    own.hedgeFlag = kHedgeIndex;
-    day.add(own);
     day.add(instrumentStatus(textOf(instrument.instrumentID), kStatusContinuous));
     const uint32_t index = instrument.instrumentIndex;  // a packed member, by value
-    day.prices[index] = instrument.preSettlementPrice;
+    day.prices[index] =
+        i < model.traded.size() ? model.traded[i].price : double{instrument.preSettlementPrice};
   }
+  for (FtdInstrumentRatio ratio : model.ratios) {
+    setText(ratio.investorID, day.accountID);
+    day.add(ratio);
+  }
+  for (const FtdInstrumentCombMarginParam& parameter : model.parameters) day.add(parameter);
+  for (const FtdProductHedgeRule& rule : model.rules) day.add(rule);
   setText(day.funds.TradingDay, day.tradingDay);
   setText(day.funds.AccountID, day.accountID);
   day.funds.PreBalance = preBalance;

@@ -86,6 +86,7 @@ struct DayExchange {
 };
 
 struct InstrumentTerms;
+struct ModelDay;
 
 /// The trading day the stand-in serves.
 struct TradingDay {
@@ -126,6 +127,10 @@ struct TradingDay {
   /// price, with `preBalance` in the account and no yesterday positions.
   static TradingDay singleExchange(const std::vector<InstrumentTerms>& terms,
                                    const FtdInstrumentRatio& ratio, double preBalance);
+  /// A day on the one exchange of `model`, with its static records, under the margin model
+  /// that `combMarginType` announces (0: none); each instrument trades continuously at its
+  /// traded price, with `preBalance` in the account and no yesterday positions.
+  static TradingDay underModel(const ModelDay& model, uint8_t combMarginType, double preBalance);
 };
 
 // Record builders. Texts are cut to their members; everything not named is zero.

@@ -1,0 +1,80 @@
+#pragma once
+
+// The static records of trading days under each exchange's margin models, as the trading system
+// sends them: the exchange's features, the instruments with their ratios, the combination-margin
+// parameters and the hedge rules. The mirror's seeded days store them directly; the stand-in
+// serves them to the library over the wire.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/trading_day.h"
+#include "wire/ftd_fields.h"
+
+namespace kvt::standin {
+
+/// An instrument a day trades: its ID, and the price and tick its orders and ticks start from.
+struct TradedInstrument {
+  std::string id;
+  double price;
+  double tick;
+};
+
+/// One exchange's static records of a day, in the order the trading system replays them.
+struct ModelDay {
+  FtdExchangeFeatures features{};
+  std::vector<FtdPreInstrument> instruments;  // an option after its underlying
+  std::vector<FtdInstrumentRatio> ratios;     // of hedge flag 1
+  std::vector<FtdInstrumentCombMarginParam> parameters;
+  std::vector<FtdProductHedgeRule> rules;
+  std::vector<TradedInstrument> traded;  // one per instrument, in their order
+};
+
+/// Futures on one exchange, each with the ratios of `ratio` and traded from its
+/// pre-settlement price; exchange features all zero.
+ModelDay futuresDay(const std::vector<InstrumentTerms>& terms, const FtdInstrumentRatio& ratio);
+
+/// SHFE copper: futures of two months (multiple 5, tick 10, pre-settlement 70,000, single-side)
+/// and a call on the first (strike 70,000, tick 2, pre-settlement 1,000); investor ratios long
+/// 0.125 and short 0.25, the exchange's 0.1 and 0.2; commission 2, 3 and 4 a lot and 0.0001 of
+/// the money. Under a combination-margin type (1, 3 or 4) every instrument has its parameter
+/// in the metals cluster: options risk 0.5, floor 0.2, family offset 0.8, cluster offset 0.5.
+ModelDay shfeCopperDay(uint8_t optionsPriceType, uint8_t combMarginType = 0);
+
+/// CFFEX index: IF futures of two months (multiple 300, pre-settlement 4,000, ratios long 0.10
+/// and short 0.12, single-side), IH futures (multiple 300, pre-settlement 3,000, ratios 0.10)
+/// and calls on the first IF month (multiple 100, strike 4,000, pre-settlement 50). Their
+/// portfolio parameters make each product its own family (numbers 1, 2, 3) in cluster 30 with
+/// the rule IF-IH at 0.6, instrument offset 0.8 and family offset 0.7; the second IF month is
+/// charged without offsets, and the calls have a floor of 3,000 a lot.
+ModelDay cffexIndexDay(uint8_t optionsPriceType);
+/// The CFFEX index day's cluster, by the number its parameters give.
+inline constexpr uint32_t kCffexIndexCluster = 30;
+
+/// DCE soybeans: meal of two months with a call and a put on the first (family m) and oil of
+/// one month (family y), multiple 10; ratios long 0.08 and short 0.1, commission of every kind.
+/// With a time range (1, 2 or 3) every instrument has its rule parameter and the families the
+/// hedge rule m-y at 0.5 (2 standard lots of m against 3 of y).
+ModelDay dceSoybeanDay(uint8_t optionsPriceType, uint8_t timeRange = 0);
+
+/// The rule parameter's figures of a soybean instrument: a futures lot is one standard lot, an
+/// options lot half of one; the unit margin is the family's; a long lot pays 2 and a short lot
+/// 1 on top.
+struct SoybeanRuleFigures {
+  double standardFactor;
+  double unitMargin;
+  double intraRateRange1 = 0.3;
+  double intraRateRange2 = 0.25;
+  double longLotRate = 2;
+  double shortLotRate = 1;
+};
+SoybeanRuleFigures soybeanRuleFiguresOf(const std::string& id);
+
+/// CZCE softs: sugar futures of two months (multiple 10, pre-settlement 6,000) and a call on the
+/// first (strike 6,000, pre-settlement 100) in family SR; cotton futures (multiple 5,
+/// pre-settlement 14,000) in family CF. Every instrument has a portfolio block of hedge flag 1
+/// in `timeRange`; the families hedge at 0.4 on the base tier and 0.2 on the add-on tier.
+ModelDay czceSoftsDay(uint8_t timeRange);
+
+}  // namespace kvt::standin
