@@ -275,11 +275,13 @@ TEST_F(DceRuleMargin, TheFamilyRequirementIsRoundedUpAndScaledByThePortfolioRati
   }
 }
 
-TEST_F(DceRuleMargin, ExerciseOrdersFreezeTheirPerLotAmountOnTheAccount) {
+TEST_F(DceRuleMargin, ExerciseOrdersFreezeTheExchangesPerLotAmountOnTheAccount) {
   KvtProductFamily* family = d.family("M", 1000, 0.3, false);
   KVTInstrumentInternal* call = d.instrument("m2509-C-3000", "m_o", family, {},
                                              KVT_PRODUCT_CLASS_OPTIONS, KVT_OPTIONS_TYPE_CALL);
-  call->optionsMargin.shortMarginPlusOtm[1] = 1200;
+  // The investor's amount is not the portfolio's.
+  call->optionsMargin.shortMarginPlusOtm[1] = 1000;
+  call->optionsMargin.shortMarginPlusOtm2[1] = 1200;
   OrderTerms exercise;
   exercise.offset = kClose;
   exercise.volume = 3;

@@ -397,9 +397,10 @@ int32_t KvtDceRuleMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEven
   const uint8_t hedgeFlag = order->hedgeFlag;
   if (classOf(*instrument) == InstrumentClass::kOptions &&
       isExerciseBuy(order->orderFlag, order->direction)) {
-    // Exercise freezes a fixed amount per lot on the account, and no family volume.
+    // Exercise freezes a fixed amount per lot on the account, and no family volume; the
+    // portfolio prices it with the exchange's ratio.
     const double perLot =
-        hedgeFlag < kHedgeIndexCount ? instrument->optionsMargin.shortMarginPlusOtm[hedgeFlag] : 0;
+        hedgeFlag < kHedgeIndexCount ? instrument->optionsMargin.shortMarginPlusOtm2[hedgeFlag] : 0;
     if (KvtAccount* account = instrument->account()) {
       account->addFrozenMargin(exerciseFrozenMarginOf(double(*lots), perLot) *
                                portfolioRatioOf(account));
@@ -409,7 +410,7 @@ int32_t KvtDceRuleMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEven
   const auto volume = static_cast<uint32_t>(*lots < 0 ? -*lots : *lots);
   return onFrozenPositionUpdated(instrument, hedgeFlag, order->direction, order->offsetFlag,
                                  volume) < 0
-             ? -1
+             ? kModelFailed
              : 0;
 }
 
@@ -435,7 +436,7 @@ int32_t KvtDceRuleMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
     if (side.position != nullptr) side.position->positionCost += openingCostOf(side.lots, price);
     if (updateRuleMargin(instrument, hedgeFlag, side.direction, KVT_OFFSET_FLAG_OPEN,
                          static_cast<uint32_t>(side.lots)) < 0) {
-      result = -1;
+      result = kModelFailed;
     }
   }
   return result;
@@ -469,7 +470,7 @@ int32_t KvtDceRuleMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   bookTradeCost(*instrument, *trade);
   return updateRuleMargin(instrument, dceTradeHedgeFlagOf(*trade), trade->direction,
                           trade->offsetFlag, trade->volume) < 0
-             ? -1
+             ? kModelFailed
              : 0;
 }
 
