@@ -12,12 +12,15 @@
 
 namespace kvt {
 
+/// A millionth is the smallest fraction the round-up sees.
+inline constexpr double kRoundUpSteps = 1'000'000;
+
 /// The exchange's own round-up: the whole amount, plus one when the fraction reaches a
 /// millionth. Not `ceil`: a fraction below a millionth is dropped, and a negative fraction
 /// rounds up too.
 inline double roundUpAmount(double total) {
   const double whole = std::trunc(total);
-  return std::trunc(total * 1'000'000 - whole * 1'000'000) != 0 ? whole + 1 : whole;
+  return std::trunc(total * kRoundUpSteps - whole * kRoundUpSteps) != 0 ? whole + 1 : whole;
 }
 
 /// The intra-product rate a time range nets with.
@@ -108,13 +111,17 @@ constexpr double intraProductMarginOf(double rate, double lockedLots, double uni
   return ((rate * lockedLots) * 2) * unitMargin;
 }
 
+/// Locked rule units keep four decimals.
+inline constexpr double kRuleUnitSteps = 10'000;
+
 /// Rule units two families lock: as many as both remaining volumes cover at the rule's
 /// ratios, cut to four decimals. A ratio not above 0 locks nothing.
 inline double lockedRuleUnitsOf(double leftRemaining, double rightRemaining, double leftRatio,
                                 double rightRatio) {
   if (!(leftRatio > 0) || !(rightRatio > 0)) return 0;
-  return std::trunc(std::min(leftRemaining / leftRatio, rightRemaining / rightRatio) * 10000) /
-         10000;
+  return std::trunc(std::min(leftRemaining / leftRatio, rightRemaining / rightRatio) *
+                    kRuleUnitSteps) /
+         kRuleUnitSteps;
 }
 
 /// What one family's locked lots pay under a hedge rule.

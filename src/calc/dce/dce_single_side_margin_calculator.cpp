@@ -1,5 +1,7 @@
 #include "calc/dce/dce_single_side_margin_calculator.h"
 
+#include "model/model_results.h"
+
 namespace kvt {
 namespace {
 
@@ -8,7 +10,7 @@ constexpr SingleSideRules kDceMssmRules{
     // The long side's line has always lacked its opening bracket.
     .longStartOfDayTag = "dce:mssm] ",
     .shortStartOfDayTag = "[dce:mssm] ",
-    .failure = -1,
+    .failure = kModelFailed,
     .booksPremium = false,
     .optionsNeedDirection = false,
     .updateNamesClass = true,

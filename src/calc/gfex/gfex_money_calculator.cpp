@@ -3,6 +3,7 @@
 #include "calc/common/order_commission.h"
 #include "calc/common/trade_commission.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -13,7 +14,7 @@ constexpr SingleSideRules kGfexRules{
     .tag = "",
     .longStartOfDayTag = "",
     .shortStartOfDayTag = "",
-    .failure = -1,
+    .failure = kModelFailed,
     .booksPremium = true,
     .optionsNeedDirection = true,
     .updateNamesClass = false,
