@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
 #include "calc/shfe/shfe_single_side_booking.h"
@@ -226,6 +227,29 @@ TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {
   positions->unfreezePosition(second);
   margin.unfreezeMargin(second);
   EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
+}
+
+TEST_F(ShfeSingleSide, ALastPriceThatIsNoNumberIsPassedOverForThePreSettlementPrice) {
+  KVTInstrumentInternal* put = options("cu2506P70000", 10, 500);
+  priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);
+  put->marketData.preSettlementPrice = 105;
+  for (const double broken :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(broken);
+    put->marketData.lastPrice = broken;
+    KvtOrderHandle* sell = frozenOrder(put, {kSell, kOpen, 2, 90});
+    EXPECT_DOUBLE_EQ(day.account.frozenMargin, 3100);  // 2 x (105 x 10 + 500)
+    EXPECT_DOUBLE_EQ(put->frozenMarginPrice, 105);
+    positions->unfreezePosition(sell);
+    margin.unfreezeMargin(sell);
+    EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
+  }
+  // 2 lots at 105 from a remembered price of 0: 2 x 10 x 105 + (0 x 10 + 500) x 2.
+  trade(day.order(put, {kSell, kOpen, 2, 90}), 2, 90);
+  EXPECT_DOUBLE_EQ(day.account.margin, 3100);
+  EXPECT_DOUBLE_EQ(put->optionPositionPrice, 105);
+  margin.updateOptionsMargin(put, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(day.account.margin, 3100);
 }
 
 TEST_F(ShfeSingleSide, OrderPriceTypeReleasesAtThePricesOfTheOpeningOrders) {

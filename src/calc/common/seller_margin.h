@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <kvt/kvt_records.h>
@@ -19,9 +20,12 @@ struct SellerMargin {
   double price;
 };
 
-/// The market price of the re-pricing type: the larger of last and pre-settlement price.
+/// The market price of the re-pricing type: the larger of last and pre-settlement price. A
+/// last price that is not a finite number is passed over, so that it never reaches the funds.
 constexpr double repricingPriceOf(double lastPrice, double preSettlementPrice) {
-  return std::max(lastPrice, preSettlementPrice);
+  const bool known = lastPrice > -std::numeric_limits<double>::infinity() &&
+                     lastPrice < std::numeric_limits<double>::infinity();
+  return known ? std::max(lastPrice, preSettlementPrice) : preSettlementPrice;
 }
 
 /// Re-pricing type: the lots held after this event move from the remembered price to the
