@@ -113,7 +113,11 @@ int32_t KvtMarketDataStorageTask::storeMarketDataInternal(const FtdMarketData& f
   KVTMarketDataInternal& data = instrument->marketData;
   data.day = dayOf(field);
   data.updateTime = updateTimeOf(field);
+  // The calculators price from the pre-settlement price: one that is no number keeps the last
+  // good one.
+  const double preSettlementPrice = data.preSettlementPrice;
   for (size_t i = 0; i < FtdMarketData::kPriceCount; ++i) data.*kPrices[i] = field.prices[i];
+  if (!std::isfinite(data.preSettlementPrice)) data.preSettlementPrice = preSettlementPrice;
   data.bidVolume = field.bidVolume;
   data.askPrice = field.askPrice;
   data.askVolume = field.askVolume;

@@ -90,6 +90,17 @@ TEST_F(MarketDataTest, PriceThatIsNoNumberIsNotUsedForRevaluation) {
   EXPECT_EQ(val(copper->marketData.referencePrice), 70'100.0);
 }
 
+TEST_F(MarketDataTest, PreSettlementPriceThatIsNoNumberKeepsTheLastGoodOne) {
+  const KVTMarketDataInternal& data = find("cu2505")->marketData;
+  EXPECT_EQ(receive(field("cu2505", 70'500, 70'000, 10)), 0);
+  for (const double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(receive(field("cu2505", 70'600, bad, 11)), 0);
+    EXPECT_EQ(val(data.preSettlementPrice), 70'000.0);
+    EXPECT_EQ(val(data.lastPrice), 70'600.0);
+  }
+}
+
 TEST_F(MarketDataTest, ReceiverFieldPricesByTradedVolumeAndOptionsByTheirLastPrice) {
   struct Case {
     const char* instrument;
