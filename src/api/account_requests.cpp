@@ -53,6 +53,17 @@ void copyDigest(char (&member)[N], const std::string& digest) {
   member[length] = '\0';
 }
 
+/// A record getter refuses before the session is started or logged in, and says so in the
+/// log under its own name; true when it refuses.
+bool refusesRecordQuery(const char* operation, int stateCheck) {
+  if (stateCheck == kApiNotStarted) {
+    KVT_LOG_ERROR("%s - api not started.", operation);
+  } else if (stateCheck == kApiNotLoggedIn) {
+    KVT_LOG_ERROR("%s - api not logged in.", operation);
+  }
+  return stateCheck != 0;
+}
+
 }  // namespace
 
 int KVTMMDaveriRer::changePassword(const char* oldPassword, const char* newPassword) {
@@ -190,15 +201,7 @@ int KVTMMDaveriRer::queryLocal(TradeSession* session, uint64_t type, const void*
 const void* KVTMMDaveriRer::queryRecord(const char* operation, uint64_t type, int index,
                                         size_t recordSize) {
   SessionRefs refs;
-  const int refused = checkLoggedIn(refs);
-  if (refused == kApiNotStarted) {
-    KVT_LOG_ERROR("%s - api not started.", operation);
-    return nullptr;
-  }
-  if (refused == kApiNotLoggedIn) {
-    KVT_LOG_ERROR("%s - api not logged in.", operation);
-    return nullptr;
-  }
+  if (refusesRecordQuery(operation, checkLoggedIn(refs))) return nullptr;
   if (index < 0) {
     KVT_LOG_ERROR("%s - pos invalid: %d", operation, index);
     return nullptr;
@@ -212,15 +215,7 @@ const void* KVTMMDaveriRer::queryRecord(const char* operation, uint64_t type, in
 const void* KVTMMDaveriRer::queryRecordById(const char* operation, const char* idName,
                                             uint64_t type, const char* id, size_t recordSize) {
   SessionRefs refs;
-  const int refused = checkLoggedIn(refs);
-  if (refused == kApiNotStarted) {
-    KVT_LOG_ERROR("%s - api not started.", operation);
-    return nullptr;
-  }
-  if (refused == kApiNotLoggedIn) {
-    KVT_LOG_ERROR("%s - api not logged in.", operation);
-    return nullptr;
-  }
+  if (refusesRecordQuery(operation, checkLoggedIn(refs))) return nullptr;
   if (id == nullptr) {
     KVT_LOG_ERROR("%s - %s id is null.", operation, idName);
     return nullptr;
@@ -260,15 +255,7 @@ int KVTMMDaveriRer::search(uint64_t type, const void* filter, size_t filterSize,
 
 const KVTAccount* KVTMMDaveriRer::getAccount() {
   SessionRefs refs;
-  const int refused = checkLoggedIn(refs);
-  if (refused == kApiNotStarted) {
-    KVT_LOG_ERROR("getAccount() - api not started.");
-    return nullptr;
-  }
-  if (refused == kApiNotLoggedIn) {
-    KVT_LOG_ERROR("getAccount() - api not logged in.");
-    return nullptr;
-  }
+  if (refusesRecordQuery("getAccount()", checkLoggedIn(refs))) return nullptr;
   const void* result = nullptr;
   uint64_t size = 0;
   if (queryLocal(refs.session, kQueryAccount, nullptr, 0, result, size) != 0) return nullptr;
