@@ -24,6 +24,11 @@ inline constexpr double kNoPrice = 1e-6;
 /// The receiver's flag of options books whose last price counts only once something traded.
 inline constexpr uint8_t kOptionsBookFlagA = 1;
 inline constexpr uint8_t kOptionsBookFlagB = 2;
+/// The update time reads as the digits HHMMSS, then three of milliseconds.
+inline constexpr int64_t kHourPlace = 10000;
+inline constexpr int64_t kMinutePlace = 100;
+inline constexpr uint64_t kMillisecondsPerSecond = 1000;
+inline constexpr int kDecimal = 10;
 
 /// The record's prices in the order the receiver's field sends them.
 constexpr double KVTMarketData::*kPrices[FtdMarketData::kPriceCount] = {
@@ -48,15 +53,16 @@ uint32_t updateTimeOf(const FtdMarketData& field) {
   text.copy(terminated, text.size());
   int hours = 0, minutes = 0, seconds = 0;
   std::sscanf(terminated, "%d:%d:%d", &hours, &minutes, &seconds);
-  const int64_t hhmmss = int64_t{hours} * 10000 + int64_t{minutes} * 100 + seconds;
-  return static_cast<uint32_t>(static_cast<uint64_t>(hhmmss) * 1000 + field.updateMillisec);
+  const int64_t hhmmss = int64_t{hours} * kHourPlace + int64_t{minutes} * kMinutePlace + seconds;
+  return static_cast<uint32_t>(static_cast<uint64_t>(hhmmss) * kMillisecondsPerSecond +
+                               field.updateMillisec);
 }
 
 uint32_t dayOf(const FtdMarketData& field) {
   const std::string_view text = boundedText(field.dayText);
   char terminated[sizeof field.dayText + 1] = {};
   text.copy(terminated, text.size());
-  return static_cast<uint32_t>(std::strtoul(terminated, nullptr, 10));
+  return static_cast<uint32_t>(std::strtoul(terminated, nullptr, kDecimal));
 }
 
 }  // namespace

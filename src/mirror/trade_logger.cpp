@@ -15,11 +15,14 @@ class TaskServiceQueue final : public TradeLogQueue {
   void post(Task* task) override { TaskService::getInstance()->postTask(task); }
 };
 
+/// A file name has at most 31 characters.
+constexpr size_t kFileNameRoom = 32;
+
 std::string fileNameAtConstruction() {
   const time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);
-  char name[32];
+  char name[kFileNameRoom];
   if (strftime(name, sizeof name, KvtTradeLogger::kDefaultFileNamePattern, &local) == 0) {
     name[0] = '\0';
   }

@@ -25,6 +25,11 @@
 
 namespace kvt {
 
+/// The two legs of a quote are orders whose system IDs follow the quote's: the bid leg's is one
+/// above it, the ask leg's two above.
+inline constexpr int32_t kBidLegAfterQuote = 1;
+inline constexpr int32_t kAskLegAfterQuote = 2;
+
 /// The error text of the event's answer, ended within its field; empty without an error
 /// record.
 struct ErrorText {

@@ -125,15 +125,14 @@ int32_t runFlow(KvtOrderStorageTaskNormalExecutor& executor, Step step) {
   return (flow.*step)(*field, responseErrorOf(*executor.task()));
 }
 
-/// A quote's leg finds its quote by the quote's system ID: one below the bid leg's, two below
-/// the ask leg's.
+/// A quote's leg finds its quote by the quote's system ID, just below its own.
 void linkQuoteLeg(KvtSessionStorage& storage, KvtOrderHandle* order) {
   const KVTOrderInternal* record = order->record();
   if (record->orderFlag != kOrderFlagQuoteLeg || record->quote != nullptr) return;
   const uint8_t direction = record->direction;
   const int32_t sysID = record->sysOrderID;
-  const int32_t quoteSysID = direction == KVT_DIRECTION_BUY    ? sysID - 1
-                             : direction == KVT_DIRECTION_SELL ? sysID - 2
+  const int32_t quoteSysID = direction == KVT_DIRECTION_BUY    ? sysID - kBidLegAfterQuote
+                             : direction == KVT_DIRECTION_SELL ? sysID - kAskLegAfterQuote
                                                                : 0;
   KVTQuoteInternal* quote = storage.quotes().findBySysID(quoteSysID);
   if (quote == nullptr) return;

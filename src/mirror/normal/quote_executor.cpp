@@ -134,18 +134,17 @@ KvtOrderHandle* legOrder(KvtSessionStorage& storage, int32_t sysID) {
   return handle != nullptr && handle->hasRecord() ? handle : nullptr;
 }
 
-/// Links the legs already known: the bid leg's system ID is the quote's plus 1, the ask leg's
-/// plus 2. A leg that arrives later links itself from its own report.
+/// Links the legs already known. A leg that arrives later links itself from its own report.
 void linkKnownLegs(KvtSessionStorage& storage, KVTQuoteInternal* quote) {
   const int32_t sysID = quote->sysOrderID;
   if (quote->bidOrder() == nullptr) {
-    if (KvtOrderHandle* bid = legOrder(storage, sysID + 1)) {
+    if (KvtOrderHandle* bid = legOrder(storage, sysID + kBidLegAfterQuote)) {
       quote->setBidOrder(bid);
       bid->setQuote(quote);
     }
   }
   if (quote->askOrder() == nullptr) {
-    if (KvtOrderHandle* ask = legOrder(storage, sysID + 2)) {
+    if (KvtOrderHandle* ask = legOrder(storage, sysID + kAskLegAfterQuote)) {
       quote->setAskOrder(ask);
       ask->setQuote(quote);
     }
