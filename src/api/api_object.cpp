@@ -53,6 +53,12 @@ bool hasLink(TradeSessionState state) {
   }
 }
 
+/// The states from which a session opens; in any other it is on its way up or down.
+bool opensFrom(TradeSessionState state) {
+  return state == TradeSessionState::Init || state == TradeSessionState::Closed ||
+         state == TradeSessionState::Error;
+}
+
 bool isUnsetAddress(const std::string& ip) {
   return ip.empty() || ip == "0.0.0.0";
 }
@@ -152,17 +158,31 @@ int KVTMMDaveriRer::start(KVTSpi* spi) {
     KVT_LOG_ERROR("api repeat start.");
     return kApiRepeatStart;
   }
+  // A session on its way up or down refuses to open, and goes on calling the callback object
+  // it has: the program may free the one it offered.
+  const TradeSessionImp* implementation = session->getImplementation();
+  if (implementation != nullptr && !opensFrom(implementation->state())) {
+    KVT_LOG_ERROR("api start failed.");
+    return kApiNotSupported;
+  }
   // The trade session hands the adapter to its mirror at every login.
   SharedSessionConfig* shared = session->getConfig();
   auto binary = shared->get(&SessionConfig::binaryValues);
   KVTMMTraderSpi* adapter = spiAdapter_.load();
   binary[kSpiPointerName] = {adapter, sizeof(void*)};
   shared->set(&SessionConfig::binaryValues, binary);
+  KVTSpi* const previousSpi = adapter->userSpi();
+  const uint32_t previousOpenings = openCount_.exchange(0);
   adapter->attach(spi);
-  openCount_.store(0);
 
   const int result = session->open();
   if (result != 0) {
+    // A failed connect leaves the session closed, with the new object; a session that went
+    // its way meanwhile refused, and keeps the old one.
+    if (!session->isClosed()) {
+      adapter->attach(previousSpi);
+      openCount_.store(previousOpenings);
+    }
     KVT_LOG_ERROR("api start failed.");
     return result;
   }

@@ -142,6 +142,26 @@ TEST_F(Lifecycle, ARepeatedStartKeepsTheCallbackObject) {
   EXPECT_TRUE(other.calls().empty());
 }
 
+// While logging in the session neither opens again nor changes whom it reports to: the
+// program may free the object it offered.
+TEST_F(Lifecycle, AStartWhileLoggingInKeepsTheCallbackObject) {
+  make();
+  ASSERT_EQ(api->start(&spi), 0);
+  standIn.holdOutput();
+  ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+  ASSERT_TRUE(standIn.await([&] { return standIn.requestsOf(standin::tid::kLogin).size() == 1; }));
+  {
+    RecordingSpi other;
+    EXPECT_EQ(api->start(&other), -10002);
+    EXPECT_TRUE(other.calls().empty());
+  }
+  standIn.resumeOutput();
+  EXPECT_TRUE(spi.await("ready"));
+  ASSERT_EQ(api->stop(), 0);
+  EXPECT_EQ(spi.calls().back(), "stop 1001");
+  EXPECT_EQ(spi.count("start 0 1"), 1u);
+}
+
 TEST_F(Lifecycle, AReopeningIsNotTheFirstAndNeedsANewLogin) {
   make("TCP_RECONNECT_ENABLED=true\nTCP_RETRY_INTERVAL=10\nTCP_RETRY_INTERVAL_MAX=20\n");
   ready();
