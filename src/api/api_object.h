@@ -151,7 +151,6 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
   /// thing in its destructor, so that no session thread enters its members while they go.
   int destroy();
 
-  bool isLoggedIn() const { return loggedIn_.load(); }
   bool isDataReady() const { return dataReady_.load(); }
   /// TRADE_LOG_ENABLED as the last opening took it.
   bool tradeLogEnabled() const { return tradeLogEnabled_.load(std::memory_order_relaxed); }
