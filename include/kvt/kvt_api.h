@@ -149,7 +149,8 @@ class KVT_EXPORT KVTApi {
   /// KVTSpi::onStart, which may run before start returns. Results: -10001 spi null; -10007
   /// version check failed (see KVTSpi::getVersion); -11005/-11006 trade server address/port
   /// missing; -11007/-11008 query server address/port missing; -10004 no session could be made;
-  /// -20007 the session is already connected (the callback object stays the previous one);
+  /// -20007 the session is already connected, -10002 it is on its way up or down (opening,
+  /// logging in or out, closing): in both the callback object stays the previous one;
   /// otherwise the result of the opening, 0 on success (a failed opening keeps spi and the
   /// session, and the next start tries again). A session that closed for good (reconnects ran
   /// out) is reopened by a later start. Call from the program's controlling thread.
