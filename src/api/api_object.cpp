@@ -144,6 +144,7 @@ int KVTMMDaveriRer::start(KVTSpi* spi) {
   if (values.queryServerPort == 0) return kErrQueryServerPort;
 
   TradeSession* session = session_.load();
+  const bool reused = session != nullptr;
   if (session == nullptr) {
     config_->set(&SessionConfig::sessionTypeName, std::string(kTradeSessionTypeName));
     session = SessionManager::getInstance()->createSession(config_->snapshot());
@@ -177,9 +178,9 @@ int KVTMMDaveriRer::start(KVTSpi* spi) {
 
   const int result = session->open();
   if (result != 0) {
-    // A failed connect leaves the session closed, with the new object; a session that went
-    // its way meanwhile refused, and keeps the old one.
-    if (!session->isClosed()) {
+    // A failed connect leaves the session closed, with the new object; a session of an
+    // earlier start that went its way meanwhile refused, and keeps the old one.
+    if (reused && !session->isClosed()) {
       adapter->attach(previousSpi);
       openCount_.store(previousOpenings);
     }
