@@ -30,8 +30,8 @@ struct MinimalOrderKind {
   template <class Field>
   static void afterFill(const KvtStorageTaskExecutor&, Scratch&, const Field&) {}
   static void settleReport(Scratch&) {}
-  static const char (&instrumentIDOf(const InputField& field))[31] { return field.InstrumentID; }
-  static const char (&instrumentIDOf(const ReportField& field))[31] { return field.InstrumentID; }
+  static const auto& instrumentIDOf(const InputField& field) { return field.InstrumentID; }
+  static const auto& instrumentIDOf(const ReportField& field) { return field.InstrumentID; }
   static void setActionIDs(Scratch& record, const ActionField& field);
   static char actionFlagOf(const ActionField& field) { return field.ActionFlag; }
   static uint32_t sysIDOf(const ActionField& field) { return field.OrderSystemNo.value; }
@@ -54,8 +54,8 @@ struct MinimalExecOrderKind {
   static void afterFill(const KvtStorageTaskExecutor& executor, Scratch& record,
                         const ReportField& field);
   static void settleReport(Scratch&) {}
-  static const char (&instrumentIDOf(const InputField& field))[31] { return field.instrumentID; }
-  static const char (&instrumentIDOf(const ReportField& field))[31] { return field.instrumentID; }
+  static const auto& instrumentIDOf(const InputField& field) { return field.instrumentID; }
+  static const auto& instrumentIDOf(const ReportField& field) { return field.instrumentID; }
   static void setActionIDs(Scratch& record, const ActionField& field);
   static char actionFlagOf(const ActionField& field) { return field.actionFlag; }
   static uint32_t sysIDOf(const ActionField& field) { return field.systemOrderNo; }
@@ -75,8 +75,8 @@ struct MinimalQuoteKind {
   template <class Field>
   static void afterFill(const KvtStorageTaskExecutor&, Scratch&, const Field&) {}
   static void settleReport(Scratch& record);
-  static const char (&instrumentIDOf(const InputField& field))[31] { return field.instrumentID; }
-  static const char (&instrumentIDOf(const ReportField& field))[31] { return field.instrumentID; }
+  static const auto& instrumentIDOf(const InputField& field) { return field.instrumentID; }
+  static const auto& instrumentIDOf(const ReportField& field) { return field.instrumentID; }
   static void setActionIDs(Scratch& record, const ActionField& field);
   static char actionFlagOf(const ActionField& field) { return field.actionFlag; }
   static uint32_t sysIDOf(const ActionField& field) { return field.systemOrderNo; }
