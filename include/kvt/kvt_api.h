@@ -368,9 +368,9 @@ class KVT_EXPORT KVTApi {
   virtual int getQuoteCount() = 0;
   /// Quote index, or null.
   virtual const KVTQuote* getQuote(int index) = 0;
-  /// Finds the orders that pass filter: writes the first capacity of them to orders (which may
-  /// be null when capacity is 0) and returns the number of all matches, which may exceed
-  /// capacity; or a negative code. Refused with -10002 in the minimal run mode.
+  /// Finds the orders that pass filter: writes the first capacity of them to orders (when it
+  /// is not null; a null array only counts) and returns the number of all matches, which may
+  /// exceed capacity; or a negative code. Refused with -10002 in the minimal run mode.
   virtual int findOrders(const KVTOrderFilter& filter, uint32_t capacity,
                          const KVTOrder** orders) = 0;
   /// As findOrders, for trades.

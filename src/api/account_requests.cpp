@@ -242,8 +242,7 @@ int KVTMMDaveriRer::search(uint64_t type, const void* filter, size_t filterSize,
                            void* out) {
   SessionRefs refs;
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
-  // Room for entries but nowhere to put them.
-  if (capacity > 0 && out == nullptr) return kApiInvalidArgument;
+  // Without an array the search only counts.
   const void* result = out;
   uint64_t size = capacity;
   if (const int answer = queryLocal(refs.session, type, filter, filterSize, result, size);

@@ -40,14 +40,30 @@ TEST_F(Queries, RecordsByIndexAndById) {
   EXPECT_EQ(api->getQuote(0), nullptr);
 }
 
-TEST_F(Queries, ASearchWithRoomForEntriesNeedsAnArray) {
+TEST_F(Queries, ASearchWithoutAnArrayCountsItsMatches) {
+  KVTOrderRequest request{};
+  request.localOrderID = 1;
+  request.direction = KVT_DIRECTION_BUY;
+  request.price = 1.0;  // below every price of the day: it rests
+  request.volume = 1;
+  request.instrument = api->getInstrumentByID("cu2606");
+  ASSERT_NE(request.instrument, nullptr);
+  ASSERT_EQ(api->insertOrder(request), 0);
+  ASSERT_TRUE(spi.await("order 1 queuing"));
+
   KVTOrderFilter orders{};
   std::memset(orders.statuses, 255, sizeof(orders.statuses));
-  EXPECT_EQ(api->findOrders(orders, 2, nullptr), -10001);
+  orders.offsetFlag = 255;
+  orders.orderCategory = 255;
+  orders.orderType = 255;
+  EXPECT_EQ(api->findOrders(orders, 0, nullptr), 1);
+  EXPECT_EQ(api->findOrders(orders, 2, nullptr), 1);
   KVTTradeFilter trades{};
-  EXPECT_EQ(api->findTrades(trades, 1, nullptr), -10001);
+  trades.offsetFlag = 255;
+  EXPECT_EQ(api->findTrades(trades, 1, nullptr), 0);
   KVTQuoteFilter quotes{};
-  EXPECT_EQ(api->findQuotes(quotes, 1, nullptr), -10001);
+  std::memset(quotes.statuses, 255, sizeof(quotes.statuses));
+  EXPECT_EQ(api->findQuotes(quotes, 1, nullptr), 0);
 }
 
 TEST_F(Queries, PasswordChange) {
