@@ -6,21 +6,24 @@
 #include "model/comb_product.h"
 #include "model/exchange.h"
 #include "model/instrument.h"
+#include "model/order_codes.h"
 #include "model/record_text.h"
 
 namespace kvt {
 namespace {
 
-uint8_t flagOf(char code) {
-  if (code == '0') return 0;
-  if (code == '1') return 1;
-  return 255;
-}
+// A leg reads its direction as an order does.
+static_assert(directionOf('0') == kLegBuy && directionOf('1') == kLegSell &&
+              directionOf('2') == kLegOther);
 
-uint8_t legDirectionOf(char code) {
-  if (code == '0') return kLegBuy;
-  if (code == '1') return kLegSell;
-  return kLegOther;
+constexpr uint8_t kUnknownCombFlag = 255;
+// The one lower-case comb type code, after the digits and the capitals.
+constexpr char kLastCombTypeCode = 'a';
+constexpr uint8_t kLastCombType = 10;
+
+uint8_t flagOf(char code) {
+  if (code == '0' || code == '1') return static_cast<uint8_t>(code - '0');
+  return kUnknownCombFlag;
 }
 
 /// Adds `combInstrument` to the leg's list unless it is listed.
@@ -36,7 +39,7 @@ void joinLeg(KVTInstrumentInternal* leg, KvtCombInstrument* combInstrument) {
 uint8_t combTypeOf(char code) {
   if (code >= '0' && code <= '9') return static_cast<uint8_t>(code - '0');
   if (code >= 'A' && code <= 'E') return static_cast<uint8_t>(code - 'A' + 1);
-  if (code == 'a') return 10;
+  if (code == kLastCombTypeCode) return kLastCombType;
   return kUnknownCombType;
 }
 
@@ -56,8 +59,8 @@ void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
   combInstrumentIndex = field.combInstrumentIndex;
   combType = combTypeOf(field.combType);
   flag = flagOf(field.combFlag);
-  leftDirection = legDirectionOf(field.leftDirection);
-  rightDirection = legDirectionOf(field.rightDirection);
+  leftDirection = directionOf(field.leftDirection);
+  rightDirection = directionOf(field.rightDirection);
   fieldValue = field.combValue;
   update(field);
 }

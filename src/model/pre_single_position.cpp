@@ -1,21 +1,14 @@
 #include "model/pre_single_position.h"
 
 #include "model/model_results.h"
+#include "model/order_codes.h"
 #include "model/record_text.h"
 
 namespace kvt {
-namespace {
 
-constexpr char kBuyDigit = '0';
-constexpr char kSellDigit = '1';
-
-uint8_t directionOf(char code) {
-  return code == kBuyDigit    ? kPreSingleLong
-         : code == kSellDigit ? kPreSingleShort
-                              : kPreSingleUnknown;
-}
-
-}  // namespace
+// A holding reads its direction as an order does.
+static_assert(directionOf('0') == kPreSingleLong && directionOf('1') == kPreSingleShort &&
+              directionOf('2') == kPreSingleUnknown);
 
 KvtPreSinglePositionGroup::KvtPreSinglePositionGroup() {
   for (KVTPreSinglePositionInternal& record : records_) record.group = this;
