@@ -15,14 +15,16 @@ namespace {
 constexpr const char* kOsKind = "2";
 constexpr size_t kMaxAdapters = 2;
 constexpr size_t kMacBytes = 6;
+// The hardware-address field of an adapter.
+constexpr size_t kAddressFieldBytes = 8;
 constexpr size_t kDiskSerialWidth = 16;
 constexpr size_t kBiosSerialWidth = 9;
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
 
 std::string hexBytes(const uint8_t* bytes, size_t count, bool colons) {
-  char text[3 * 8] = {};  // at most the 8 bytes of an address field
+  char text[sizeof ":ff" * kAddressFieldBytes] = {};
   size_t length = 0;
-  for (size_t i = 0; i < count && i < 8; ++i) {
+  for (size_t i = 0; i < count && i < kAddressFieldBytes; ++i) {
     length += static_cast<size_t>(std::snprintf(text + length, sizeof(text) - length,
                                                 colons && i > 0 ? ":%02x" : "%02x", bytes[i]));
   }
