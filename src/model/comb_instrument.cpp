@@ -49,9 +49,9 @@ KvtCombInstrument::~KvtCombInstrument() = default;
 
 void KvtCombInstrument::setID(std::string_view id) {
   // The public member may be full, without a terminator.
-  const size_t n = std::min(id.size(), sizeof combInstrumentID);
+  const size_t copied = std::min(id.size(), sizeof combInstrumentID);
   std::memset(combInstrumentID, 0, sizeof combInstrumentID);
-  std::memcpy(combInstrumentID, id.data(), n);
+  std::memcpy(combInstrumentID, id.data(), copied);
 }
 
 void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
@@ -66,30 +66,30 @@ void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
 }
 
 void KvtCombInstrument::update(const FtdPreCombInstrument& field) {
-  const uint32_t h = static_cast<uint8_t>(field.combHedgeFlag - '0');
-  if (h >= kCombHedgeFlagCount) {
+  const uint32_t hedgeFlag = static_cast<uint8_t>(field.combHedgeFlag - '0');
+  if (hedgeFlag >= kCombHedgeFlagCount) {
     const std::string_view id = boundedText(field.combInstrumentID);
-    KVT_LOG_ERROR("comb-hedge-flag invalid: %u, comb-instrument-id=%.*s", h,
+    KVT_LOG_ERROR("comb-hedge-flag invalid: %u, comb-instrument-id=%.*s", hedgeFlag,
                   static_cast<int>(id.size()), id.data());
     return;
   }
   // Only the low 32 bits of the slot are the priority.
-  combPriority[h] = static_cast<int32_t>(static_cast<uint32_t>(field.combPriority.value()));
-  initCombPosition(static_cast<uint8_t>(h));
+  combPriority[hedgeFlag] = static_cast<int32_t>(static_cast<uint32_t>(field.combPriority.value()));
+  initCombPosition(static_cast<uint8_t>(hedgeFlag));
 }
 
-void KvtCombInstrument::initCombPosition(uint8_t h) {
-  if (h >= kCombHedgeFlagCount) return;
-  std::unique_ptr<KVTCombPositionInternal>& position = combPositions_[h];
+void KvtCombInstrument::initCombPosition(uint8_t hedgeFlag) {
+  if (hedgeFlag >= kCombHedgeFlagCount) return;
+  std::unique_ptr<KVTCombPositionInternal>& position = combPositions_[hedgeFlag];
   if (position == nullptr) {
     position = std::make_unique<KVTCombPositionInternal>();
     position->setCombInstrument(this);
-    position->setCombHedgeFlag(h);
+    position->setCombHedgeFlag(hedgeFlag);
   } else if (position->getCombPositionDetailCount() == 0) {
     // A repeated field must not wipe volume its details still account for.
     position->resetVolumes();
   }
-  currentCombPosition[h] = position.get();
+  currentCombPosition[hedgeFlag] = position.get();
 }
 
 void KvtCombInstrument::setLeftInstrument(KVTInstrumentInternal* instrument) {
@@ -135,12 +135,12 @@ KvtPositionCombinator* KvtCombInstrument::getPositionCombinator() const {
   return owner == nullptr ? nullptr : owner->positionCombinator();
 }
 
-KVTCombPositionInternal* KvtCombInstrument::combPositionOf(uint8_t h) const {
-  return h < kCombHedgeFlagCount ? currentCombPosition[h] : nullptr;
+KVTCombPositionInternal* KvtCombInstrument::combPositionOf(uint8_t hedgeFlag) const {
+  return hedgeFlag < kCombHedgeFlagCount ? currentCombPosition[hedgeFlag] : nullptr;
 }
 
-int32_t KvtCombInstrument::priorityOf(uint8_t h) const {
-  return h < kCombHedgeFlagCount ? combPriority[h] : 0;
+int32_t KvtCombInstrument::priorityOf(uint8_t hedgeFlag) const {
+  return hedgeFlag < kCombHedgeFlagCount ? combPriority[hedgeFlag] : 0;
 }
 
 }  // namespace kvt

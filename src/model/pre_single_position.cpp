@@ -24,10 +24,10 @@ void KvtPreSinglePositionGroup::setInstrument(KVTInstrumentInternal* instrument)
 }
 
 int32_t KvtPreSinglePositionGroup::set(const FtdPreSinglePosition& field) {
-  const std::optional<uint8_t> h = hedgeIndexOf(field.hedgeFlag);
-  if (!h) return kErrHedgeIndexInvalid;
-  KVTPreSinglePositionInternal& record = records_[*h];
-  record.hedgeIndex = *h;
+  const std::optional<uint8_t> hedgeIndex = hedgeIndexOf(field.hedgeFlag);
+  if (!hedgeIndex) return kErrHedgeIndexInvalid;
+  KVTPreSinglePositionInternal& record = records_[*hedgeIndex];
+  record.hedgeIndex = *hedgeIndex;
   const IdentifierSlot tradeID = field.tradeId;
   record.tradeID = static_cast<int64_t>(tradeID.value());
   record.direction = directionOf(field.direction);
