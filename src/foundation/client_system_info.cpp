@@ -15,14 +15,30 @@ namespace {
 constexpr const char* kOsKind = "2";
 constexpr size_t kMaxAdapters = 2;
 constexpr size_t kMacBytes = 6;
+// The hardware-address field of an adapter.
+constexpr size_t kAddressFieldBytes = 8;
 constexpr size_t kDiskSerialWidth = 16;
 constexpr size_t kBiosSerialWidth = 9;
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+constexpr int kInvalidArgument = -10001;
+
+/// Results of the ARP-table lookup.
+enum ArpResult : int {
+  kArpFound = 0,
+  kArpNotListed = -1,
+  kArpNoTable = -2,
+  kArpEmptyTable = -3,
+  kArpBadAddress = -4,
+};
+
+/// The processor identifier: two registers of four bytes each, shown lowest byte first.
+constexpr int kRegisterBytes = 4;
+constexpr int kBitsPerByte = 8;
 
 std::string hexBytes(const uint8_t* bytes, size_t count, bool colons) {
-  char text[3 * 8] = {};  // at most the 8 bytes of an address field
+  char text[sizeof ":ff" * kAddressFieldBytes] = {};
   size_t length = 0;
-  for (size_t i = 0; i < count && i < 8; ++i) {
+  for (size_t i = 0; i < count && i < kAddressFieldBytes; ++i) {
     length += static_cast<size_t>(std::snprintf(text + length, sizeof(text) - length,
                                                 colons && i > 0 ? ":%02x" : "%02x", bytes[i]));
   }
@@ -163,14 +179,16 @@ std::string getCpuSerial() {
 }
 
 std::string formatCpuSerial(uint32_t eax, uint32_t edx) {
-  uint8_t bytes[8];
-  for (int byte = 0; byte < 4; ++byte) {
-    bytes[byte] = static_cast<uint8_t>(eax >> (8 * byte));
-    bytes[4 + byte] = static_cast<uint8_t>(edx >> (8 * byte));
+  uint8_t bytes[2 * kRegisterBytes];
+  for (int byte = 0; byte < kRegisterBytes; ++byte) {
+    bytes[byte] = static_cast<uint8_t>(eax >> (kBitsPerByte * byte));
+    bytes[kRegisterBytes + byte] = static_cast<uint8_t>(edx >> (kBitsPerByte * byte));
   }
-  char text[17] = {};
-  for (size_t i = 0; i < sizeof(bytes); ++i) {
-    std::snprintf(text + 2 * i, sizeof(text) - 2 * i, "%02X", bytes[i]);
+  char text[sizeof "FF" * sizeof bytes] = {};
+  size_t length = 0;
+  for (const uint8_t byte : bytes) {
+    length += static_cast<size_t>(
+        std::snprintf(text + length, sizeof(text) - length, "%02X", static_cast<unsigned>(byte)));
   }
   return text;
 }
@@ -254,11 +272,11 @@ int getIpFromNicName(const std::string& name, uint32_t& out) {
 
 int getRemoteMacFromIp(uint32_t address, uint8_t out[6], const char* table) {
   FILE* file = std::fopen(table, "r");
-  if (file == nullptr) return -2;
+  if (file == nullptr) return kArpNoTable;
   char line[512];
   if (std::fgets(line, sizeof(line), file) == nullptr) {
     std::fclose(file);
-    return -3;
+    return kArpEmptyTable;
   }
   char ipText[16] = {};
   char hardwareText[19] = {};
@@ -271,22 +289,22 @@ int getRemoteMacFromIp(uint32_t address, uint8_t out[6], const char* table) {
     }
   }
   std::fclose(file);
-  if (!found) return -1;
+  if (!found) return kArpNotListed;
   // Scanned as integers first: a byte output cannot take what %02x writes.
   unsigned int bytes[kMacBytes] = {};
   if (std::sscanf(hardwareText, "%02x:%02x:%02x:%02x:%02x:%02x", &bytes[0], &bytes[1], &bytes[2],
                   &bytes[3], &bytes[4], &bytes[5]) < static_cast<int>(kMacBytes)) {
     KVT_LOG_ERROR("hw_addr read failed: %s", hardwareText);
-    return -4;
+    return kArpBadAddress;
   }
   for (size_t i = 0; i < kMacBytes; ++i) out[i] = static_cast<uint8_t>(bytes[i]);
-  return 0;
+  return kArpFound;
 }
 
 int getNicVendor(const std::string& name, uint32_t& out) {
   // The name becomes part of a path: it must name an adapter, not walk the tree.
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return -10001;
+    return kInvalidArgument;
   }
   const std::string path = "/sys/class/net/" + name + "/device/vendor";
   FILE* file = std::fopen(path.c_str(), "r");

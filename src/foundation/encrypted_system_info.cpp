@@ -117,8 +117,8 @@ std::string renderClientInfoText(const ClientSystemInfo& record) {
   const size_t adapters = record.adapterCount();
   const auto adapterItem = [&](size_t index, bool ip) -> std::string {
     if (adapters == 0) return {};
-    const size_t i = index < adapters ? index : 0;  // one adapter stands for both
-    return ip ? record.adapterIp(i) : record.adapterMac(i);
+    const size_t listed = index < adapters ? index : 0;  // one adapter stands for both
+    return ip ? record.adapterIp(listed) : record.adapterMac(listed);
   };
   const struct {
     std::string text;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr size_t kLineBufferSize = 8192;
 constexpr uint32_t kMaxHexBytes = 4096;
+// A dump row holds 16 bytes in two halves of 8.
+constexpr uint32_t kHexRowBytes = 16;
+constexpr uint32_t kHexHalfRowBytes = 8;
 constexpr const char* kLogDirectory = "kvt-api-log/";
 
 struct WallTime {
@@ -175,11 +178,11 @@ void logHexLine(const uint8_t* data, uint32_t length) {
   if (logThreshold() > kLogInfo) return;
   const uint32_t count = std::min(length, kMaxHexBytes);
   std::string text;
-  text.reserve(count * 3 + count / 8 + count / 16 + 1);
+  char byte[sizeof "ff "];
+  text.reserve(count * (sizeof byte - 1) + count / kHexHalfRowBytes + count / kHexRowBytes + 1);
   for (uint32_t i = 0; i < count; ++i) {
-    if (i % 16 == 0) text += '\n';
-    if (i % 8 == 0) text += ' ';
-    char byte[4];
+    if (i % kHexRowBytes == 0) text += '\n';
+    if (i % kHexHalfRowBytes == 0) text += ' ';
     snprintf(byte, sizeof byte, "%02hhx ", data[i]);
     text += byte;
   }

@@ -11,14 +11,14 @@ constexpr uint16_t kDontFragment = 0x4000;
 constexpr uint8_t kTimeToLive = 64;
 constexpr uint8_t kProtocolUdp = 17;
 
-void put16(uint8_t* at, uint16_t v) {
-  at[0] = static_cast<uint8_t>(v >> 8);
-  at[1] = static_cast<uint8_t>(v);
+void put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value >> 8);
+  at[1] = static_cast<uint8_t>(value);
 }
 
-void put32(uint8_t* at, uint32_t v) {
-  put16(at, static_cast<uint16_t>(v >> 16));
-  put16(at + 2, static_cast<uint16_t>(v));
+void put32(uint8_t* at, uint32_t value) {
+  put16(at, static_cast<uint16_t>(value >> 16));
+  put16(at + 2, static_cast<uint16_t>(value));
 }
 
 /// The one's complement sum of 16-bit big-endian words, an odd last byte padded with zero.

@@ -23,72 +23,72 @@ constexpr uint8_t kFlagEnabled = 1;
 
 KvtAccount::KvtAccount(KvtModelContext* context) : KvtDataContainer(context), KVTAccount{} {}
 
-void KvtAccount::addMargin(double d) {
-  margin += d;
-  available -= d;
+void KvtAccount::addMargin(double delta) {
+  margin += delta;
+  available -= delta;
 }
 
-void KvtAccount::addFrozenMargin(double d) {
-  frozenMargin += d;
-  available -= d;
+void KvtAccount::addFrozenMargin(double delta) {
+  frozenMargin += delta;
+  available -= delta;
 }
 
-void KvtAccount::addFrozenPremium(double d) {
-  frozenPremium += d;
-  available -= d;
+void KvtAccount::addFrozenPremium(double delta) {
+  frozenPremium += delta;
+  available -= delta;
 }
 
-void KvtAccount::addFrozenCommission(double d) {
-  frozenCommission += d;
-  available -= d;
+void KvtAccount::addFrozenCommission(double delta) {
+  frozenCommission += delta;
+  available -= delta;
 }
 
-void KvtAccount::addPremium(double d) {
-  premium += d;
-  balance += d;
+void KvtAccount::addPremium(double delta) {
+  premium += delta;
+  balance += delta;
   refreshAvailable();
 }
 
-void KvtAccount::addCommission(double d) {
-  commission += d;
-  balance -= d;
+void KvtAccount::addCommission(double delta) {
+  commission += delta;
+  balance -= delta;
   refreshAvailable();
 }
 
-void KvtAccount::addDeclarationFee(double d) {
-  declarationFee += d;
-  balance -= d;
+void KvtAccount::addDeclarationFee(double delta) {
+  declarationFee += delta;
+  balance -= delta;
   refreshAvailable();
 }
 
-void KvtAccount::addCloseProfit(double d) {
-  closeProfit += d;
-  balance += d;
+void KvtAccount::addCloseProfit(double delta) {
+  closeProfit += delta;
+  balance += delta;
   refreshAvailable();
 }
 
-void KvtAccount::addPositionProfit(double d) {
-  positionProfit += d;
-  balance += d;
+void KvtAccount::addPositionProfit(double delta) {
+  positionProfit += delta;
+  balance += delta;
   refreshAvailable();
 }
 
-void KvtAccount::addPreBalance(double d) {
-  const double scaled = availableRatio * d;
-  preBalance += d;
+void KvtAccount::addPreBalance(double delta) {
+  const double scaled = availableRatio * delta;
+  preBalance += delta;
   staticBalance += scaled;
   balance += scaled;
   refreshAvailable();
 }
 
-void KvtAccount::addStaticBalance(double d) {
-  staticBalance += d;
-  balance += d;
+void KvtAccount::addStaticBalance(double delta) {
+  staticBalance += delta;
+  balance += delta;
   refreshAvailable();
 }
 
-void KvtAccount::addBalance(double d) {
-  balance += d;
+void KvtAccount::addBalance(double delta) {
+  balance += delta;
   refreshAvailable();
 }
 

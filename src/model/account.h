@@ -35,18 +35,18 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   const KVTAccount* publicPart() const { return this; }
 
   // Money deltas. The first four move `available` by the delta instead of recomputing it.
-  void addMargin(double d);
-  void addFrozenMargin(double d);
-  void addFrozenPremium(double d);
-  void addFrozenCommission(double d);
-  void addPremium(double d);
-  void addCommission(double d);
-  void addDeclarationFee(double d);
-  void addCloseProfit(double d);
-  void addPositionProfit(double d);
-  void addPreBalance(double d);
-  void addStaticBalance(double d);
-  void addBalance(double d);
+  void addMargin(double delta);
+  void addFrozenMargin(double delta);
+  void addFrozenPremium(double delta);
+  void addFrozenCommission(double delta);
+  void addPremium(double delta);
+  void addCommission(double delta);
+  void addDeclarationFee(double delta);
+  void addCloseProfit(double delta);
+  void addPositionProfit(double delta);
+  void addPreBalance(double delta);
+  void addStaticBalance(double delta);
+  void addBalance(double delta);
 
   /// available = balance - margin - frozenMargin - deliveryMargin - frozenPremium
   ///             - frozenCommission - max(positionProfit, 0)

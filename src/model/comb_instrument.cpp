@@ -6,21 +6,24 @@
 #include "model/comb_product.h"
 #include "model/exchange.h"
 #include "model/instrument.h"
+#include "model/order_codes.h"
 #include "model/record_text.h"
 
 namespace kvt {
 namespace {
 
-uint8_t flagOf(char code) {
-  if (code == '0') return 0;
-  if (code == '1') return 1;
-  return 255;
-}
+// A leg reads its direction as an order does.
+static_assert(directionOf('0') == kLegBuy && directionOf('1') == kLegSell &&
+              directionOf('2') == kLegOther);
 
-uint8_t legDirectionOf(char code) {
-  if (code == '0') return kLegBuy;
-  if (code == '1') return kLegSell;
-  return kLegOther;
+constexpr uint8_t kUnknownCombFlag = 255;
+// The one lower-case comb type code, after the digits and the capitals.
+constexpr char kLastCombTypeCode = 'a';
+constexpr uint8_t kLastCombType = 10;
+
+uint8_t flagOf(char code) {
+  if (code == '0' || code == '1') return static_cast<uint8_t>(code - '0');
+  return kUnknownCombFlag;
 }
 
 /// Adds `combInstrument` to the leg's list unless it is listed.
@@ -36,7 +39,7 @@ void joinLeg(KVTInstrumentInternal* leg, KvtCombInstrument* combInstrument) {
 uint8_t combTypeOf(char code) {
   if (code >= '0' && code <= '9') return static_cast<uint8_t>(code - '0');
   if (code >= 'A' && code <= 'E') return static_cast<uint8_t>(code - 'A' + 1);
-  if (code == 'a') return 10;
+  if (code == kLastCombTypeCode) return kLastCombType;
   return kUnknownCombType;
 }
 
@@ -46,9 +49,9 @@ KvtCombInstrument::~KvtCombInstrument() = default;
 
 void KvtCombInstrument::setID(std::string_view id) {
   // The public member may be full, without a terminator.
-  const size_t n = std::min(id.size(), sizeof combInstrumentID);
+  const size_t copied = std::min(id.size(), sizeof combInstrumentID);
   std::memset(combInstrumentID, 0, sizeof combInstrumentID);
-  std::memcpy(combInstrumentID, id.data(), n);
+  std::memcpy(combInstrumentID, id.data(), copied);
 }
 
 void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
@@ -56,37 +59,37 @@ void KvtCombInstrument::set(const FtdPreCombInstrument& field) {
   combInstrumentIndex = field.combInstrumentIndex;
   combType = combTypeOf(field.combType);
   flag = flagOf(field.combFlag);
-  leftDirection = legDirectionOf(field.leftDirection);
-  rightDirection = legDirectionOf(field.rightDirection);
+  leftDirection = directionOf(field.leftDirection);
+  rightDirection = directionOf(field.rightDirection);
   fieldValue = field.combValue;
   update(field);
 }
 
 void KvtCombInstrument::update(const FtdPreCombInstrument& field) {
-  const uint32_t h = static_cast<uint8_t>(field.combHedgeFlag - '0');
-  if (h >= kCombHedgeFlagCount) {
+  const uint32_t hedgeFlag = static_cast<uint8_t>(field.combHedgeFlag - '0');
+  if (hedgeFlag >= kCombHedgeFlagCount) {
     const std::string_view id = boundedText(field.combInstrumentID);
-    KVT_LOG_ERROR("comb-hedge-flag invalid: %u, comb-instrument-id=%.*s", h,
+    KVT_LOG_ERROR("comb-hedge-flag invalid: %u, comb-instrument-id=%.*s", hedgeFlag,
                   static_cast<int>(id.size()), id.data());
     return;
   }
   // Only the low 32 bits of the slot are the priority.
-  combPriority[h] = static_cast<int32_t>(static_cast<uint32_t>(field.combPriority.value()));
-  initCombPosition(static_cast<uint8_t>(h));
+  combPriority[hedgeFlag] = static_cast<int32_t>(static_cast<uint32_t>(field.combPriority.value()));
+  initCombPosition(static_cast<uint8_t>(hedgeFlag));
 }
 
-void KvtCombInstrument::initCombPosition(uint8_t h) {
-  if (h >= kCombHedgeFlagCount) return;
-  std::unique_ptr<KVTCombPositionInternal>& position = combPositions_[h];
+void KvtCombInstrument::initCombPosition(uint8_t hedgeFlag) {
+  if (hedgeFlag >= kCombHedgeFlagCount) return;
+  std::unique_ptr<KVTCombPositionInternal>& position = combPositions_[hedgeFlag];
   if (position == nullptr) {
     position = std::make_unique<KVTCombPositionInternal>();
     position->setCombInstrument(this);
-    position->setCombHedgeFlag(h);
+    position->setCombHedgeFlag(hedgeFlag);
   } else if (position->getCombPositionDetailCount() == 0) {
     // A repeated field must not wipe volume its details still account for.
     position->resetVolumes();
   }
-  currentCombPosition[h] = position.get();
+  currentCombPosition[hedgeFlag] = position.get();
 }
 
 void KvtCombInstrument::setLeftInstrument(KVTInstrumentInternal* instrument) {
@@ -132,12 +135,12 @@ KvtPositionCombinator* KvtCombInstrument::getPositionCombinator() const {
   return owner == nullptr ? nullptr : owner->positionCombinator();
 }
 
-KVTCombPositionInternal* KvtCombInstrument::combPositionOf(uint8_t h) const {
-  return h < kCombHedgeFlagCount ? currentCombPosition[h] : nullptr;
+KVTCombPositionInternal* KvtCombInstrument::combPositionOf(uint8_t hedgeFlag) const {
+  return hedgeFlag < kCombHedgeFlagCount ? currentCombPosition[hedgeFlag] : nullptr;
 }
 
-int32_t KvtCombInstrument::priorityOf(uint8_t h) const {
-  return h < kCombHedgeFlagCount ? combPriority[h] : 0;
+int32_t KvtCombInstrument::priorityOf(uint8_t hedgeFlag) const {
+  return hedgeFlag < kCombHedgeFlagCount ? combPriority[hedgeFlag] : 0;
 }
 
 }  // namespace kvt

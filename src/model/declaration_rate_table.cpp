@@ -106,21 +106,24 @@ void KvtDeclarationRateTable::addRow(const FtdDeclarationRateRow& row) {
 bool KvtDeclarationRateTable::placeRow(const FtdDeclarationRateRow& row, uint64_t otrLower,
                                        uint64_t otrUpper) {
   SpinGuard guard(lock_);
-  int32_t a = levelWithBounds(amountLevels_, row.amountLowerBound, row.amountUpperBound);
-  int32_t o = levelWithBounds(otrLevels_, otrLower, otrUpper);
-  const bool amountFits = a >= 0 || static_cast<int32_t>(amountLevels_.size()) < amountCapacity_;
-  const bool otrFits = o >= 0 || static_cast<int32_t>(otrLevels_.size()) < otrCapacity_;
+  int32_t amountLevel = levelWithBounds(amountLevels_, row.amountLowerBound, row.amountUpperBound);
+  int32_t otrLevel = levelWithBounds(otrLevels_, otrLower, otrUpper);
+  const bool amountFits =
+      amountLevel >= 0 || static_cast<int32_t>(amountLevels_.size()) < amountCapacity_;
+  const bool otrFits = otrLevel >= 0 || static_cast<int32_t>(otrLevels_.size()) < otrCapacity_;
   if (!amountFits || !otrFits) return false;
-  if (a < 0)
-    a = static_cast<int32_t>(addLevel(amountLevels_, row.amountLowerBound, row.amountUpperBound));
-  if (o < 0) o = static_cast<int32_t>(addLevel(otrLevels_, otrLower, otrUpper));
+  if (amountLevel < 0)
+    amountLevel =
+        static_cast<int32_t>(addLevel(amountLevels_, row.amountLowerBound, row.amountUpperBound));
+  if (otrLevel < 0) otrLevel = static_cast<int32_t>(addLevel(otrLevels_, otrLower, otrUpper));
 
-  KVTOrderCommissionRatio*& cell = cellAt(a, o);
+  KVTOrderCommissionRatio*& cell = cellAt(amountLevel, otrLevel);
   if (cell == nullptr) {
     madeCells_.push_back(std::make_unique<KVTOrderCommissionRatio>());
     cell = madeCells_.back().get();
     // The fee runs on from the band below; without one it starts from nothing.
-    const KVTOrderCommissionRatio* below = a > 0 ? cellAt(a - 1, o) : nullptr;
+    const KVTOrderCommissionRatio* below =
+        amountLevel > 0 ? cellAt(amountLevel - 1, otrLevel) : nullptr;
     if (below != nullptr) {
       const uint32_t belowWidth = below->amountUpper - below->amountLower;
       cell->baseFee = belowWidth * below->rate + below->baseFee;
@@ -140,9 +143,9 @@ const KVTOrderCommissionRatio* KvtDeclarationRateTable::getDeclarationRate(uint3
   {
     SpinGuard guard(lock_);
     if (cells_ == nullptr || amountLevels_.empty() || otrLevels_.empty()) return nullptr;
-    const int32_t a = levelOf(amountLevels_, amount);
-    const int32_t o = levelOf(otrLevels_, key);
-    if (a >= 0 && o >= 0) return cellAt(a, o);
+    const int32_t amountLevel = levelOf(amountLevels_, amount);
+    const int32_t otrLevel = levelOf(otrLevels_, key);
+    if (amountLevel >= 0 && otrLevel >= 0) return cellAt(amountLevel, otrLevel);
   }
   KVT_LOG_ERROR("amount or otr invalid: %u, %.2f", amount, ratio);
   return nullptr;

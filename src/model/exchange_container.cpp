@@ -15,17 +15,17 @@ KvtExchangeContainer::~KvtExchangeContainer() {
 }
 
 int32_t KvtExchangeContainer::initExchanges(const FtdRspUserLogin& login) {
-  const size_t n = std::min<size_t>(login.ExchangeNum, FtdRspUserLogin::kMaxExchanges);
+  const size_t exchangeCount = std::min<size_t>(login.ExchangeNum, FtdRspUserLogin::kMaxExchanges);
   KvtAccount* account = context_ == nullptr ? nullptr : context_->account();
   {
     SpinGuard guard(lock_);
-    while (exchanges_.size() < n) {
+    while (exchanges_.size() < exchangeCount) {
       auto exchange = std::make_unique<KVTExchangeInternal>();
       exchange->setParent(account);
       exchanges_.push_back(std::move(exchange));
     }
   }
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < exchangeCount; ++i) {
     KVTExchangeInternal* exchange = getByIndex(i);
     exchange->setIndex(static_cast<uint32_t>(i));
     exchange->setClientIndex(login.ClientIndex[i]);
@@ -38,7 +38,7 @@ int32_t KvtExchangeContainer::initExchanges(const FtdRspUserLogin& login) {
     KVT_LOG_INFO("init exchange: %d", static_cast<int>(exchange->descriptor));
   }
   SpinGuard guard(lock_);
-  while (exchanges_.size() > n) {
+  while (exchanges_.size() > exchangeCount) {
     retired_.push_back(std::move(exchanges_.back()));
     exchanges_.pop_back();
   }

@@ -1,12 +1,8 @@
 #include "model/input_order_cache.h"
 
+#include "model/order_codes.h"
+
 namespace kvt {
-namespace {
-
-constexpr uint8_t kExecOrderFlag = 2;
-constexpr uint8_t kExerciseDirection = 1;
-
-}  // namespace
 
 void KvtInputOrderCache::configure(bool singleExchange, int32_t maxLocalID) {
   singleExchange_.store(singleExchange ? 1 : 0, std::memory_order_relaxed);
@@ -41,7 +37,7 @@ void KvtInputOrderCache::addOrder(const KVTOrder* order, KVTInstrumentInternal* 
   const int32_t localID = order->localOrderID;
   record(localID, instrument);
   const bool exercise =
-      order->orderFlag == kExecOrderFlag && order->direction == kExerciseDirection;
+      order->orderFlag == kOrderFlagExercise && order->direction == KVT_DIRECTION_BUY;
   if (exercise && cancelByLocalID()) setExecFlag(localID, kExecOrderMark);
 }
 

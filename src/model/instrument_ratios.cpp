@@ -88,19 +88,19 @@ double sellerBaseMargin(double futuresMargin, double otm) {
 }  // namespace
 
 void KVTInstrumentInternal::setRatios(const FtdInstrumentRatio& ratio) {
-  const auto h = hedgeIndexOf(ratio.hedgeFlag);
-  if (!h) {
+  const auto hedgeIndex = hedgeIndexOf(ratio.hedgeFlag);
+  if (!hedgeIndex) {
     KVT_LOG_ERROR("hedge flag invalid.");
     return;
   }
-  KVTMarginRatioInternal& margin = marginRatios[*h];
+  KVTMarginRatioInternal& margin = marginRatios[*hedgeIndex];
   margin.longMarginRatioByMoney = ratio.longMarginRatioByMoney;
   margin.longMarginRatioByVolume = ratio.longMarginRatioByVolume;
   margin.shortMarginRatioByMoney = ratio.shortMarginRatioByMoney;
   margin.shortMarginRatioByVolume = ratio.shortMarginRatioByVolume;
   margin.exchangeLongMarginRatio = ratio.secondLongMarginRatioByMoney;
   margin.exchangeShortMarginRatio = ratio.secondShortMarginRatioByMoney;
-  KVTCommissionRatioInternal& commission = commissionRatios[*h];
+  KVTCommissionRatioInternal& commission = commissionRatios[*hedgeIndex];
   commission.openRatioByMoney = ratio.openRatioByMoney;
   commission.openRatioByVolume = ratio.openRatioByVolume;
   commission.closeRatioByMoney = ratio.closeRatioByMoney;
@@ -112,14 +112,14 @@ void KVTInstrumentInternal::setRatios(const FtdInstrumentRatio& ratio) {
 
   if (!isOptions()) return;
   if (ratio.productClass == kOptionsOnFutures) {
-    calcOptionsFixedShortMarginPerLot(*h);
+    calcOptionsFixedShortMarginPerLot(*hedgeIndex);
   } else if (ratio.productClass == kOptionsOnSpot) {
-    calcOptionsShortMarginPerLotByMarketData(*h);
+    calcOptionsShortMarginPerLotByMarketData(*hedgeIndex);
   }
 }
 
-void KVTInstrumentInternal::calcOptionsFixedShortMarginPerLot(uint8_t h) {
-  if (h >= kHedgeIndexCount) return;
+void KVTInstrumentInternal::calcOptionsFixedShortMarginPerLot(uint8_t hedgeIndex) {
+  if (hedgeIndex >= kHedgeIndexCount) return;
   if (underlying == nullptr) {
     KVT_LOG_ERROR("underlying instrument invalid.");
     return;
@@ -128,53 +128,57 @@ void KVTInstrumentInternal::calcOptionsFixedShortMarginPerLot(uint8_t h) {
   const double ownMultiple = static_cast<double>(volumeMultiple);
   const double underlyingPrice = underlying->marketData.preSettlementPrice;
   const double futuresMargin =
-      underlyingMultiple * underlyingPrice * marginRatios[h].shortMarginRatioByMoney;
+      underlyingMultiple * underlyingPrice * marginRatios[hedgeIndex].shortMarginRatioByMoney;
   const double exchangeFuturesMargin =
-      underlyingMultiple * underlyingPrice * marginRatios[h].exchangeShortMarginRatio;
+      underlyingMultiple * underlyingPrice * marginRatios[hedgeIndex].exchangeShortMarginRatio;
   if (optionsType == KVT_OPTIONS_TYPE_CALL || optionsType == KVT_OPTIONS_TYPE_PUT) {
     const double otm = outOfTheMoney(optionsType, strike, underlyingPrice, ownMultiple);
-    optionsMargin.shortMarginFixed[h] = sellerBaseMargin(futuresMargin, otm);
-    optionsMargin.shortMarginFixed2[h] = sellerBaseMargin(exchangeFuturesMargin, otm);
-    optionsMargin.shortMarginPlusOtm[h] = futuresMargin + otm;
-    optionsMargin.shortMarginPlusOtm2[h] = exchangeFuturesMargin + otm;
+    optionsMargin.shortMarginFixed[hedgeIndex] = sellerBaseMargin(futuresMargin, otm);
+    optionsMargin.shortMarginFixed2[hedgeIndex] = sellerBaseMargin(exchangeFuturesMargin, otm);
+    optionsMargin.shortMarginPlusOtm[hedgeIndex] = futuresMargin + otm;
+    optionsMargin.shortMarginPlusOtm2[hedgeIndex] = exchangeFuturesMargin + otm;
   }
   // No lot needs more than the underlying's value at the option's own price.
   const double cap = underlyingMultiple * marketData.preSettlementPrice;
-  optionsMargin.shortMarginCapped[h] = std::min(optionsMargin.shortMarginFixed[h], cap);
-  optionsMargin.shortMarginCapped2[h] = std::min(optionsMargin.shortMarginFixed2[h], cap);
+  optionsMargin.shortMarginCapped[hedgeIndex] =
+      std::min(optionsMargin.shortMarginFixed[hedgeIndex], cap);
+  optionsMargin.shortMarginCapped2[hedgeIndex] =
+      std::min(optionsMargin.shortMarginFixed2[hedgeIndex], cap);
 }
 
-double KVTInstrumentInternal::calcOptionsShortMarginPerLotByMarketData(uint8_t h) {
-  if (h >= kHedgeIndexCount) return 0;
+double KVTInstrumentInternal::calcOptionsShortMarginPerLotByMarketData(uint8_t hedgeIndex) {
+  if (hedgeIndex >= kHedgeIndexCount) return 0;
   const double multiple = static_cast<double>(volumeMultiple);
   const double spot = marketData.secondPrice;
-  const double ratio = marginRatios[h].shortMarginRatioByMoney;
-  const double exchangeRatio = marginRatios[h].exchangeShortMarginRatio;
+  const double ratio = marginRatios[hedgeIndex].shortMarginRatioByMoney;
+  const double exchangeRatio = marginRatios[hedgeIndex].exchangeShortMarginRatio;
   const double margin = multiple * spot * ratio;
   const double exchangeMargin = multiple * spot * exchangeRatio;
   if (optionsType == KVT_OPTIONS_TYPE_CALL) {
     const double otm = strike > spot ? (strike - spot) * multiple : 0;
-    optionsMargin.shortMarginFixed[h] = std::max(margin / 2, margin - otm);
-    optionsMargin.shortMarginFixed2[h] = std::max(exchangeMargin / 2, exchangeMargin - otm);
+    optionsMargin.shortMarginFixed[hedgeIndex] = std::max(margin / 2, margin - otm);
+    optionsMargin.shortMarginFixed2[hedgeIndex] =
+        std::max(exchangeMargin / 2, exchangeMargin - otm);
   } else if (optionsType == KVT_OPTIONS_TYPE_PUT) {
     const double otm = spot > strike ? (spot - strike) * multiple : 0;
-    optionsMargin.shortMarginFixed[h] = std::max(multiple * strike * ratio / 2, margin - otm);
-    optionsMargin.shortMarginFixed2[h] =
+    optionsMargin.shortMarginFixed[hedgeIndex] =
+        std::max(multiple * strike * ratio / 2, margin - otm);
+    optionsMargin.shortMarginFixed2[hedgeIndex] =
         std::max(multiple * strike * exchangeRatio / 2, exchangeMargin - otm);
   }
-  return optionsMargin.shortMarginFixed[h];
+  return optionsMargin.shortMarginFixed[hedgeIndex];
 }
 
 void KVTInstrumentInternal::setCombMarginParam(const FtdInstrumentCombMarginParam& field,
                                                KvtModelContext* context) {
   const RuledParamBlock head = blockOf<RuledParamBlock>(field);
-  const auto h = hedgeIndexOf(head.hedgeFlag);
-  if (!h) {
+  const auto hedgeIndex = hedgeIndexOf(head.hedgeFlag);
+  if (!hedgeIndex) {
     KVT_LOG_ERROR("hedge-flag invalid: %c(%d)", head.hedgeFlag, static_cast<int>(head.hedgeFlag));
     return;
   }
-  KvtCombMarginParam& param = combMarginParams[*h];
-  param.hedgeIndex = *h;
+  KvtCombMarginParam& param = combMarginParams[*hedgeIndex];
+  param.hedgeIndex = *hedgeIndex;
 
   // A parameter record sent during the day keeps the sums already accumulated.
   const uint8_t kind = field.exchangeDescriptor;

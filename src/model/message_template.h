@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/udp_frame.h"
 #include "wire/fast_messages.h"
 
 namespace kvt {
@@ -12,7 +13,7 @@ namespace kvt {
 /// Slot layout: byte 0 the kind, byte 1 whether headers precede the message, bytes 2-3 the
 /// header length (42 or 0), then the headers and the message.
 struct MessageTemplate {
-  static constexpr size_t kHeaderLength = 14 + 20 + 8;  // Ethernet II, IPv4, UDP
+  static constexpr size_t kHeaderLength = kUdpFrameHeaderLength;
   static constexpr size_t kMaxMessageLength = sizeof(KvtQuoteInsertExMessage);
 
   uint8_t kind = 0;

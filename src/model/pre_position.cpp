@@ -26,10 +26,10 @@ void KvtPrePositionGroup::setInstrument(KVTInstrumentInternal* instrument) {
 }
 
 int32_t KvtPrePositionGroup::set(const FtdPrePosition& field) {
-  const std::optional<uint8_t> h = hedgeIndexOf(field.hedgeFlag);
-  if (!h) return kErrHedgeIndexInvalid;
-  KVTPrePositionInternal& record = records_[*h];
-  record.hedgeIndex = *h;
+  const std::optional<uint8_t> hedgeIndex = hedgeIndexOf(field.hedgeFlag);
+  if (!hedgeIndex) return kErrHedgeIndexInvalid;
+  KVTPrePositionInternal& record = records_[*hedgeIndex];
+  record.hedgeIndex = *hedgeIndex;
   record.longYdPosition = static_cast<uint32_t>(field.longYdPosition);
   record.shortYdPosition = static_cast<uint32_t>(field.shortYdPosition);
   return kModelOk;

@@ -1,21 +1,14 @@
 #include "model/pre_single_position.h"
 
 #include "model/model_results.h"
+#include "model/order_codes.h"
 #include "model/record_text.h"
 
 namespace kvt {
-namespace {
 
-constexpr char kBuyDigit = '0';
-constexpr char kSellDigit = '1';
-
-uint8_t directionOf(char code) {
-  return code == kBuyDigit    ? kPreSingleLong
-         : code == kSellDigit ? kPreSingleShort
-                              : kPreSingleUnknown;
-}
-
-}  // namespace
+// A holding reads its direction as an order does.
+static_assert(directionOf('0') == kPreSingleLong && directionOf('1') == kPreSingleShort &&
+              directionOf('2') == kPreSingleUnknown);
 
 KvtPreSinglePositionGroup::KvtPreSinglePositionGroup() {
   for (KVTPreSinglePositionInternal& record : records_) record.group = this;
@@ -31,10 +24,10 @@ void KvtPreSinglePositionGroup::setInstrument(KVTInstrumentInternal* instrument)
 }
 
 int32_t KvtPreSinglePositionGroup::set(const FtdPreSinglePosition& field) {
-  const std::optional<uint8_t> h = hedgeIndexOf(field.hedgeFlag);
-  if (!h) return kErrHedgeIndexInvalid;
-  KVTPreSinglePositionInternal& record = records_[*h];
-  record.hedgeIndex = *h;
+  const std::optional<uint8_t> hedgeIndex = hedgeIndexOf(field.hedgeFlag);
+  if (!hedgeIndex) return kErrHedgeIndexInvalid;
+  KVTPreSinglePositionInternal& record = records_[*hedgeIndex];
+  record.hedgeIndex = *hedgeIndex;
   const IdentifierSlot tradeID = field.tradeId;
   record.tradeID = static_cast<int64_t>(tradeID.value());
   record.direction = directionOf(field.direction);

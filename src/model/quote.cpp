@@ -12,11 +12,10 @@ namespace kvt {
 namespace {
 
 constexpr uint8_t kKeep = 255;
-constexpr uint8_t Q = KVT_ORDER_STATUS_QUEUING;
-constexpr uint8_t C = KVT_ORDER_STATUS_CANCELED;
-constexpr uint8_t P = KVT_ORDER_STATUS_PART_TRADED;
-constexpr uint8_t A = KVT_ORDER_STATUS_ALL_TRADED;
-constexpr uint8_t M = kMissingLeg;
+constexpr uint8_t kQueuing = KVT_ORDER_STATUS_QUEUING;
+constexpr uint8_t kCanceled = KVT_ORDER_STATUS_CANCELED;
+constexpr uint8_t kPartTraded = KVT_ORDER_STATUS_PART_TRADED;
+constexpr uint8_t kAllTraded = KVT_ORDER_STATUS_ALL_TRADED;
 
 // The cells that change the quote: a leg created, accepted, rejected or received never does;
 // all-traded needs both legs; a lone all-traded leg is part of the quote.
@@ -26,11 +25,33 @@ struct Cell {
   uint8_t quote;
 };
 constexpr Cell kCells[] = {
-    {Q, Q, Q}, {Q, C, Q}, {Q, P, P}, {Q, A, P}, {Q, M, Q},  //
-    {C, Q, Q}, {C, C, C}, {C, P, P}, {C, A, C},             //
-    {P, Q, P}, {P, C, P}, {P, P, P}, {P, A, P}, {P, M, P},  //
-    {A, Q, P}, {A, C, C}, {A, P, P}, {A, A, A}, {A, M, P},  //
-    {M, Q, Q}, {M, P, P}, {M, A, P},                        //
+    // bid queuing
+    {kQueuing, kQueuing, kQueuing},
+    {kQueuing, kCanceled, kQueuing},
+    {kQueuing, kPartTraded, kPartTraded},
+    {kQueuing, kAllTraded, kPartTraded},
+    {kQueuing, kMissingLeg, kQueuing},
+    // bid canceled
+    {kCanceled, kQueuing, kQueuing},
+    {kCanceled, kCanceled, kCanceled},
+    {kCanceled, kPartTraded, kPartTraded},
+    {kCanceled, kAllTraded, kCanceled},
+    // bid part-traded
+    {kPartTraded, kQueuing, kPartTraded},
+    {kPartTraded, kCanceled, kPartTraded},
+    {kPartTraded, kPartTraded, kPartTraded},
+    {kPartTraded, kAllTraded, kPartTraded},
+    {kPartTraded, kMissingLeg, kPartTraded},
+    // bid all-traded
+    {kAllTraded, kQueuing, kPartTraded},
+    {kAllTraded, kCanceled, kCanceled},
+    {kAllTraded, kPartTraded, kPartTraded},
+    {kAllTraded, kAllTraded, kAllTraded},
+    {kAllTraded, kMissingLeg, kPartTraded},
+    // no bid leg
+    {kMissingLeg, kQueuing, kQueuing},
+    {kMissingLeg, kPartTraded, kPartTraded},
+    {kMissingLeg, kAllTraded, kPartTraded},
 };
 
 constexpr size_t kLegStates = kMissingLeg + 1;

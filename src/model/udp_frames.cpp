@@ -9,8 +9,6 @@
 namespace kvt {
 namespace {
 
-static_assert(kUdpFrameHeaderLength == MessageTemplate::kHeaderLength);
-
 size_t messageLengthOf(uint8_t kind) {
   return kind == static_cast<uint8_t>(FastKind::QuoteInsertEx) ? sizeof(KvtQuoteInsertExMessage)
                                                                : sizeof(KvtOrderInsertMessage);
