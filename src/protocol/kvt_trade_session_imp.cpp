@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "foundation/log.h"
 #include "foundation/task_service.h"
@@ -33,7 +34,8 @@ std::unique_ptr<FtdPacket> copyPacket(const FtdPacket& from) {
   auto copy = std::make_unique<FtdPacket>();
   const uint32_t length =
       kFtdcFrameHeaderSize + header.fieldCount * sizeof(FtdFieldHeader) + header.fieldLength;
-  if (copy->init(static_cast<uint16_t>(std::min<uint32_t>(length, 0xFFFF))) != 0) return nullptr;
+  const uint32_t capacity = std::min<uint32_t>(length, std::numeric_limits<uint16_t>::max());
+  if (copy->init(static_cast<uint16_t>(capacity)) != 0) return nullptr;
   copy->beginPacket(header.seqSerials, header.tid, header.seqNo, header.requestID, header.chain);
   for (int32_t i = 0; i < from.fieldCount(); ++i) {
     if (copy->addField(*from.getField(i)) != 1) return nullptr;
@@ -76,7 +78,7 @@ KvtTradeSessionImp::KvtTradeSessionImp(std::unique_ptr<TradeStorage> storage, co
   storage_->setResetHook([] { resetTranslateCache(); });
   storage_->reserve(kReservedOrders, kReservedTrades);
   std::memset(&reportFilter_, 0, sizeof(reportFilter_));
-  reportFilter_.productFilter = 0xFFFF;
+  reportFilter_.productFilter = FtdReportFilter::kAllProducts;
 }
 
 KvtTradeSessionImp::~KvtTradeSessionImp() {
@@ -103,8 +105,8 @@ void KvtTradeSessionImp::setReportFilter(const KVTReportFilter& filter) {
     const std::lock_guard lock(filterMutex_);
     std::memcpy(&reportFilter_, &filter, sizeof(reportFilter_));
     reportFilter_.instrumentFilter[sizeof(reportFilter_.instrumentFilter) - 1] = '\0';
-    passesAll = reportFilter_.productFilter == 0xFFFF && reportFilter_.instrumentFilter[0] == 0 &&
-                reportFilter_.orderGroupEnabled == 0;
+    passesAll = reportFilter_.productFilter == FtdReportFilter::kAllProducts &&
+                reportFilter_.instrumentFilter[0] == 0 && reportFilter_.orderGroupEnabled == 0;
   }
   reportFilterActive_.store(false);
   if (!passesAll) reportFilterActive_.store(true);

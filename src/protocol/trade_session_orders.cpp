@@ -93,8 +93,8 @@ int KvtTradeSessionImp::doOrdersAction(int, const void* data, int length, int fl
     if (entry.item == nullptr) return kErrInvalidArgument;
     if (entry.kind == OrdersActionEntry::kInsert) {
       std::memcpy(&requests[i], entry.item, sizeof(KVTOrderRequest));
-      if (requests[i].instrument == nullptr || requests[i].volume > 0xFFFF ||
-          requests[i].minVolume > 0xFFFF ||
+      if (requests[i].instrument == nullptr || requests[i].volume > kMaxMessageVolume ||
+          requests[i].minVolume > kMaxMessageVolume ||
           storage_->exchangeOf(requests[i].instrument) == nullptr) {
         return kErrInvalidArgument;
       }

@@ -11,8 +11,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint32_t kMaxMessageVolume = 0xFFFF;
-
 /// Two exchange slots, each bound to one message buffer that keeps its exchange's header.
 template <class Message>
 struct ThreadCache {

@@ -12,6 +12,9 @@
 
 namespace kvt {
 
+/// The largest volume or minimum volume an insert message holds.
+inline constexpr uint32_t kMaxMessageVolume = 0xFFFF;
+
 /// Id types of a cancel by number.
 inline constexpr uint8_t kCancelByLocalId = 0;
 inline constexpr uint8_t kCancelBySystemId = 1;

@@ -49,7 +49,7 @@ uint64_t monotonicNanos() {
 }  // namespace
 
 const char* tcpStateName(uint32_t id) {
-  return id < std::size(kStateNames) ? kStateNames[id] : "";
+  return id < std::size(kStateNames) ? kStateNames[id] : "TCP_UNKNOWN";
 }
 
 uint64_t TcpChannel::pack(Phase phase) {
@@ -305,8 +305,7 @@ TcpChannel::Outcome TcpChannel::doSendData(const char* data, int length) {
     }
     if (platform::wouldBlock(result.error)) {
       const uint32_t limitMs = sendStallLimitMs_.load();
-      const SysResult ready =
-          socket_.wait(Readiness::Writable, std::chrono::microseconds(uint64_t{limitMs} * 1000));
+      const SysResult ready = socket_.wait(Readiness::Writable, std::chrono::milliseconds(limitMs));
       if (ready.ok() && ready.value > 0) continue;
       result.error = ready.ok() ? ETIMEDOUT : ready.error;
     }

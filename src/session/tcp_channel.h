@@ -31,7 +31,7 @@ class TcpChannelSpi {
 /// releases the connection; CLOSED and ERROR accept a new open.
 enum class TcpChannelState : uint8_t { Init, Openning, Openned, Closing, Closed, Error };
 
-/// "TCP_INIT" ... "TCP_ERROR" for ids 0 to 5; the empty text for any other id.
+/// "TCP_INIT" ... "TCP_ERROR" for ids 0 to 5; "TCP_UNKNOWN" for any other id.
 const char* tcpStateName(uint32_t id);
 
 /// Result codes of the channel; the bases take the failed call's errno off.

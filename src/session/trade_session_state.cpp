@@ -1,6 +1,9 @@
 #include "session/trade_session_state.h"
 
 #include <iterator>
+#include <limits>
+
+#include "session/trade_session_imp.h"
 
 namespace kvt {
 
@@ -63,8 +66,15 @@ constexpr B kTable[kSessionStateCount][kSessionActionCount] = {
 constexpr uint32_t bit(int code) {
   return 1u << code;
 }
-constexpr uint32_t kHeartbeatOnly = bit(20);
+constexpr uint32_t kHeartbeatOnly = bit(kOpHeartbeat);
+// 0, 1, 2, 3, 6, 15, the reserved 16 and 17, 18 and 20.
 constexpr uint32_t kEstablishedMask = 0x17804F;
+/// The codes a mask can name; every higher one is refused.
+constexpr uint32_t kMaskableCodes = std::numeric_limits<uint32_t>::digits;
+
+bool inMask(uint32_t mask, uint32_t code) {
+  return code < kMaskableCodes && (mask & (1u << code)) != 0;
+}
 
 }  // namespace
 
@@ -87,9 +97,9 @@ bool sessionOperationAllowed(TradeSessionState state, int operation) {
       return true;
     case TradeSessionState::Openned:
     case TradeSessionState::LoggingIn:
-      return code < 32 && (kHeartbeatOnly & (1u << code)) != 0;
+      return inMask(kHeartbeatOnly, code);
     case TradeSessionState::Established:
-      return code < 32 && (kEstablishedMask & (1u << code)) != 0;
+      return inMask(kEstablishedMask, code);
     default:
       return false;
   }

@@ -810,7 +810,8 @@ static_assert(sizeof(FtdExchangeFeatures) == 256);
 /// The report filter: sent with the login and returned in its answer.
 struct FtdReportFilter {
   static constexpr FieldId kId = FieldId::ReportFilter;
-  uint16_t productFilter;  // 0xFFFF: every product
+  static constexpr uint16_t kAllProducts = 0xFFFF;  // the product filter that takes every product
+  uint16_t productFilter;
   char instrumentFilter[320];
   uint8_t orderGroupFilter;   // as the session sends it
   uint8_t orderGroupEnabled;  // as the login answer returns it

@@ -59,6 +59,15 @@ uint32_t FtdPacket::ordered32(uint32_t value) const {
   return order_ == kFtdNetworkOrder ? __builtin_bswap32(value) : value;
 }
 
+void FtdPacket::orderFtdcHeader(FtdcHeader& header) const {
+  header.seqSerials = ordered16(header.seqSerials);
+  header.tid = ordered32(header.tid);
+  header.seqNo = ordered32(header.seqNo);
+  header.fieldCount = ordered16(header.fieldCount);
+  header.fieldLength = ordered16(header.fieldLength);
+  header.requestID = ordered32(header.requestID);
+}
+
 int32_t FtdPacket::init(const FtdPacketHooks* hooks, uint16_t capacity, FtdByteOrder order) {
   freeBuffer();
   order_ = order;
@@ -154,12 +163,7 @@ const FtdOutput* FtdPacket::finishPacket() {
   FtdHeader header = ftdHeaderCopy_;
   FtdcHeader ftdc = ftdcHeaderCopy_;
   header.messageLength = ordered16(header.messageLength);
-  ftdc.seqSerials = ordered16(ftdc.seqSerials);
-  ftdc.tid = ordered32(ftdc.tid);
-  ftdc.seqNo = ordered32(ftdc.seqNo);
-  ftdc.fieldCount = ordered16(ftdc.fieldCount);
-  ftdc.fieldLength = ordered16(ftdc.fieldLength);
-  ftdc.requestID = ordered32(ftdc.requestID);
+  orderFtdcHeader(ftdc);
   std::memcpy(buffer_, &header, sizeof(header));
   std::memcpy(buffer_ + sizeof(header), &ftdc, sizeof(ftdc));
   output_ = FtdOutput{buffer_, writeOffset_};
@@ -247,12 +251,7 @@ int32_t FtdPacket::decodeFtdc(const uint8_t* frame, uint16_t length) {
   std::memcpy(&ftdcHeaderCopy_, frame + sizeof(FtdHeader), sizeof(FtdcHeader));
   ftdHeaderCopy_.messageLength = ordered16(ftdHeaderCopy_.messageLength);
   FtdcHeader& ftdc = ftdcHeaderCopy_;
-  ftdc.seqSerials = ordered16(ftdc.seqSerials);
-  ftdc.tid = ordered32(ftdc.tid);
-  ftdc.seqNo = ordered32(ftdc.seqNo);
-  ftdc.fieldCount = ordered16(ftdc.fieldCount);
-  ftdc.fieldLength = ordered16(ftdc.fieldLength);
-  ftdc.requestID = ordered32(ftdc.requestID);
+  orderFtdcHeader(ftdc);
   ftdHeader_ = &ftdHeaderCopy_;
   ftdcHeader_ = &ftdcHeaderCopy_;
 

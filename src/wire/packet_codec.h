@@ -135,6 +135,8 @@ class FtdPacket {
  private:
   uint16_t ordered16(uint16_t value) const;
   uint32_t ordered32(uint32_t value) const;
+  /// Converts the header's multi-byte members between host and the packet's byte order.
+  void orderFtdcHeader(FtdcHeader& header) const;
   void clearFrame();
   void freeBuffer();
   /// The compression marks, the field count and the field length of a decoded header.

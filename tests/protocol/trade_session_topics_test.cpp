@@ -153,6 +153,60 @@ TEST_F(TradeSessionStages, SequenceRepeatsAreDroppedAndGapsReportedButApplied) {
             1u);
 }
 
+TEST_F(TradeSessionStages, TheReportFilterTravelsWithTheLoginAndSilencesTradeFlowGaps) {
+  // The answer returns another filter; its order-group flag comes from byte 323, not 322.
+  FtdReportFilter answered{};
+  answered.productFilter = 0x0001;
+  std::memcpy(answered.instrumentFilter, "rb", 2);
+  answered.orderGroupFilter = 0;
+  answered.orderGroupEnabled = 7;
+  standIn.scriptRequest(tid::kLogin,
+                        [&](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
+                          s.answerByDefault(p, r);
+                          OutFrame& answer = *r.find(tid::kLoginAnswer);
+                          answer.remove(FieldId::ReportFilter);
+                          answer.fields.push_back(WireField::of(answered));
+                        });
+  open();
+  KVTReportFilter filter{};
+  filter.productFilter = 0x0002;
+  std::memcpy(filter.instrumentFilter, "cu", 2);
+  filter.orderGroupEnabled = 1;
+  session->setReportFilter(filter);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("ready"));
+
+  const auto sent = standIn.requestsOf(tid::kLogin).at(0).read<FtdReportFilter>();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(uint16_t{sent->productFilter}, 0x0002);
+  EXPECT_STREQ(sent->instrumentFilter, "cu");
+  EXPECT_EQ(sent->orderGroupFilter, 1);
+  EXPECT_EQ(sent->orderGroupEnabled, 0);
+  KVTReportFilter kept{};
+  session->getReportFilter(&kept);
+  EXPECT_EQ(uint16_t{kept.productFilter}, 0x0001);
+  EXPECT_STREQ(kept.instrumentFilter, "rb");
+  EXPECT_EQ(kept.orderGroupEnabled, 1);
+
+  // While a filter is set the trade flow skips numbers: no warning, and the report is taken.
+  const auto skipOne = [&] {
+    const uint32_t next = storage->receivedSeqNo(TrackedData::Private) + 2;
+    standIn.send({kSeriesPrivate, tid::kOrder, next, 0, kChainLast, {WireField::of(FtdOrder{})}});
+    roundTrip(*session);
+  };
+  LogWatch watch;
+  skipOne();
+  EXPECT_EQ(watch.count("trade flow is not continuous"), 0u);
+  EXPECT_EQ(storage->eventsOf(storage_event::kOrderReport).size(), 1u);
+
+  KVTReportFilter passAll{};
+  passAll.productFilter = FtdReportFilter::kAllProducts;
+  session->setReportFilter(passAll);
+  skipOne();
+  EXPECT_EQ(watch.count("trade flow is not continuous"), 1u);
+  EXPECT_EQ(storage->eventsOf(storage_event::kOrderReport).size(), 2u);
+}
+
 class TradeSessionResume : public TradeSessionAgainstStandIn {
  protected:
   static standin::StandInOptions compressed() {
