@@ -15,6 +15,7 @@
 #include "session/session_manager.h"
 #include "session/session_task.h"
 #include "session/trade_session.h"
+#include "wire/ftd_fields.h"
 #include "wire/version.h"
 
 namespace kvt {
@@ -29,12 +30,10 @@ constexpr unsigned kRequestIdShift = 16;
 /// Texts that getConfig hands out stay valid for this many later calls on the same thread.
 constexpr size_t kConfigTextRing = 32;
 
-constexpr uint16_t kAllProducts = 0xFFFF;
-
 /// Filters nothing: every product, every instrument, no order groups.
 KVTReportFilter passAllFilter() {
   KVTReportFilter filter{};
-  filter.productFilter = kAllProducts;
+  filter.productFilter = FtdReportFilter::kAllProducts;
   return filter;
 }
 

@@ -1,6 +1,7 @@
 #include "wire/fast_message_fill.h"
 
 #include "wire/fast_insert_type.h"
+#include "wire/ftd_fields.h"
 
 namespace kvt {
 namespace {
@@ -237,8 +238,7 @@ void stampInstrument(KvtQuoteDemandMessage& message, const char* instrumentID, u
 
 bool isKnownProductFilter(uint16_t productFilter) {
   constexpr uint16_t kLastNumberedFilter = 3;
-  constexpr uint16_t kAllProducts = 0xFFFF;
-  return productFilter <= kLastNumberedFilter || productFilter == kAllProducts;
+  return productFilter <= kLastNumberedFilter || productFilter == FtdReportFilter::kAllProducts;
 }
 
 void fillBatchOrderAction(KvtBatchOrderActionMessage& message, uint32_t localActionNo,
