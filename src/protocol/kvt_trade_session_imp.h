@@ -117,7 +117,6 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   /// The 323 bytes of the filter the login sends; the user's threads.
   void setReportFilter(const KVTReportFilter& filter);
   void getReportFilter(KVTReportFilter* filter) const;
-  bool isReportFilterActive() const { return reportFilterActive_.load(); }
 
   /// The receiver started after the static data; none by default.
   void setMarketDataLinkFactory(MarketDataLinkFactory factory) { mdFactory_ = factory; }
@@ -133,8 +132,6 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   /// Routes one decoded data packet by its series and tid.
   void handleFtdPacket(const FtdPacket& packet);
   void handleFtdPacket(FtdPacket* packet) override { handleFtdPacket(*packet); }
-
-  uint32_t dialogSeqNo() const { return dialogSeqNo_.load(); }
 
  protected:
   int doLogin(const std::string& accountId, const std::string& password, int requestId) override;

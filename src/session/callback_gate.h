@@ -35,7 +35,6 @@ class CallbackGate {
   /// No call starts from now on. Waits for the calls in flight, except on a thread that is
   /// itself inside a session callback, which would wait for itself or for its caller.
   void cut();
-  bool isCut() const { return cut_.load(); }
   /// Waits until no call is in flight, under the same exception.
   void waitIdle();
   /// Whether the calling thread is inside a callback of any session.
