@@ -133,7 +133,8 @@ int KvtTradeSessionImp::sendFrame(const FtdOutput* frame) {
 // --- The link -----------------------------------------------------------------------------
 
 int KvtTradeSessionImp::onTcpConnected(TcpChannel* channel) {
-  // Bytes of the new link are received only after this: the worker starts afresh with it.
+  // The worker's next receive starts the new link's frame stream afresh. The trading system
+  // sends nothing before the login, so nothing of the new link is lost by then.
   connectionEpoch_.fetch_add(1);
   return TradeSessionImp::onTcpConnected(channel);
 }
