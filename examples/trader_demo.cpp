@@ -15,8 +15,13 @@
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
+/// The program's own numbers for its two orders.
+constexpr int kFillingOrderID = 1;
+constexpr int kRestingOrderID = 2;
 
-/// The callbacks come on the library's threads; the program waits for them on its own.
+/// The callbacks come on the library's threads; the program waits for them on its own. Before
+/// onReadyToTrade the login's catch-up replays the day's earlier orders and trades: they are
+/// printed, not waited for.
 class Trader : public KVTSpi {
  public:
   void onStart(int errorCode, bool) override { note("session opened", errorCode); }
@@ -32,19 +37,24 @@ class Trader : public KVTSpi {
     std::printf("order %d: status %s, traded %u, error %d\n", order->localOrderID,
                 getKVTOrderStatusName(order->orderStatus), order->volumeTraded, errorCode);
     update([&] {
-      lastStatus_ = order->orderStatus;
-      lastOrder_ = order;
+      if (!ready_ || order->localOrderID != kRestingOrderID) return;
+      restingStatus_ = order->orderStatus;
+      restingOrder_ = order;
     });
   }
   void onCancelOrder(int errorCode, const KVTOrder* order) override {
     if (order == nullptr) return;
     std::printf("cancel of order %d: status %s, error %d\n", order->localOrderID,
                 getKVTOrderStatusName(order->orderStatus), errorCode);
-    update([&] { lastStatus_ = order->orderStatus; });
+    update([&] {
+      if (ready_ && order->localOrderID == kRestingOrderID) restingStatus_ = order->orderStatus;
+    });
   }
   void onTrade(const KVTTrade* trade) override {
     std::printf("trade: %u lots at %.2f\n", trade->volume, trade->price);
-    update([&] { ++trades_; });
+    update([&] {
+      if (ready_) ++trades_;
+    });
   }
   void onLogout(int errorCode) override {
     std::printf("logged out: %d\n", errorCode);
@@ -60,15 +70,15 @@ class Trader : public KVTSpi {
   bool awaitTrades(int count) {
     return await([&] { return trades_ >= count; });
   }
-  bool awaitStatus(uint8_t status) {
-    return await([&] { return lastStatus_ == status; });
+  bool awaitRestingStatus(uint8_t status) {
+    return await([&] { return restingStatus_ == status; });
   }
   bool awaitLogout() {
     return await([&] { return loggedOut_; });
   }
-  const KVTOrder* lastOrder() {
+  const KVTOrder* restingOrder() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return lastOrder_;
+    return restingOrder_;
   }
 
  private:
@@ -93,8 +103,8 @@ class Trader : public KVTSpi {
   bool ready_ = false;
   bool loggedOut_ = false;
   int trades_ = 0;
-  uint8_t lastStatus_ = KVT_ORDER_STATUS_INVALID;
-  const KVTOrder* lastOrder_ = nullptr;
+  uint8_t restingStatus_ = KVT_ORDER_STATUS_INVALID;
+  const KVTOrder* restingOrder_ = nullptr;
 };
 
 KVTOrderRequest limitOrder(const KVTInstrument* instrument, int localID, uint8_t direction,
@@ -130,17 +140,21 @@ int trade(KVTApi& api, Trader& trader) {
   const double limitDown = prices->lowerLimitPrice;
 
   // A buy at the upper limit crosses the market and fills.
-  result = api.insertOrder(limitOrder(copper, 1, KVT_DIRECTION_BUY, limitUp));
+  result = api.insertOrder(limitOrder(copper, kFillingOrderID, KVT_DIRECTION_BUY, limitUp));
   if (result != 0) return fail("buying", result);
   if (!trader.awaitTrades(1)) return fail("waiting for the fill", -1);
 
   // A buy at the lower limit rests in the book until it is canceled.
-  result = api.insertOrder(limitOrder(copper, 2, KVT_DIRECTION_BUY, limitDown));
+  result = api.insertOrder(limitOrder(copper, kRestingOrderID, KVT_DIRECTION_BUY, limitDown));
   if (result != 0) return fail("placing the resting order", result);
-  if (!trader.awaitStatus(KVT_ORDER_STATUS_QUEUING)) return fail("waiting for the book", -1);
-  result = api.cancelOrder(trader.lastOrder());
+  if (!trader.awaitRestingStatus(KVT_ORDER_STATUS_QUEUING)) {
+    return fail("waiting for the book", -1);
+  }
+  result = api.cancelOrder(trader.restingOrder());
   if (result != 0) return fail("canceling", result);
-  if (!trader.awaitStatus(KVT_ORDER_STATUS_CANCELED)) return fail("waiting for the cancel", -1);
+  if (!trader.awaitRestingStatus(KVT_ORDER_STATUS_CANCELED)) {
+    return fail("waiting for the cancel", -1);
+  }
 
   const KVTAccount* account = api.getAccount();
   for (int i = 0; i < account->getPositionCount(); ++i) {

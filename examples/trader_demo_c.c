@@ -12,14 +12,18 @@
 #include <time.h>
 
 enum { kHandle = 0, kPatienceMillis = 10000, kNone = -1000000 };
+/* The program's own numbers for its two orders. */
+enum { kFillingOrderID = 1, kRestingOrderID = 2 };
 
-/* The callbacks come on the library's threads; the program polls what they noted. */
+/* The callbacks come on the library's threads; the program polls what they noted. Before
+ * onReadyToTrade the login's catch-up replays the day's earlier orders and trades: they are
+ * printed, not noted. */
 static atomic_int loginResult = kNone;
 static atomic_bool ready = false;
 static atomic_bool loggedOut = false;
 static atomic_int trades = 0;
-static atomic_int lastStatus = KVT_ORDER_STATUS_INVALID;
-static _Atomic(const KVTOrder*) lastOrder = NULL;
+static atomic_int restingStatus = KVT_ORDER_STATUS_INVALID;
+static _Atomic(const KVTOrder*) restingOrder = NULL;
 
 static void onLogin(int errorCode, int exchangeCount) {
   printf("logged in: %d, exchanges: %d\n", errorCode, exchangeCount);
@@ -35,19 +39,22 @@ static void onReadyToTrade(const KVTAccount* account) {
 static void onOrder(int errorCode, const KVTOrder* order) {
   printf("order %d: status %s, traded %d, error %d\n", order->localOrderID,
          getKVTOrderStatusName(order->orderStatus), order->volumeTraded, errorCode);
-  atomic_store(&lastOrder, order);
-  atomic_store(&lastStatus, order->orderStatus);
+  if (!atomic_load(&ready) || order->localOrderID != kRestingOrderID) return;
+  atomic_store(&restingOrder, order);
+  atomic_store(&restingStatus, order->orderStatus);
 }
 
 static void onCancelOrder(int errorCode, const KVTOrder* order) {
+  if (order == NULL) return; /* the error of a batch or mass cancel */
   printf("cancel of order %d: status %s, error %d\n", order->localOrderID,
          getKVTOrderStatusName(order->orderStatus), errorCode);
-  atomic_store(&lastStatus, order->orderStatus);
+  if (!atomic_load(&ready) || order->localOrderID != kRestingOrderID) return;
+  atomic_store(&restingStatus, order->orderStatus);
 }
 
 static void onTrade(const KVTTrade* trade) {
   printf("trade: %u lots at %.2f\n", trade->volume, trade->price);
-  atomic_fetch_add(&trades, 1);
+  if (atomic_load(&ready)) atomic_fetch_add(&trades, 1);
 }
 
 static void onLogout(int errorCode) {
@@ -74,10 +81,10 @@ static bool oneTrade(void) {
   return atomic_load(&trades) >= 1;
 }
 static bool queuing(void) {
-  return atomic_load(&lastStatus) == KVT_ORDER_STATUS_QUEUING;
+  return atomic_load(&restingStatus) == KVT_ORDER_STATUS_QUEUING;
 }
 static bool canceled(void) {
-  return atomic_load(&lastStatus) == KVT_ORDER_STATUS_CANCELED;
+  return atomic_load(&restingStatus) == KVT_ORDER_STATUS_CANCELED;
 }
 static bool isLoggedOut(void) {
   return atomic_load(&loggedOut);
@@ -110,16 +117,16 @@ static int trade(void) {
   if (copper == NULL) return fail("finding cu2606", -1);
   const KVTMarketData* prices = CKVTGetMarketData(copper);
 
-  KVTOrderRequest buy = limitOrder(copper, 1, prices->upperLimitPrice);
+  KVTOrderRequest buy = limitOrder(copper, kFillingOrderID, prices->upperLimitPrice);
   result = CKVTInsertOrder(&buy, kHandle);
   if (result != 0) return fail("buying", result);
   if (!await(oneTrade)) return fail("waiting for the fill", -1);
 
-  KVTOrderRequest resting = limitOrder(copper, 2, prices->lowerLimitPrice);
+  KVTOrderRequest resting = limitOrder(copper, kRestingOrderID, prices->lowerLimitPrice);
   result = CKVTInsertOrder(&resting, kHandle);
   if (result != 0) return fail("placing the resting order", result);
   if (!await(queuing)) return fail("waiting for the book", -1);
-  result = CKVTCancelOrder(atomic_load(&lastOrder), kHandle);
+  result = CKVTCancelOrder(atomic_load(&restingOrder), kHandle);
   if (result != 0) return fail("canceling", result);
   if (!await(canceled)) return fail("waiting for the cancel", -1);
 
