@@ -445,7 +445,7 @@ void TcpChannel::serve(ThreadRunner& runner) {
       if (state() != TcpChannelState::Openned) break;
       continue;  // reopened from inside the failure's callbacks
     }
-    if (result == 0 && !busyLoop_.load()) pause(1);
+    if (result == 0 && !busyLoop_.load()) pause(kYieldMicros);
     service->touchFlag(flag);
   }
   service->releaseFlag(flag);
@@ -470,7 +470,7 @@ void TcpChannel::runTasks() {
 }
 
 void TcpChannel::idle() const {
-  pause(std::max<uint32_t>(idleSleepMicros_.load(), 1));
+  pause(std::max<uint32_t>(idleSleepMicros_.load(), kYieldMicros));
 }
 
 }  // namespace kvt

@@ -66,6 +66,8 @@ class TcpChannel {
   static constexpr uint32_t kOpenSettleMicros = 5'000;
   static constexpr uint32_t kReceiveFailurePauseMicros = 10'000;
   static constexpr uint32_t kSendFailurePauseMicros = 20'000;
+  /// Without the busy loop the worker yields this long after an empty receive pass.
+  static constexpr uint32_t kYieldMicros = 1;
   static constexpr uint32_t kConnectTimeoutMs = 3'000;
   static constexpr uint64_t kTaskRunBudgetNanos = 50'000'000;
 
