@@ -99,8 +99,7 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   // The steps every order operation shares, for this object and the minimal one.
 
-  /// What one operation works with, loaded once at its start.
-  /// Filled by `open` on success.
+  /// What one operation works with, loaded once at its start; `open` fills it on success.
   struct Route {
     KvtSessionStorage* mirror;
     UdpTradeChannel* channel;
