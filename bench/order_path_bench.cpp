@@ -37,8 +37,9 @@ int64_t orderCalls() {
 int64_t latencyCalls() {
   return quick() ? 50 : 400;
 }
+/// Orders counted for the heap per order, after a tenth as many that make the day's containers.
 int64_t filledOrders() {
-  return quick() ? 200 : 2000;
+  return quick() ? 2000 : 20000;
 }
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
@@ -46,9 +47,10 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 /// A stand-in and a trader logged in to it, made on first use and kept for the run.
 struct Desk {
   Desk(const std::string& name, std::vector<std::string> extra, const Settings& settings,
-       std::chrono::seconds patience = std::chrono::seconds(20))
+       std::chrono::seconds patience = std::chrono::seconds(20),
+       std::chrono::milliseconds rest = std::chrono::milliseconds(0))
       : standIn(name, std::move(extra)), trader(standIn, settings) {
-    ok = standIn.running() && trader.open(patience);
+    ok = standIn.running() && trader.open(patience, rest);
   }
   StandInProcess standIn;
   Trader trader;
@@ -424,22 +426,42 @@ void BM_LoginToReady(benchmark::State& state) {
 
 // --- Memory ------------------------------------------------------------------------------
 
-void BM_MemoryPerFilledOrder(benchmark::State& state) {
-  Desk& desk = orderDesk();
-  if (!usable(state, desk)) return;
+/// A day of its own: no other benchmark's orders or reports are under way in it.
+Desk& memoryDesk() {
+  static Desk desk("memory", {}, {});
+  return desk;
+}
+
+/// Sends orders that fill at once, each after the last one's trade came back; false when a
+/// trade does not come.
+bool fillOrders(benchmark::State& state, Desk& desk, int64_t orders) {
   Recorder& recorder = desk.trader.recorder();
+  for (int64_t n = 0; n < orders; ++n) {
+    const uint64_t trades = recorder.trades.load();
+    const KVTOrderRequest order = limitOrder(desk.trader, crossingPrice(desk.trader));
+    if (desk.trader.api().insertOrder(order) != 0 ||
+        !Recorder::await([&] { return recorder.trades.load() > trades; })) {
+      state.SkipWithError("no trade");
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The heap the process keeps per order with one trade, in the steady state of the day: the
+/// first orders (which make the day's containers) are left out, and the heap is read at the
+/// same point of an order's way both times, just after its trade was reported. One long run
+/// rather than repetitions: the containers grow by steps, and a run as long as the day so far
+/// takes its share of them.
+void BM_MemoryPerFilledOrder(benchmark::State& state) {
+  constexpr int64_t kWarmShare = 10;
+  Desk& desk = memoryDesk();
+  if (!usable(state, desk)) return;
   const int64_t orders = filledOrders();
+  if (!fillOrders(state, desk, orders / kWarmShare)) return;
   for (auto _ : state) {
     const int64_t before = heapBytesInUse();
-    for (int64_t n = 0; n < orders; ++n) {
-      const uint64_t trades = recorder.trades.load();
-      const KVTOrderRequest order = limitOrder(desk.trader, crossingPrice(desk.trader));
-      if (desk.trader.api().insertOrder(order) != 0 ||
-          !Recorder::await([&] { return recorder.trades.load() > trades; })) {
-        state.SkipWithError("no trade");
-        return;
-      }
-    }
+    if (!fillOrders(state, desk, orders)) return;
     state.counters["bytes_per_order"] =
         static_cast<double>(heapBytesInUse() - before) / static_cast<double>(orders);
   }
@@ -468,7 +490,9 @@ void registerAll() {
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("MemoryPerFilledOrder", BM_MemoryPerFilledOrder)->Iterations(1);
+  benchmark::RegisterBenchmark("MemoryPerFilledOrder", BM_MemoryPerFilledOrder)
+      ->Iterations(1)
+      ->Repetitions(1);
 
   for (const char* call : {"InsertOrder", "CancelOrder", "InsertQuote"}) {
     const std::string name = std::string(call) + ": median";
@@ -498,18 +522,24 @@ void registerAll() {
 }
 
 /// Under callgrind: logs in and runs `count` warm-up orders (orderFlag 254), which go the
-/// whole way but are not transmitted, so that the instructions of insertOrder can be counted.
+/// whole way but are not transmitted, so that the instructions of insertOrder can be counted;
+/// prints how many it made. Every thread runs in turn under the tool, so the library's busy
+/// threads (the TCP worker's busy loop, the warm runner) are off and this thread sleeps while
+/// it waits: none of them is on insertOrder's path, and spinning they starve the login.
 int warmOrders(long count) {
-  // Everything runs slower under callgrind.
-  static Desk desk("warm", {}, {}, std::chrono::seconds(300));
+  static Desk desk("warm", {},
+                   {{"TCP_WORKER_BUSY_LOOP_ENABLED", "false"}, {"WARM_ENABLED", "false"}},
+                   std::chrono::seconds(600), std::chrono::milliseconds(10));
   if (!desk.ok) return 1;
   KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
   order.orderFlag = 254;
-  for (long n = 0; n < count; ++n) {
+  long made = 0;
+  for (; made < count; ++made) {
     order.localOrderID = desk.trader.nextLocalID();
-    if (desk.trader.api().insertOrder(order) != 0) return 1;
+    if (desk.trader.api().insertOrder(order) != 0) break;
   }
-  return 0;
+  std::printf("insertOrder calls: %ld\n", made);
+  return made == count ? 0 : 1;
 }
 
 }  // namespace

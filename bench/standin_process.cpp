@@ -123,12 +123,12 @@ Trader::~Trader() {
   delete api_;
 }
 
-bool Trader::open(std::chrono::seconds patience) {
+bool Trader::open(std::chrono::seconds patience, std::chrono::milliseconds rest) {
   if (api_ == nullptr || api_->start(&recorder_) != 0 || api_->login() != 0) {
     std::fprintf(stderr, "trader: start or login refused\n");
     return false;
   }
-  if (!Recorder::await([&] { return recorder_.ready.load(); }, patience)) {
+  if (!Recorder::await([&] { return recorder_.ready.load(); }, patience, rest)) {
     std::fprintf(stderr, "trader: no trading day (login %d)\n", recorder_.loginResult.load());
     return false;
   }

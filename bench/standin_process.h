@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,12 +53,15 @@ class Recorder : public KVTSpi {
   void onTrade(const KVTTrade* trade) override;
   void onQuote(int errorCode, const KVTQuote* quote) override;
 
-  /// Spins until `done` holds or the patience runs out; false then.
+  /// Spins until `done` holds or the patience runs out; false then. With a `rest`, sleeps that
+  /// long between looks instead, leaving the processor to the library's threads.
   template <class Condition>
-  static bool await(Condition done, std::chrono::seconds patience = std::chrono::seconds(60)) {
+  static bool await(Condition done, std::chrono::seconds patience = std::chrono::seconds(60),
+                    std::chrono::milliseconds rest = std::chrono::milliseconds(0)) {
     const auto limit = std::chrono::steady_clock::now() + patience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > limit) return false;
+      if (rest.count() > 0) std::this_thread::sleep_for(rest);
     }
     return true;
   }
@@ -85,8 +89,10 @@ class Trader {
   Trader(const Trader&) = delete;
   Trader& operator=(const Trader&) = delete;
 
-  /// Starts, logs in and waits for the trading day; false (and a message) when it does not come.
-  bool open(std::chrono::seconds patience = std::chrono::seconds(20));
+  /// Starts, logs in and waits for the trading day, spinning or resting between looks as
+  /// `Recorder::await`; false (and a message) when it does not come.
+  bool open(std::chrono::seconds patience = std::chrono::seconds(20),
+            std::chrono::milliseconds rest = std::chrono::milliseconds(0));
   KVTApi& api() { return *api_; }
   Recorder& recorder() { return recorder_; }
   const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }

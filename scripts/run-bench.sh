@@ -16,20 +16,30 @@ rows="$(pwd)/$work/rows.tsv"
 export KVT_BENCH_ROWS="$rows"
 export TMPDIR="$(pwd)/$work"
 
-# Instructions of one insertOrder that is not transmitted (orderFlag 254), by callgrind.
+# Instructions of one insertOrder that is not transmitted (orderFlag 254), by callgrind: all
+# the instructions run inside insertOrder, over the calls the program reports having made. The
+# pattern matches the function however the demangler spells its argument.
 warm_orders=$([ "${BENCH_QUICK:-0}" = 1 ] && echo 200 || echo 10000)
 if command -v valgrind >/dev/null; then
-  (cd "$work" && KVT_BENCH_WARM_ORDERS=$warm_orders valgrind --tool=callgrind \
-      --callgrind-out-file=insert.callgrind --toggle-collect='kvt::KVTMMDaveriRerFast::insertOrder(KVTOrderRequest const&)' \
-      ../bench/kvt_bench > callgrind.log 2>&1) || true
-  total=$(awk '/^summary:|^totals:/ {print $2; exit}' "$work/insert.callgrind" 2>/dev/null || true)
-  # No instruction counted means insertOrder never ran under the tool (the login failed, say).
-  if [ -n "$total" ] && [ "$total" -gt 0 ]; then
-    awk -v total="$total" -v n="$warm_orders" 'BEGIN {
-      f = total / n; printf "instructions in insertOrder, orderFlag 254 (callgrind)\t%.4g\t\t%.4g\t<= 120\t%s\n", f, f, (f <= 120 ? "met" : "missed") }' >> "$rows"
+  figure=nan
+  verdict="not measured"
+  if (cd "$work" && KVT_BENCH_WARM_ORDERS=$warm_orders valgrind --tool=callgrind \
+        --callgrind-out-file=insert.callgrind --toggle-collect='*KVTMMDaveriRerFast::insertOrder(*' \
+        ../bench/kvt_bench > callgrind.out 2> callgrind.log); then
+    total=$(awk '/^totals:/ {print $2; exit}' "$work/insert.callgrind")
+    calls=$(awk '/^insertOrder calls:/ {print $3; exit}' "$work/callgrind.out")
+    if [ "${total:-0}" -gt 0 ] && [ "${calls:-0}" -gt 0 ]; then
+      figure=$(awk -v total="$total" -v n="$calls" 'BEGIN { printf "%.4g", total / n }')
+      verdict=$(awk -v f="$figure" 'BEGIN { print (f <= 120 ? "met" : "missed") }')
+    else
+      echo "callgrind counted no instruction in insertOrder: $work/callgrind.log" >&2
+    fi
   else
-    printf 'instructions in insertOrder, orderFlag 254 (callgrind)\tnan\t\tnan\t<= 120\tnot measured\n' >> "$rows"
+    echo "the callgrind run failed: $work/callgrind.log" >&2
+    tail -n 5 "$work/callgrind.log" >&2 || true
   fi
+  printf 'instructions in insertOrder, orderFlag 254 (callgrind)\t%s\t\t%s\t<= 120\t%s\n' \
+      "$figure" "$figure" "$verdict" >> "$rows"
 fi
 
 # A program that fails leaves its rows out; the table shows what was measured, and the status

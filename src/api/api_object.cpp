@@ -203,6 +203,7 @@ int KVTMMDaveriRer::stop() {
 }
 
 int KVTMMDaveriRer::destroy() {
+  orderEntryOpen_.store(false);
   TradeSession* session = session_.exchange(nullptr);
   if (session == nullptr) {
     KVT_LOG_WARN("repeat destroy.");
@@ -222,6 +223,7 @@ int KVTMMDaveriRer::destroy() {
     }
   }
   // While the session still exists: the order path takes its warm-up off the order channel.
+  orderEntryOpen_.store(false);
   endOrderEntry(trade_.exchange(nullptr));
   loggedIn_.store(false);
   dataReady_.store(false);
@@ -434,6 +436,7 @@ const char* KVTMMDaveriRer::getVersion() {
 void KVTMMDaveriRer::onSessionOpen(int result) {
   KVT_LOG_INFO("kvt trade session openned, session-id=%d", sessionIdForLog());
   KvtTradeSessionImp* trade = tradeSessionOf(session_.load());
+  orderEntryOpen_.store(false);
   trade_.store(trade);
   if (trade != nullptr) {
     KVTReportFilter filter;
@@ -450,6 +453,7 @@ void KVTMMDaveriRer::onSessionOpen(int result) {
 
 void KVTMMDaveriRer::onSessionClose(int result, int reason) {
   KVT_LOG_INFO("kvt trade session closed, session-id=%d", sessionIdForLog());
+  orderEntryOpen_.store(false);
   loggedIn_.store(false);
   dataReady_.store(false);
   trade_.store(nullptr);
@@ -458,12 +462,16 @@ void KVTMMDaveriRer::onSessionClose(int result, int reason) {
 
 void KVTMMDaveriRer::onSessionLogin(int) {
   KVT_LOG_INFO("kvt trade session logged in, session-id=%d", sessionIdForLog());
-  if (KvtTradeSessionImp* trade = trade_.load()) prepareOrderEntry(*trade);
+  KvtTradeSessionImp* trade = trade_.load();
+  const bool prepared = trade != nullptr && prepareOrderEntry(*trade);
   loggedIn_.store(true);
+  // A stop under way has taken the session: its order entry stays shut.
+  orderEntryOpen_.store(prepared && session_.load() != nullptr);
 }
 
 void KVTMMDaveriRer::onSessionLogout(int) {
   KVT_LOG_INFO("kvt trade session logged out, session-id=%d", sessionIdForLog());
+  orderEntryOpen_.store(false);
   loggedIn_.store(false);
   dataReady_.store(false);
   endOrderEntry(trade_.load());

@@ -139,7 +139,11 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
 
   /// Called on the session's thread at every login, before the logged-in flag is set, with the
   /// trade session that logged in: its mirror holds the account's exchanges by now.
-  virtual void prepareOrderEntry(KvtTradeSessionImp& trade) { (void)trade; }
+  /// True when order entry can open on it.
+  virtual bool prepareOrderEntry(KvtTradeSessionImp& trade) {
+    (void)trade;
+    return true;
+  }
   /// Called at every logout, and when stop or the destructor release the session (then on the
   /// caller's thread, `trade` null when the session never opened); the order path drops what
   /// it installed on the session, its warm-up above all.
@@ -151,6 +155,10 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
   /// thing in its destructor, so that no session thread enters its members while they go.
   int destroy();
 
+  /// Order entry is prepared on the current trade session: the login ran `prepareOrderEntry`
+  /// on it with success, and no close, logout or new opening came since. While set, the state
+  /// checks of order entry pass.
+  bool isOrderEntryOpen() const { return orderEntryOpen_.load(std::memory_order_acquire); }
   bool isDataReady() const { return dataReady_.load(); }
   /// TRADE_LOG_ENABLED as the last opening took it.
   bool tradeLogEnabled() const { return tradeLogEnabled_.load(std::memory_order_relaxed); }
@@ -190,6 +198,7 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
   std::atomic<KVTMMTraderSpi*> spiAdapter_;
   std::atomic<uint32_t> openCount_{0};
   std::atomic<bool> loggedIn_{false};
+  std::atomic<bool> orderEntryOpen_{false};
   std::atomic<bool> dataReady_{false};
   std::atomic<uint32_t> requestId_;
   std::atomic<KvtTradeSessionImp*> trade_{nullptr};

@@ -1,5 +1,7 @@
 #include "model/input_order_cache.h"
 
+#include <algorithm>
+
 #include "model/order_codes.h"
 
 namespace kvt {
@@ -9,14 +11,25 @@ void KvtInputOrderCache::configure(bool singleExchange, int32_t maxLocalID) {
   cancelByLocalID_.store(1, std::memory_order_relaxed);
   maxLocalID_.store(maxLocalID, std::memory_order_relaxed);
   setCapacity(maxLocalID);
+  updateRecordLimit();
 }
 
 void KvtInputOrderCache::setCapacity(int32_t n) {
   if (n < 1 || static_cast<uint32_t>(n) == allocatedSize_) return;
+  recordLimit_.store(0, std::memory_order_relaxed);  // no record into the tables that go
   const size_t entries = static_cast<size_t>(n) + 1;
   instruments_ = std::make_unique<std::atomic<KVTInstrumentInternal*>[]>(entries);
   execFlags_ = std::make_unique<std::atomic<uint8_t>[]>(entries);
   allocatedSize_ = static_cast<uint32_t>(n);
+  updateRecordLimit();
+}
+
+void KvtInputOrderCache::updateRecordLimit() {
+  const int32_t highest = maxLocalID();
+  const uint32_t limit = !keepsInstruments() || highest < 1
+                             ? 0
+                             : std::min(static_cast<uint32_t>(highest), allocatedSize_);
+  recordLimit_.store(limit, std::memory_order_relaxed);
 }
 
 size_t KvtInputOrderCache::slotOf(int32_t localID) const {
@@ -25,17 +38,10 @@ size_t KvtInputOrderCache::slotOf(int32_t localID) const {
   return static_cast<size_t>(localID);
 }
 
-void KvtInputOrderCache::record(int32_t localID, KVTInstrumentInternal* instrument) {
-  if (singleExchange() || !cancelByLocalID()) return;
-  if (const size_t slot = slotOf(localID); slot != 0) {
-    instruments_[slot].store(instrument, std::memory_order_relaxed);
-  }
-}
-
 void KvtInputOrderCache::addOrder(const KVTOrder* order, KVTInstrumentInternal* instrument) {
   if (order == nullptr) return;
   const int32_t localID = order->localOrderID;
-  record(localID, instrument);
+  recordInstrument(localID, instrument);
   const bool exercise =
       order->orderFlag == kOrderFlagExercise && order->direction == KVT_DIRECTION_BUY;
   if (exercise && cancelByLocalID()) setExecFlag(localID, kExecOrderMark);
@@ -43,7 +49,7 @@ void KvtInputOrderCache::addOrder(const KVTOrder* order, KVTInstrumentInternal* 
 
 void KvtInputOrderCache::addQuote(const KVTQuote* quote, KVTInstrumentInternal* instrument) {
   if (quote == nullptr) return;
-  record(quote->localOrderID, instrument);
+  recordInstrument(quote->localOrderID, instrument);
 }
 
 KVTInstrumentInternal* KvtInputOrderCache::instrumentOf(int32_t localID) const {
@@ -70,6 +76,7 @@ void KvtInputOrderCache::clear() {
   singleExchange_.store(1, std::memory_order_relaxed);
   cancelByLocalID_.store(0, std::memory_order_relaxed);
   maxLocalID_.store(0, std::memory_order_relaxed);
+  updateRecordLimit();
 }
 
 }  // namespace kvt

@@ -39,6 +39,17 @@ class KvtInputOrderCache : public KvtDataContainer {
   void addOrder(const KVTOrder* order, KVTInstrumentInternal* instrument);
   /// Records a quote's instrument under its local quote ID, as for orders.
   void addQuote(const KVTQuote* quote, KVTInstrumentInternal* instrument);
+  /// Records the instrument under the local ID where the table keeps instruments; IDs out of
+  /// range change nothing. Inline: every order insert runs it.
+  void recordInstrument(int32_t localID, KVTInstrumentInternal* instrument) {
+    const uint32_t slot = static_cast<uint32_t>(localID);
+    if (slot - 1 < recordLimit_.load(std::memory_order_relaxed)) {
+      instruments_[slot].store(instrument, std::memory_order_relaxed);
+    }
+  }
+  /// The table keeps each ID's instrument: an account on several exchanges that cancels by
+  /// local ID.
+  bool keepsInstruments() const { return !singleExchange() && cancelByLocalID(); }
 
   /// The instrument last recorded under the ID; null when none or out of range.
   KVTInstrumentInternal* instrumentOf(int32_t localID) const;
@@ -60,11 +71,14 @@ class KvtInputOrderCache : public KvtDataContainer {
   /// The table position of a local ID, or 0 when the ID is outside what is configured and
   /// allocated.
   size_t slotOf(int32_t localID) const;
-  void record(int32_t localID, KVTInstrumentInternal* instrument);
+  /// The highest ID whose instrument is recorded: the highest local ID, within the tables,
+  /// while the table keeps instruments; else 0. Follows every change of the switches or size.
+  void updateRecordLimit();
 
   std::atomic<uint8_t> singleExchange_{1};
   std::atomic<uint8_t> cancelByLocalID_{0};
   std::atomic<int32_t> maxLocalID_{0};
+  std::atomic<uint32_t> recordLimit_{0};
   /// Entries 0 to allocatedSize_; entry 0 is never used.
   std::unique_ptr<std::atomic<KVTInstrumentInternal*>[]> instruments_;
   std::unique_ptr<std::atomic<uint8_t>[]> execFlags_;

@@ -57,17 +57,21 @@ void KVTPositionDetailInternal::addCloseTrade(const KVTTrade* closingTrade, uint
   entry.trade = closingTrade;
   entry.volume = volume;
   SpinGuard guard(lock_);
-  closeTrades_.push_back(entry);
+  if (closeTrades_ == nullptr) closeTrades_ = std::make_unique<std::deque<KVTCloseTradeDetail>>();
+  closeTrades_->push_back(entry);
 }
 
 int KVTPositionDetailInternal::closeTradeCount() const {
   SpinGuard guard(lock_);
-  return static_cast<int>(closeTrades_.size());
+  return closeTrades_ == nullptr ? 0 : static_cast<int>(closeTrades_->size());
 }
 
 const KVTCloseTradeDetail* KVTPositionDetailInternal::closeTrade(int i) const {
   SpinGuard guard(lock_);
-  return i >= 0 && static_cast<size_t>(i) < closeTrades_.size() ? &closeTrades_[i] : nullptr;
+  if (closeTrades_ == nullptr || i < 0 || static_cast<size_t>(i) >= closeTrades_->size()) {
+    return nullptr;
+  }
+  return &(*closeTrades_)[i];
 }
 
 int KVTPositionDetailInternal::combDetailCount() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <kvt/kvt_records.h>
@@ -45,7 +46,9 @@ struct KVTPositionDetailInternal : KVTPositionDetail {
 
  private:
   mutable SpinLock lock_;
-  std::deque<KVTCloseTradeDetail> closeTrades_;  // entries keep their address
+  // Made at the first close, since most holdings of a day are never closed (an empty deque
+  // still takes its first block); entries keep their address.
+  std::unique_ptr<std::deque<KVTCloseTradeDetail>> closeTrades_;
   std::vector<KVTCombPositionDetailInternal*> combDetails_;
 };
 

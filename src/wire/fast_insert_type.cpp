@@ -1,5 +1,7 @@
 #include "wire/fast_insert_type.h"
 
+#include <iterator>
+
 namespace kvt {
 namespace {
 
@@ -41,6 +43,31 @@ constexpr InsertCodeTable kMinVolume = {
      {8, 31, 32, 0, 40}},
 };
 
+constexpr InsertCodeLookup lookupOf(const InsertCodeTable& anyVolume,
+                                    const InsertCodeTable& minVolume) {
+  InsertCodeLookup lookup{};
+  for (unsigned table = 0; table < std::size(lookup.code); ++table) {
+    for (unsigned direction = 0; direction < kInsertLookupRows; ++direction) {
+      for (unsigned offset = 0; offset < kInsertLookupRows; ++offset) {
+        for (unsigned type = 0; type < kInsertLookupRows; ++type) {
+          const bool known = (direction == kFastDirectionBuy || direction == kFastDirectionSell) &&
+                             offset < kOffsets && type < kOrderTypes;
+          const InsertCodeTable& codes = table == 0 ? anyVolume : minVolume;
+          lookup.code[table][direction][offset][type] =
+              known ? codes[direction - 1][offset][type] : kInsertTypeInvalid;
+        }
+      }
+    }
+  }
+  return lookup;
+}
+
+}  // namespace
+
+constexpr InsertCodeLookup kInsertCodeLookup = lookupOf(kAnyVolume, kMinVolume);
+
+namespace {
+
 // How a received order's conditions read as a request: limit, fak (either table) or fok.
 struct ReceivedKind {
   char timeCondition;
@@ -68,28 +95,14 @@ uint8_t offsetOfWire(char offsetFlag) {
   }
 }
 
-uint8_t codeOf(uint8_t direction, uint8_t offsetFlag, uint8_t orderType, bool withMinVolume) {
-  if ((direction != kFastDirectionBuy && direction != kFastDirectionSell) ||
-      offsetFlag >= kOffsets || orderType >= kOrderTypes) {
-    return kInsertTypeInvalid;
-  }
-  const InsertCodeTable& table = withMinVolume ? kMinVolume : kAnyVolume;
-  return table[direction - 1][offsetFlag][orderType];
-}
-
 }  // namespace
-
-uint8_t insertTypeCode(uint8_t direction, uint8_t offsetFlag, uint8_t orderType,
-                       uint32_t minVolume) {
-  return codeOf(direction, offsetFlag, orderType, minVolume > 1);
-}
 
 uint8_t receivedInsertType(char timeCondition, char offsetFlag, char direction,
                            char volumeCondition) {
   const uint8_t side = direction == kWireDirectionSell ? kFastDirectionSell : kFastDirectionBuy;
   for (const ReceivedKind& kind : kReceivedKinds) {
     if (kind.timeCondition == timeCondition && kind.volumeCondition == volumeCondition) {
-      return codeOf(side, offsetOfWire(offsetFlag), kind.orderType, kind.withMinVolume);
+      return insertCodeOf(side, offsetOfWire(offsetFlag), kind.orderType, kind.withMinVolume);
     }
   }
   return kInsertTypeNone;

@@ -26,10 +26,29 @@ constexpr uint8_t kInsertTypeNone = 0;
 /// Direction, offset or order type out of range: sent as is, the trade server judges it.
 constexpr uint8_t kInsertTypeInvalid = 0xFF;
 
+/// Every request value below this has its row in the code lookup; a larger one is out of range.
+constexpr unsigned kInsertLookupRows = 8;
+/// The insert codes by [minimum volume above 1][direction][offset][order type], with
+/// kInsertTypeInvalid in the rows of no direction, offset or order type: one load per order.
+struct InsertCodeLookup {
+  uint8_t code[2][kInsertLookupRows][kInsertLookupRows][kInsertLookupRows];
+};
+extern const InsertCodeLookup kInsertCodeLookup;
+
+/// The code of `orderType` by the table of its volume kind: kInsertTypeInvalid for a direction
+/// other than buy or sell, an offset above 4 or an order type above 4.
+inline uint8_t insertCodeOf(uint8_t direction, uint8_t offsetFlag, uint8_t orderType,
+                            bool withMinVolume) {
+  if ((direction | offsetFlag | orderType) >= kInsertLookupRows) return kInsertTypeInvalid;
+  return kInsertCodeLookup.code[withMinVolume ? 1 : 0][direction][offsetFlag][orderType];
+}
+
 /// The code of an order to send: 1 to 40, kInsertTypeNone or kInsertTypeInvalid. A fak order
-/// with a minimum volume above 1 has a code of its own.
-uint8_t insertTypeCode(uint8_t direction, uint8_t offsetFlag, uint8_t orderType,
-                       uint32_t minVolume);
+/// with a minimum volume above 1 has a code of its own. Inline: every order insert reads it.
+inline uint8_t insertTypeCode(uint8_t direction, uint8_t offsetFlag, uint8_t orderType,
+                              uint32_t minVolume) {
+  return insertCodeOf(direction, offsetFlag, orderType, minVolume > 1);
+}
 
 // Wire characters of a received order record.
 constexpr char kWireDirectionBuy = '0';

@@ -12,10 +12,6 @@ void clearWithKind(Message& message) {
   message.head.messageId = static_cast<uint8_t>(Message::kKind);
 }
 
-uint16_t low16(uint32_t value) {
-  return static_cast<uint16_t>(value);
-}
-
 // Exercise orders by order type: the exec flag when the category follows the type, and the
 // close flag (0 where it follows the direction).
 struct ExecKind {
@@ -139,24 +135,6 @@ void resetTemplate(KvtMassQuoteActionMessage& message) {
 }
 void resetTemplate(KvtCombPositionInsertMessage& message) {
   clearWithKind(message);
-}
-
-ChannelBytes channelBytes(uint8_t selectionType, uint8_t channelID) {
-  const bool fixed = selectionType == kChannelFixed || selectionType == kChannelFixedThenAuto;
-  return {fixed ? static_cast<uint8_t>(channelID + kSeatOfChannel) : uint8_t{0},
-          selectionType == kChannelFixedThenAuto ? uint8_t{1} : uint8_t{0}};
-}
-
-void fillOrderInsert(KvtOrderInsertMessage& message, const OrderInsertValues& values) {
-  message.localOrderNo = values.localOrderNo;
-  message.limitPrice = values.limitPrice;
-  message.volumeTotalOriginal = low16(values.volume);
-  message.insertType =
-      insertTypeCode(values.direction, values.offsetFlag, values.orderType, values.minVolume);
-  message.minVolume = low16(values.minVolume);
-  message.exchangeFront = values.channel.exchangeFront;
-  message.userRef = values.userRef;
-  message.orderFeature = values.channel.orderFeature;
 }
 
 void fillOrderAction(KvtOrderActionMessage& message, const ActionValues& values) {

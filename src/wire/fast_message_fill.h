@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wire/fast_insert_type.h"
 #include "wire/fast_messages.h"
 
 namespace kvt {
@@ -68,7 +69,16 @@ struct ChannelBytes {
 
 /// Seat channel id + 10 for a fixed choice (wrapping as a byte), none otherwise; only
 /// fixed-then-auto sets the order feature.
-ChannelBytes channelBytes(uint8_t selectionType, uint8_t channelID);
+inline ChannelBytes channelBytes(uint8_t selectionType, uint8_t channelID) {
+  const bool fixed = selectionType == kChannelFixed || selectionType == kChannelFixedThenAuto;
+  return {fixed ? static_cast<uint8_t>(channelID + kSeatOfChannel) : uint8_t{0},
+          selectionType == kChannelFixedThenAuto ? uint8_t{1} : uint8_t{0}};
+}
+
+/// The low 16 bits, all a message carries of a volume.
+inline uint16_t low16(uint32_t value) {
+  return static_cast<uint16_t>(value);
+}
 
 /// What an order insert carries beyond its instrument.
 struct OrderInsertValues {
@@ -82,7 +92,18 @@ struct OrderInsertValues {
   ChannelBytes channel;
   int32_t userRef;
 };
-void fillOrderInsert(KvtOrderInsertMessage& message, const OrderInsertValues& values);
+/// Inline: the single order insert runs it on every order.
+inline void fillOrderInsert(KvtOrderInsertMessage& message, const OrderInsertValues& values) {
+  message.localOrderNo = values.localOrderNo;
+  message.limitPrice = values.limitPrice;
+  message.volumeTotalOriginal = low16(values.volume);
+  message.insertType =
+      insertTypeCode(values.direction, values.offsetFlag, values.orderType, values.minVolume);
+  message.minVolume = low16(values.minVolume);
+  message.exchangeFront = values.channel.exchangeFront;
+  message.userRef = values.userRef;
+  message.orderFeature = values.channel.orderFeature;
+}
 
 /// Which order a cancel targets: by system number or by local number, the other 0.
 struct ActionValues {

@@ -41,6 +41,15 @@ TEST_F(Refusals, BeforeStartAndBeforeLoginNothingIsSent) {
   EXPECT_TRUE(standIn.fastMessages().empty());
 }
 
+TEST_F(Refusals, AStopShutsOrderEntryUntilTheNextSessionLogsIn) {
+  loggedIn();
+  // The request names no instrument: an order entry left open would answer -23001.
+  ASSERT_EQ(api->stop(), 0);
+  EXPECT_EQ(api->insertOrder(KVTOrderRequest{}), -20004);
+  ASSERT_EQ(api->start(&user), 0);
+  EXPECT_EQ(api->insertOrder(KVTOrderRequest{}), -20005);
+}
+
 TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   loggedIn();
   const KVTInstrument* copper = instrument("cu2606");

@@ -5,8 +5,6 @@
 #include "api/fast/fast_session_link.h"
 #include "foundation/random_number.h"
 #include "mirror/session_storage.h"
-#include "session/udp_trade_channel.h"
-#include "session/udp_transporter.h"
 
 namespace kvt {
 namespace {
@@ -40,22 +38,21 @@ KVTMMDaveriRerFast::~KVTMMDaveriRerFast() {
   destroy();
 }
 
-int KVTMMDaveriRerFast::open(Route& route) const {
+KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {
   SessionRefs refs;
-  if (const int refused = checkOrderEntry(refs); refused != 0) return refused;
+  if (const int refused = checkOrderEntry(refs); refused != 0) return {refused, {}};
   const FastSessionLink link = linkOf(*refs.trade);
-  if (link.mirror == nullptr) return kApiNoTradeSession;
-  route.trade = refs.trade;
-  route.mirror = link.mirror;
-  route.channel = link.channel;
-  route.tradeLog = tradeLogEnabled();
-  route.locking = orderLocking_.load(std::memory_order_acquire);
-  return 0;
+  if (link.mirror == nullptr) return {kApiNoTradeSession, {}};
+  return {0,
+          {link.mirror, link.channel, tradeLogEnabled(),
+           orderLocking_.load(std::memory_order_acquire)}};
 }
 
-void KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
+bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
   const FastSessionLink link = linkOf(trade);
-  if (link.mirror == nullptr) return;
+  if (link.mirror == nullptr) return false;
+  preparedMirror_.store(link.mirror, std::memory_order_relaxed);
+  preparedChannel_.store(link.channel, std::memory_order_relaxed);
   KvtSessionStorage& mirror = *link.mirror;
   const KvtSystemInfo& system = mirror.systemInfoRecord();
   const bool single = mirror.exchanges().isSingleExchange();
@@ -97,6 +94,7 @@ void KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
     channel->setWarmCallback(&KVTMMDaveriRerFast::warmUp, this);
     warmChannel_.store(channel);
   }
+  return true;
 }
 
 void KVTMMDaveriRerFast::endOrderEntry(KvtTradeSessionImp*) {
@@ -104,11 +102,6 @@ void KVTMMDaveriRerFast::endOrderEntry(KvtTradeSessionImp*) {
   if (UdpTradeChannel* channel = warmChannel_.exchange(nullptr); channel != nullptr) {
     channel->setWarmCallback(nullptr, nullptr);
   }
-}
-
-void KVTMMDaveriRerFast::stampInsert(FastHead& head, bool advance) {
-  if (advance) ++sequenceNumber_;
-  stampSequence(head, sequenceNumber_, ++requestCounter_);
 }
 
 uint32_t KVTMMDaveriRerFast::stampAction(FastHead& head) {
@@ -120,34 +113,6 @@ uint32_t KVTMMDaveriRerFast::stampAction(FastHead& head) {
 void KVTMMDaveriRerFast::stampExchangeOf(FastHead& head, const KVTExchange* exchange) const {
   if (exchange == nullptr || singleExchange_.load(std::memory_order_acquire)) return;
   stampExchange(head, exchange->clientIndex, exchange->token);
-}
-
-namespace {
-
-UdpTransporter* transporterOf(const UdpTradeChannel& channel) {
-  if (UdpTransporter* accelerated = channel.acceleratedTransporter()) return accelerated;
-  return channel.defaultTransporter();
-}
-
-// A count other than the one handed over is the transporter's failure; a short count of
-// zero or more is no code of its own, so it reads as a failed send rather than as success.
-int sendResult(int64_t sent, size_t length) {
-  if (sent == static_cast<int64_t>(length)) return 0;
-  return sent >= 0 ? kErrUdpSendBase : static_cast<int>(sent);
-}
-
-}  // namespace
-
-int KVTMMDaveriRerFast::send(const Route& route, const void* bytes, size_t length, int flags) {
-  UdpTransporter* transporter = transporterOf(*route.channel);
-  if (transporter == nullptr) return kFastNoTransporter;
-  return sendResult(transporter->sendData(static_cast<const char*>(bytes), length, flags), length);
-}
-
-int KVTMMDaveriRerFast::sendRaw(const Route& route, const void* frame, size_t length, int flags) {
-  UdpTransporter* transporter = transporterOf(*route.channel);
-  if (transporter == nullptr) return kFastNoTransporter;
-  return sendResult(transporter->sendRaw(static_cast<const char*>(frame), length, flags), length);
 }
 
 }  // namespace kvt

@@ -10,13 +10,14 @@
 
 #include "api/api_object.h"
 #include "foundation/spin_lock.h"
+#include "session/udp_trade_channel.h"
+#include "session/udp_transporter.h"
 #include "wire/fast_message_fill.h"
 #include "wire/fast_messages.h"
 
 namespace kvt {
 
 class KvtSessionStorage;
-class UdpTradeChannel;
 struct KVTInstrumentInternal;
 
 /// Order-entry result codes beside the API object's own.
@@ -92,21 +93,34 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   static constexpr uint32_t kLocalActionBase = 0xF0000000;
 
  protected:
-  void prepareOrderEntry(KvtTradeSessionImp& trade) override;
+  /// False when the session keeps no mirror: order entry then refuses -20002.
+  bool prepareOrderEntry(KvtTradeSessionImp& trade) override;
   void endOrderEntry(KvtTradeSessionImp* trade) override;
 
   // The steps every order operation shares, for this object and the minimal one.
 
-  /// What one operation works with, loaded once at its start.
+  /// What one operation works with, loaded once at its start; `open` fills it on success.
   struct Route {
-    KvtTradeSessionImp* trade = nullptr;
-    KvtSessionStorage* mirror = nullptr;
-    UdpTradeChannel* channel = nullptr;
-    bool tradeLog = false;
-    bool locking = false;  // ORDER_MT_ENABLED
+    KvtSessionStorage* mirror;
+    UdpTradeChannel* channel;
+    bool tradeLog;
+    bool locking;  // ORDER_MT_ENABLED
   };
-  /// The state checks of every operation (-20004, -20005, -20002), then the route.
-  int open(Route& route) const;
+  /// The state checks of every operation (-20004, -20005, -20002), then the route. While order
+  /// entry is open the checks pass and the route is the one the login prepared. Inline: every
+  /// order starts here.
+  int open(Route& route) const {
+    if (isOrderEntryOpen()) {
+      route.mirror = preparedMirror_.load(std::memory_order_relaxed);
+      route.channel = preparedChannel_.load(std::memory_order_relaxed);
+      route.tradeLog = tradeLogEnabled();
+      route.locking = orderLocking_.load(std::memory_order_relaxed);
+      return 0;
+    }
+    const Opened opened = openChecked();
+    route = opened.route;
+    return opened.refused;
+  }
 
   /// The account trades on one exchange only, as the last login found.
   bool onSingleExchange() const { return singleExchange_.load(std::memory_order_acquire); }
@@ -146,9 +160,19 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
     SpinLock* lock_;
   };
 
+  /// `open` with each check made and the route looked up.
+  struct Opened {
+    int refused;
+    Route route;
+  };
+  Opened openChecked() const;
+
   // The counter stamps.
   /// seqNo from the insert counter (advanced unless `advance` is false), requestID.
-  void stampInsert(FastHead& head, bool advance = true);
+  void stampInsert(FastHead& head, bool advance = true) {
+    if (advance) ++sequenceNumber_;
+    stampSequence(head, sequenceNumber_, ++requestCounter_);
+  }
   /// seqNo from the action counter, requestID; the localActionNo to write.
   uint32_t stampAction(FastHead& head);
   /// The exchange's client index and token, when the account trades on several exchanges;
@@ -157,8 +181,27 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   /// Hands `length` bytes to the accelerated transporter, else the default one: 0 when all
   /// were reported sent, -1 without a transporter, else the transporter's result.
-  static int send(const Route& route, const void* bytes, size_t length, int flags = 0);
-  static int sendRaw(const Route& route, const void* frame, size_t length, int flags);
+  static int send(const Route& route, const void* bytes, size_t length, int flags = 0) {
+    UdpTransporter* transporter = transporterOf(*route.channel);
+    if (transporter == nullptr) return kFastNoTransporter;
+    return sendResult(transporter->sendData(static_cast<const char*>(bytes), length, flags),
+                      length);
+  }
+  static int sendRaw(const Route& route, const void* frame, size_t length, int flags) {
+    UdpTransporter* transporter = transporterOf(*route.channel);
+    if (transporter == nullptr) return kFastNoTransporter;
+    return sendResult(transporter->sendRaw(static_cast<const char*>(frame), length, flags), length);
+  }
+  static UdpTransporter* transporterOf(const UdpTradeChannel& channel) {
+    if (UdpTransporter* accelerated = channel.acceleratedTransporter()) return accelerated;
+    return channel.defaultTransporter();
+  }
+  /// A count other than the one handed over is the transporter's failure; a short count of
+  /// zero or more is no code of its own, so it reads as a failed send rather than as success.
+  static int sendResult(int64_t sent, size_t length) {
+    if (sent == static_cast<int64_t>(length)) return 0;
+    return sent >= 0 ? kErrUdpSendBase : static_cast<int>(sent);
+  }
 
   // The cancels, shared by every form (fast_cancels.cpp).
   struct CancelTarget {
@@ -196,7 +239,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   // Inserts.
   int fillInsert(KvtOrderInsertMessage& message, const KVTOrderRequest& order, bool honourWarm);
   static int checkOrderRequest(const KVTOrderRequest& order);
-  void recordLocalId(const Route& route, int localID, const KVTInstrument* instrument) const;
+  /// Records the instrument under the local id where the local-ID table keeps instruments.
+  static void recordLocalId(const Route& route, int localID, const KVTInstrument* instrument);
   template <class Message>
   int sendQuote(const Route& route, const KVTQuoteRequest& quote, KVTInstrumentInternal& record);
 
@@ -229,6 +273,11 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   /// The channel the warm-up callback is installed on; null when none.
   std::atomic<UdpTradeChannel*> warmChannel_{nullptr};
+
+  // The mirror and order channel of the trade session the last login prepared; they live as
+  // long as it does.
+  std::atomic<KvtSessionStorage*> preparedMirror_{nullptr};
+  std::atomic<UdpTradeChannel*> preparedChannel_{nullptr};
 };
 
 }  // namespace kvt

@@ -157,9 +157,7 @@ KVTMMDaveriRerFast::CancelTarget KVTMMDaveriRerFast::localIdTarget(
   if (exchange == nullptr) {
     // The table answers only ids inside its range, and only on several exchanges.
     const KvtInputOrderCache& table = route.mirror->inputOrderCache();
-    if (!table.singleExchange() && table.cancelByLocalID()) {
-      target.exchange = exchangeOf(table.instrumentOf(localID));
-    }
+    if (table.keepsInstruments()) target.exchange = exchangeOf(table.instrumentOf(localID));
   }
   return target;
 }

@@ -25,7 +25,7 @@ KVTInstrumentInternal* recordOf(const KVTInstrument* instrument) {
 
 }  // namespace
 
-int KVTMMDaveriRerFast::checkOrderRequest(const KVTOrderRequest& order) {
+inline int KVTMMDaveriRerFast::checkOrderRequest(const KVTOrderRequest& order) {
   if (order.channelSelectionType > kChannelFixedThenAuto) return kApiInvalidArgument;
   if (order.instrument == nullptr) return kFastNoInstrument;
   if (order.volume > kMaxWireVolume || order.minVolume > kMaxWireVolume) {
@@ -34,8 +34,9 @@ int KVTMMDaveriRerFast::checkOrderRequest(const KVTOrderRequest& order) {
   return 0;
 }
 
-int KVTMMDaveriRerFast::fillInsert(KvtOrderInsertMessage& message, const KVTOrderRequest& order,
-                                   bool honourWarm) {
+// Inline: the single insert runs it on every order.
+inline int KVTMMDaveriRerFast::fillInsert(KvtOrderInsertMessage& message,
+                                          const KVTOrderRequest& order, bool honourWarm) {
   stampInsert(message.head, !honourWarm || order.offsetFlag != kOffsetKeepsSeqNo);
   fillOrderInsert(message,
                   {static_cast<uint32_t>(order.localOrderID), order.price, order.volume,
@@ -45,11 +46,9 @@ int KVTMMDaveriRerFast::fillInsert(KvtOrderInsertMessage& message, const KVTOrde
 }
 
 void KVTMMDaveriRerFast::recordLocalId(const Route& route, int localID,
-                                       const KVTInstrument* instrument) const {
+                                       const KVTInstrument* instrument) {
   // The table keeps instruments only for accounts on several exchanges and checks the range.
-  KVTOrder probe{};
-  probe.localOrderID = localID;
-  route.mirror->inputOrderCache().addOrder(&probe, recordOf(instrument));
+  route.mirror->inputOrderCache().recordInstrument(localID, recordOf(instrument));
 }
 
 int KVTMMDaveriRerFast::insertOrder(const KVTOrderRequest& order) {
@@ -57,7 +56,8 @@ int KVTMMDaveriRerFast::insertOrder(const KVTOrderRequest& order) {
   if (const int refused = open(route); refused != 0) return refused;
   if (const int refused = checkOrderRequest(order); refused != 0) return refused;
 
-  MessageTemplate& packet = recordOf(order.instrument)->orderInsertTemplate();
+  KVTInstrumentInternal* instrument = recordOf(order.instrument);
+  MessageTemplate& packet = instrument->orderInsertTemplate();
   auto* message = packet.as<KvtOrderInsertMessage>();
   int result;
   {
@@ -72,7 +72,7 @@ int KVTMMDaveriRerFast::insertOrder(const KVTOrderRequest& order) {
       log.logOrderInsert(*message);
     }
   }
-  recordLocalId(route, order.localOrderID, order.instrument);
+  route.mirror->inputOrderCache().recordInstrument(order.localOrderID, instrument);
   return result;
 }
 

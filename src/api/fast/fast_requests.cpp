@@ -103,9 +103,7 @@ int KVTMMDaveriRerFast::insertQuote(const KVTQuoteRequest& quote) {
   const int result = quoteReplaceEnabled_.load(std::memory_order_acquire)
                          ? sendQuote<KvtQuoteInsertExMessage>(route, quote, *record)
                          : sendQuote<KvtQuoteInsertMessage>(route, quote, *record);
-  KVTQuote probe{};
-  probe.localOrderID = quote.localOrderID;
-  route.mirror->inputOrderCache().addQuote(&probe, record);
+  route.mirror->inputOrderCache().recordInstrument(quote.localOrderID, record);
   return result;
 }
 
