@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <kvt/kvt_records.h>
@@ -45,7 +46,11 @@ struct KVTPositionDetailInternal : KVTPositionDetail {
 
  private:
   mutable SpinLock lock_;
-  std::deque<KVTCloseTradeDetail> closeTrades_;  // entries keep their address
+  // The closing trades, in order; entries keep their address. Most holdings close in one
+  // trade, so the first is kept in place and the list of later ones is made only for a second.
+  int closeTradeCount_ = 0;
+  KVTCloseTradeDetail firstCloseTrade_{};
+  std::unique_ptr<std::deque<KVTCloseTradeDetail>> laterCloseTrades_;
   std::vector<KVTCombPositionDetailInternal*> combDetails_;
 };
 
