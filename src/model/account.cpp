@@ -100,8 +100,8 @@ void KvtAccount::refreshAvailable() {
 
 double KvtAccount::sumPositionProfit() const {
   double sum = 0;
-  SpinGuard guard(lock_);
-  for (const KVTPositionInternal* position : positions_) sum += position->positionProfit;
+  positions_.forEach(
+      [&sum](const KVTPositionInternal* position) { sum += position->positionProfit; });
   return sum;
 }
 
@@ -222,29 +222,17 @@ int32_t KvtAccount::addSeqDeposit(const KVTSeqDepositInternal& record) {
 
 int32_t KvtAccount::addPosition(KVTPositionInternal* position) {
   if (position == nullptr) return kErrPositionNull;
-  SpinGuard guard(lock_);
-  if (!listedPositions_.insert(position).second) return kErrPositionListed;
-  positions_.push_back(position);
-  return kModelOk;
+  return positions_.add(position) ? kModelOk : kErrPositionListed;
 }
 
 int32_t KvtAccount::removePosition(KVTPositionInternal* position) {
   if (position == nullptr) return kErrPositionNull;
-  SpinGuard guard(lock_);
-  if (listedPositions_.erase(position) == 0) return kErrPositionNotListed;
-  positions_.erase(std::find(positions_.begin(), positions_.end(), position));
-  return kModelOk;
+  return positions_.remove(position) ? kModelOk : kErrPositionNotListed;
 }
 
 int32_t KvtAccount::addCombPosition(const KVTCombPosition* combPosition) {
   if (combPosition == nullptr) return kErrCombPositionNull;
-  bool listed;
-  {
-    SpinGuard guard(lock_);
-    listed = !listedCombPositions_.insert(combPosition).second;
-    if (!listed) combPositions_.push_back(combPosition);
-  }
-  if (listed) {
+  if (!combPositions_.add(combPosition)) {
     KVT_LOG_WARN("comb-position existed.");
     return kErrCombPositionListed;
   }
@@ -253,15 +241,7 @@ int32_t KvtAccount::addCombPosition(const KVTCombPosition* combPosition) {
 
 int32_t KvtAccount::removeCombPosition(const KVTCombPosition* combPosition) {
   if (combPosition == nullptr) return kErrCombPositionNull;
-  bool listed;
-  {
-    SpinGuard guard(lock_);
-    listed = listedCombPositions_.erase(combPosition) != 0;
-    if (listed) {
-      combPositions_.erase(std::find(combPositions_.begin(), combPositions_.end(), combPosition));
-    }
-  }
-  if (!listed) {
+  if (!combPositions_.remove(combPosition)) {
     KVT_LOG_WARN("comb-position not found.");
     return kErrCombPositionNotListed;
   }
@@ -327,14 +307,12 @@ void KvtAccount::clear() {
     liveCount_ = 0;
     cashInOuts_.clear();
     prePositions_.clear();
-    positions_.clear();
-    listedPositions_.clear();
-    combPositions_.clear();
-    listedCombPositions_.clear();
     liveOrders_.clear();
     liveSlots_.clear();
     trades_.clear();
   }
+  positions_.clear();
+  combPositions_.clear();
   clearFundsSnapshot();
 }
 
@@ -359,13 +337,11 @@ const KVTPrePosition* KvtAccount::prePosition(int i) const {
 }
 
 int KvtAccount::positionCount() const {
-  SpinGuard guard(lock_);
-  return static_cast<int>(positions_.size());
+  return static_cast<int>(positions_.count());
 }
 
 const KVTPosition* KvtAccount::position(int i) const {
-  SpinGuard guard(lock_);
-  const KVTPositionInternal* p = entryAt(positions_, i);
+  const KVTPositionInternal* p = positions_.at(i);
   return p == nullptr ? nullptr : p->publicPart();
 }
 
@@ -390,13 +366,11 @@ const KVTCashInOut* KvtAccount::cashInOut(int i) const {
 }
 
 int KvtAccount::combPositionCount() const {
-  SpinGuard guard(lock_);
-  return static_cast<int>(combPositions_.size());
+  return static_cast<int>(combPositions_.count());
 }
 
 const KVTCombPosition* KvtAccount::combPosition(int i) const {
-  SpinGuard guard(lock_);
-  return entryAt(combPositions_, i);
+  return combPositions_.at(i);
 }
 
 uint8_t KvtAccount::getMarginType() const {

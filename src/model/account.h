@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <kvt/kvt_records.h>
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/member_list.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {
@@ -20,7 +20,7 @@ struct KVTSeqDepositInternal;
 
 /// One per session. The money adders run on the storage thread for every order event, trade
 /// and price change: a few field updates, no lock, no allocation. The user reads the money
-/// members without a lock; the lists are read and changed under the account's spin lock.
+/// members without a lock; the lists are read and changed under spin locks.
 /// How a start-of-day funds record differs from the one before it.
 struct FundsDifference {
   double preMargin = 0;
@@ -133,10 +133,8 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   mutable SpinLock lock_;
   std::vector<const KVTCashInOut*> cashInOuts_;
   std::vector<const KVTPrePosition*> prePositions_;
-  std::vector<KVTPositionInternal*> positions_;
-  std::unordered_set<const KVTPositionInternal*> listedPositions_;
-  std::vector<const KVTCombPosition*> combPositions_;
-  std::unordered_set<const KVTCombPosition*> listedCombPositions_;
+  MemberList<KVTPositionInternal> positions_;
+  MemberList<const KVTCombPosition> combPositions_;
   /// The first liveCount_ entries are the live orders; later entries are empty, reused slots.
   std::vector<const KVTOrder*> liveOrders_;
   std::unordered_map<const KVTOrder*, size_t> liveSlots_;

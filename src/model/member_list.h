@@ -1,10 +1,10 @@
 // A record's list of members (a group's products, a product's instruments, a cluster's
-// families): arrival order, each member once, read by user threads while the storage thread
-// adds to it.
+// families, the account's positions): arrival order, each member once, read by user threads
+// while the storage thread adds to it and takes from it.
 #pragma once
 
-#include <algorithm>
-#include <unordered_set>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/spin_lock.h"
@@ -14,30 +14,41 @@ namespace kvt {
 template <class Member>
 class MemberList {
  public:
-  /// Appends `member` unless it is null or already listed.
-  void add(Member* member) {
-    if (member == nullptr) return;
+  /// Appends `member`; false when it is null or already listed.
+  bool add(Member* member) {
+    if (member == nullptr) return false;
     SpinGuard guard(lock_);
-    if (set_.insert(member).second) list_.push_back(member);
+    if (!slots_.try_emplace(member, list_.size()).second) return false;
+    list_.push_back(member);
+    return true;
   }
-  void remove(Member* member) {
+  /// Takes `member` out, the others keeping their order; false when it is not listed. Its
+  /// slot stays empty until the empty slots are half the list or a reader asks by position,
+  /// so that taking out the first of thousands does not move all the others each time.
+  bool remove(Member* member) {
     SpinGuard guard(lock_);
-    if (set_.erase(member) == 0) return;
-    list_.erase(std::find(list_.begin(), list_.end(), member));
+    const auto found = slots_.find(member);
+    if (found == slots_.end()) return false;
+    list_[found->second] = nullptr;
+    slots_.erase(found);
+    if (2 * slots_.size() < list_.size()) pack();
+    return true;
   }
   bool contains(Member* member) const {
     SpinGuard guard(lock_);
-    return set_.count(member) != 0;
+    return slots_.count(member) != 0;
   }
   size_t count() const {
     SpinGuard guard(lock_);
-    return list_.size();
+    return slots_.size();
   }
   bool isEmpty() const { return count() == 0; }
   /// Null outside the list.
   Member* at(int i) const {
     SpinGuard guard(lock_);
-    return i >= 0 && static_cast<size_t>(i) < list_.size() ? list_[i] : nullptr;
+    if (i < 0 || static_cast<size_t>(i) >= slots_.size()) return nullptr;
+    if (slots_.size() != list_.size()) pack();
+    return list_[i];
   }
   /// Calls `fn` on each member in arrival order, the lock not held during the call.
   template <class Fn>
@@ -51,13 +62,26 @@ class MemberList {
   void clear() {
     SpinGuard guard(lock_);
     list_.clear();
-    set_.clear();
+    slots_.clear();
   }
 
  private:
+  /// Closes the empty slots, in arrival order; the caller holds the lock.
+  void pack() const {
+    size_t kept = 0;
+    for (Member* member : list_) {
+      if (member == nullptr) continue;
+      slots_[member] = kept;
+      list_[kept++] = member;
+    }
+    list_.resize(kept);
+  }
+
   mutable SpinLock lock_;
-  std::vector<Member*> list_;
-  std::unordered_set<Member*> set_;
+  /// The members in arrival order, with an empty slot for each one taken out since the last
+  /// packing; `slots_` holds where each listed member is.
+  mutable std::vector<Member*> list_;
+  mutable std::unordered_map<Member*, size_t> slots_;
 };
 
 }  // namespace kvt

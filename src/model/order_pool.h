@@ -1,13 +1,12 @@
 // The source of order handles and records: both come from large preallocated chunks, so that
-// adding an order allocates nothing until a chunk is used up.
+// adding an order allocates nothing until a chunk is used up, and a new chunk's members are
+// built one by one as they are given out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
-#include <vector>
 
+#include "model/chunk_pool.h"
 #include "model/order.h"
 
 namespace kvt {
@@ -49,10 +48,10 @@ class KvtOrderPool {
   /// Frees every chunk; the handles and records given out are gone with them.
   void clear();
 
-  size_t handleChunkCount() const { return handleChunks_.size(); }
-  size_t recordChunkCount() const { return recordChunks_.size(); }
-  size_t freeHandleCount() const { return freeHandles_.size(); }
-  size_t freeRecordCount() const { return freeRecords_.size(); }
+  size_t handleChunkCount() const { return handles_.chunkCount(); }
+  size_t recordChunkCount() const { return records_.chunkCount(); }
+  size_t freeHandleCount() const { return handles_.freeCount(); }
+  size_t freeRecordCount() const { return records_.freeCount(); }
 
  private:
   static size_t reserveSize(int n) {
@@ -61,10 +60,8 @@ class KvtOrderPool {
   int32_t addHandles(size_t count);
   int32_t addRecords(size_t count);
 
-  std::vector<std::unique_ptr<KvtOrderHandle[]>> handleChunks_;
-  std::vector<std::unique_ptr<KVTOrderInternal[]>> recordChunks_;
-  std::deque<KvtOrderHandle*> freeHandles_;
-  std::deque<KVTOrderInternal*> freeRecords_;
+  ChunkPool<KvtOrderHandle> handles_;
+  ChunkPool<KVTOrderInternal> records_;
 };
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "model/model_context.h"
 
@@ -57,21 +58,26 @@ void KVTPositionDetailInternal::addCloseTrade(const KVTTrade* closingTrade, uint
   entry.trade = closingTrade;
   entry.volume = volume;
   SpinGuard guard(lock_);
-  if (closeTrades_ == nullptr) closeTrades_ = std::make_unique<std::deque<KVTCloseTradeDetail>>();
-  closeTrades_->push_back(entry);
+  if (closeTradeCount_ == 0) {
+    firstCloseTrade_ = entry;
+  } else {
+    if (laterCloseTrades_ == nullptr) {
+      laterCloseTrades_ = std::make_unique<std::deque<KVTCloseTradeDetail>>();
+    }
+    laterCloseTrades_->push_back(entry);
+  }
+  ++closeTradeCount_;
 }
 
 int KVTPositionDetailInternal::closeTradeCount() const {
   SpinGuard guard(lock_);
-  return closeTrades_ == nullptr ? 0 : static_cast<int>(closeTrades_->size());
+  return closeTradeCount_;
 }
 
 const KVTCloseTradeDetail* KVTPositionDetailInternal::closeTrade(int i) const {
   SpinGuard guard(lock_);
-  if (closeTrades_ == nullptr || i < 0 || static_cast<size_t>(i) >= closeTrades_->size()) {
-    return nullptr;
-  }
-  return &(*closeTrades_)[i];
+  if (i < 0 || i >= closeTradeCount_) return nullptr;
+  return i == 0 ? &firstCloseTrade_ : &(*laterCloseTrades_)[static_cast<size_t>(i - 1)];
 }
 
 int KVTPositionDetailInternal::combDetailCount() const {

@@ -46,9 +46,11 @@ struct KVTPositionDetailInternal : KVTPositionDetail {
 
  private:
   mutable SpinLock lock_;
-  // Made at the first close, since most holdings of a day are never closed (an empty deque
-  // still takes its first block); entries keep their address.
-  std::unique_ptr<std::deque<KVTCloseTradeDetail>> closeTrades_;
+  // The closing trades, in order; entries keep their address. Most holdings close in one
+  // trade, so the first is kept in place and the list of later ones is made only for a second.
+  int closeTradeCount_ = 0;
+  KVTCloseTradeDetail firstCloseTrade_{};
+  std::unique_ptr<std::deque<KVTCloseTradeDetail>> laterCloseTrades_;
   std::vector<KVTCombPositionDetailInternal*> combDetails_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/account.h"
 #include "model/model_results.h"
 #include "model/seq_deposit.h"
@@ -287,6 +289,29 @@ TEST(AccountLists, ListOperationsAnswerTheirCodes) {
   EXPECT_EQ(account.addPrePosition(3, &pre), kModelOk);
   EXPECT_EQ(account.getPrePosition(0), &pre);
   EXPECT_EQ(account.getPrePosition(1), nullptr);
+}
+
+TEST(AccountLists, PositionsKeepTheirArrivalOrderThroughRemovals) {
+  KvtAccount account;
+  constexpr int kPositions = 9;
+  KVTPositionInternal positions[kPositions];
+  for (KVTPositionInternal& position : positions) account.addPosition(&position);
+  // Taking out the first, then more than half, then listing again: the rest stay in order
+  // and a returning position goes to the end.
+  account.removePosition(&positions[0]);
+  EXPECT_EQ(account.getPosition(0), positions[1].publicPart());
+  for (const int gone : {2, 3, 5, 6, 8}) account.removePosition(&positions[gone]);
+  account.addPosition(&positions[0]);
+  account.addPosition(&positions[3]);
+  EXPECT_EQ(account.removePosition(&positions[2]), kErrPositionNotListed);
+  EXPECT_EQ(account.addPosition(&positions[4]), kErrPositionListed);
+  std::vector<const KVTPosition*> listed;
+  for (int i = 0; i < account.getPositionCount(); ++i) listed.push_back(account.getPosition(i));
+  const std::vector<const KVTPosition*> expected = {
+      positions[1].publicPart(), positions[4].publicPart(), positions[7].publicPart(),
+      positions[0].publicPart(), positions[3].publicPart()};
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(account.getPosition(static_cast<int>(expected.size())), nullptr);
 }
 
 TEST(AccountLists, MarginTypeComesFromTheSystemFeatures) {

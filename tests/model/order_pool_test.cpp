@@ -28,6 +28,23 @@ TEST(OrderPool, OneChunkOfEachKindLastsUntilItIsUsedUp) {
   EXPECT_EQ(pool.recordChunkCount(), 2u);
 }
 
+TEST(OrderPool, ARecordGivenBackIsReusedBeforeTheChunkGoesOn) {
+  KvtOrderPool pool;
+  ASSERT_EQ(pool.init(), 0);
+  KVTOrderInternal* last = pool.allocateOrderInternal();
+  KVTOrderInternal* middle = pool.allocateOrderInternal();
+  KVTOrderInternal* third = pool.allocateOrderInternal();
+  EXPECT_EQ(pool.freeRecordCount(), KvtOrderPool::kRecordsPerChunk - 3);
+  middle->price = 7;
+  pool.releaseOrderInternal(middle);
+  EXPECT_EQ(pool.freeRecordCount(), KvtOrderPool::kRecordsPerChunk - 2);
+  EXPECT_EQ(pool.allocateOrderInternal(), middle);
+  EXPECT_EQ(+middle->price, 0.0);
+  EXPECT_EQ(pool.allocateOrderInternal(), third - 1);
+  EXPECT_EQ(+(third - 1)->hedgeFlag, 1);
+  EXPECT_EQ(last - 1, middle);
+}
+
 TEST(OrderPool, AReleasedRecordComesBackReset) {
   KvtOrderPool pool;
   pool.init();

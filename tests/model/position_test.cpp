@@ -111,6 +111,29 @@ TEST_F(CombinedPair, DetailsListTheirCombDetailsUntilRemoved) {
   EXPECT_EQ(detail->getCloseTradeDetail(1), nullptr);
 }
 
+TEST(Positions, ADetailListsItsClosingTradesInOrderAndTheirEntriesStayPut) {
+  KVTPositionDetailInternal detail;
+  EXPECT_EQ(detail.closeTradeCount(), 0);
+  EXPECT_EQ(detail.closeTrade(0), nullptr);
+  constexpr int kClosings = 40;
+  KVTTrade closings[kClosings]{};
+  detail.addCloseTrade(&closings[0], 1);
+  const KVTCloseTradeDetail* first = detail.closeTrade(0);
+  detail.addCloseTrade(&closings[1], 2);
+  const KVTCloseTradeDetail* second = detail.closeTrade(1);
+  for (int i = 2; i < kClosings; ++i) detail.addCloseTrade(&closings[i], i + 1);
+  ASSERT_EQ(detail.closeTradeCount(), kClosings);
+  // A reader may hold an entry while later trades are listed.
+  EXPECT_EQ(detail.closeTrade(0), first);
+  EXPECT_EQ(detail.closeTrade(1), second);
+  for (int i = 0; i < kClosings; ++i) {
+    EXPECT_EQ(+detail.closeTrade(i)->trade, &closings[i]);
+    EXPECT_EQ(+detail.closeTrade(i)->volume, static_cast<uint32_t>(i + 1));
+  }
+  EXPECT_EQ(detail.closeTrade(kClosings), nullptr);
+  EXPECT_EQ(detail.closeTrade(-1), nullptr);
+}
+
 TEST(Positions, AResetEmptiesEveryContainerAndKeepsNoStaleLink) {
   Mirror mirror;
   KVTExchangeInternal* exchange = mirror.login({kExchangeShfe});

@@ -1,0 +1,80 @@
+// Members handed out from large chunks. A chunk's members are built when they are first
+// handed out, its last member first, so that a new chunk costs one allocation and not a pause
+// to build (and touch the memory of) thousands of members at once. What comes back is handed
+// out again first, last in first out.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace kvt {
+
+template <class Member>
+class ChunkPool {
+ public:
+  ChunkPool() = default;
+  ~ChunkPool() { clear(); }
+  ChunkPool(const ChunkPool&) = delete;
+  ChunkPool& operator=(const ChunkPool&) = delete;
+
+  /// Adds a chunk of room for `count` members; false when the memory could not be had.
+  bool addChunk(size_t count) {
+    void* room = ::operator new(count * sizeof(Member), kAlignment, std::nothrow);
+    if (room == nullptr) return false;
+    chunks_.push_back({static_cast<Member*>(room), count, count});
+    return true;
+  }
+
+  /// The member given back last; else the last unbuilt member of the newest chunk that has
+  /// one, built now; null when there is neither.
+  Member* take() {
+    if (!givenBack_.empty()) {
+      Member* member = givenBack_.back();
+      givenBack_.pop_back();
+      return member;
+    }
+    for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk) {
+      if (chunk->unbuilt > 0) return std::construct_at(chunk->members + --chunk->unbuilt);
+    }
+    return nullptr;
+  }
+
+  /// Takes `member` back as it is.
+  void giveBack(Member* member) { givenBack_.push_back(member); }
+
+  /// Members that take() can still hand out without a new chunk.
+  size_t freeCount() const {
+    size_t unbuilt = 0;
+    for (const Chunk& chunk : chunks_) unbuilt += chunk.unbuilt;
+    return givenBack_.size() + unbuilt;
+  }
+  size_t chunkCount() const { return chunks_.size(); }
+
+  /// Destroys every member built and frees every chunk; what was handed out is gone with them.
+  void clear() {
+    givenBack_.clear();
+    for (const Chunk& chunk : chunks_) {
+      std::destroy(chunk.members + chunk.unbuilt, chunk.members + chunk.count);
+      ::operator delete(chunk.members, kAlignment);
+    }
+    chunks_.clear();
+  }
+
+ private:
+  static constexpr std::align_val_t kAlignment{alignof(Member)};
+
+  /// Room for `count` members, of which those from `unbuilt` on are built.
+  struct Chunk {
+    Member* members;
+    size_t count;
+    size_t unbuilt;
+  };
+
+  std::vector<Chunk> chunks_;
+  std::deque<Member*> givenBack_;
+};
+
+}  // namespace kvt
