@@ -33,11 +33,15 @@ constexpr int kCutPercent = 12;
 constexpr int kSplitPercent = 12;
 constexpr int kTokenChangePercent = 50;
 constexpr int kCompressPercent = 50;
-constexpr int kReplayCutPercent = 25;
 constexpr uint32_t kMostOverlap = 6;
 constexpr size_t kMostPiece = 48;
 // Stages of a login the trading system answers in turn: login, static, non-static, trade flow.
 constexpr int kLoginStages = 4;
+constexpr int kStaticStage = 1;
+// A login after a cut is cut again at any stage; most first logins are cut in the static
+// records, which later logins do not receive again.
+constexpr SoakDay::LoginCuts kReloginCuts = {25, 0, kLoginStages - 1};
+constexpr SoakDay::LoginCuts kFirstLoginCuts = {75, kStaticStage, kStaticStage};
 
 /// The order status the library reports for each wire status of the stand-in.
 struct StatusRow {
@@ -327,8 +331,8 @@ bool SoakDay::begin() {
   api_.reset(makeKVTApi(path.c_str()));
   if (api_ == nullptr || api_->start(&spi_) != 0) return false;
   if (!spi_.await([&] { return spi_.starts > 0; }, kLimit)) return false;
-  if (api_->login(kAccount, kPassword) != 0) return false;
-  if (!spi_.await([&] { return spi_.readies > 0; }, kLimit)) return false;
+  logInUntilReady(kFirstLoginCuts);
+  if (!spi_.check([&] { return spi_.readies > 0; })) return false;
   for (const standin::TradedInstrument& instrument : market_.records.traded) {
     if (api_->subscribe(api_->getInstrumentByID(instrument.id.c_str())) != 0) return false;
   }
@@ -632,6 +636,10 @@ void SoakDay::settle(const std::function<bool()>& done, const std::function<void
 
 void SoakDay::recover() {
   ++outcome_.recoveries;
+  logInUntilReady(kReloginCuts);
+}
+
+void SoakDay::logInUntilReady(const LoginCuts& cuts) {
   if (options_.faultSeed != 0) {
     if (std::uniform_int_distribution<int>(0, 99)(faults_) < kTokenChangePercent) {
       standIn_.setToken(0, nextToken_++);
@@ -655,8 +663,8 @@ void SoakDay::recover() {
     });
     // A cut while the trading system answers the login: after one of its stages.
     const bool cut = options_.faultSeed != 0 && attempt < 3 &&
-                     std::uniform_int_distribution<int>(0, 99)(faults_) < kReplayCutPercent;
-    const int stage = std::uniform_int_distribution<int>(0, kLoginStages - 1)(faults_);
+                     std::uniform_int_distribution<int>(0, 99)(faults_) < cuts.percent;
+    const int stage = std::uniform_int_distribution<int>(cuts.firstStage, cuts.lastStage)(faults_);
     if (cut) standIn_.holdOutput();
     if (api_->login(kAccount, kPassword) != 0) {
       standIn_.resumeOutput();

@@ -3,10 +3,10 @@
 // model at login and serves the static records it needs (parameters, families, clusters, hedge
 // rules) with futures and options on them. One seed draws the day: orders (opening and closing,
 // buying and selling, priced around a moving price), partial and full fills, cancels and market
-// ticks. A second seed draws
-// the faults: the link cut at a random byte of what the trading system is sending, the private
-// flow replayed with overlap on reconnect, the exchange's token changed at the next login,
-// frames split and released in pieces, and the replay compressed. After a cut the program
+// ticks. A second seed draws the faults: the link cut at a random byte of what the trading
+// system is sending, the private flow replayed with overlap on reconnect, the exchange's token
+// changed at the next login, frames split and released in pieces, and the replay compressed;
+// the first login is cut as well, often while the static records come. After a cut the program
 // waits for the library to reconnect, logs in again, waits for ready and repeats what was
 // refused, as a trading program does.
 //
@@ -117,6 +117,14 @@ class SoakSpi : public KVTSpi {
 /// One day on one market.
 class SoakDay {
  public:
+  /// How often the trading system's answers to a login are cut, and in which of its stages
+  /// (0 login, 1 static records, 2 non-static records, 3 trade flow).
+  struct LoginCuts {
+    int percent;
+    int firstStage;
+    int lastStage;
+  };
+
   SoakDay(const SoakMarket& market, SoakOptions options);
   ~SoakDay();
 
@@ -150,6 +158,10 @@ class SoakDay {
   void settle(const std::function<bool()>& done, const std::function<void()>& resend = {});
   /// Waits for the reconnect, logs in again and waits for ready, with the faults of a login.
   void recover();
+  /// Logs in until the library is ready; with faults, the next login's token and replay are
+  /// drawn, and the trading system's answer is cut at a random byte of one of its stages as
+  /// `cuts` says.
+  void logInUntilReady(const LoginCuts& cuts);
   bool down() const;  // under the callback lock
 
   /// What the fault seed draws for the next action, and its bytes held back.
