@@ -678,6 +678,7 @@ void SoakDay::logInUntilReady(const LoginCuts& cuts) {
       }
       standIn_.await([&] { return standIn_.heldOutput() > 0 || !standIn_.linked(); });
       cutAtRandomByte();
+      if (stage == kStaticStage && readies == 0) ++outcome_.staticCuts;
     }
     if (!spi_.await([&] { return spi_.readies > readies || spi_.stops > stops; }, kLimit)) {
       ADD_FAILURE() << where() << ": not ready after a login";

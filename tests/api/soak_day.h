@@ -61,6 +61,7 @@ using DayEnd = std::map<std::string, double>;
 struct SoakOutcome {
   DayEnd end;
   int cuts = 0;                           // links cut by the trading system
+  int staticCuts = 0;                     // of them, while the first static records came
   int recoveries = 0;                     // logins after a cut
   int trades = 0;                         // trades the trading system made
   int refusals = 0;                       // requests the library refused and the program repeated
