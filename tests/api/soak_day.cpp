@@ -38,10 +38,10 @@ constexpr size_t kMostPiece = 48;
 // Stages of a login the trading system answers in turn: login, static, non-static, trade flow.
 constexpr int kLoginStages = 4;
 constexpr int kStaticStage = 1;
-// A login after a cut is cut again at any stage; most first logins are cut in the static
+// A login after a cut is cut again at any stage; the first logins are cut in the static
 // records, which later logins do not receive again.
 constexpr SoakDay::LoginCuts kReloginCuts = {25, 0, kLoginStages - 1};
-constexpr SoakDay::LoginCuts kFirstLoginCuts = {75, kStaticStage, kStaticStage};
+constexpr SoakDay::LoginCuts kFirstLoginCuts = {100, kStaticStage, kStaticStage};
 
 /// The order status the library reports for each wire status of the stand-in.
 struct StatusRow {
@@ -295,9 +295,8 @@ SoakDay::SoakDay(const SoakMarket& market, SoakOptions options)
   for (const standin::TradedInstrument& traded : market.records.traded) {
     last_.push_back(traded.price);
     for (const FtdPreInstrument& instrument : market.records.instruments) {
-      if (standin::textOf(instrument.instrumentID) == traded.id) {
-        indexes_.push_back(instrument.instrumentIndex);
-      }
+      const uint32_t index = instrument.instrumentIndex;  // a packed member, by value
+      if (standin::textOf(instrument.instrumentID) == traded.id) indexes_.push_back(index);
     }
   }
   held_.resize(last_.size());

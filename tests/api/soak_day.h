@@ -6,7 +6,7 @@
 // ticks. A second seed draws the faults: the link cut at a random byte of what the trading
 // system is sending, the private flow replayed with overlap on reconnect, the exchange's token
 // changed at the next login, frames split and released in pieces, and the replay compressed;
-// the first login is cut as well, often while the static records come. After a cut the program
+// the first logins are cut as well, while the static records come. After a cut the program
 // waits for the library to reconnect, logs in again, waits for ready and repeats what was
 // refused, as a trading program does.
 //
@@ -61,7 +61,7 @@ using DayEnd = std::map<std::string, double>;
 struct SoakOutcome {
   DayEnd end;
   int cuts = 0;                           // links cut by the trading system
-  int staticCuts = 0;                     // of them, while the first static records came
+  int staticCuts = 0;                     // of them, in the static records of a first login
   int recoveries = 0;                     // logins after a cut
   int trades = 0;                         // trades the trading system made
   int refusals = 0;                       // requests the library refused and the program repeated

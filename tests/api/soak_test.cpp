@@ -85,8 +85,8 @@ TEST_P(Soak, ADayWithFaultsEndsAsTheSameDayWithout) {
     staticCuts += faulted.staticCuts;
     recoveries += faulted.recoveries;
   }
-  std::printf("soak %s: %u seeds, %d cuts (%d in the static records), %d recoveries\n", market.name,
-              seeds, cuts, staticCuts, recoveries);
+  std::printf("soak %s: %u seeds, %d cuts (%d in the first static records), %d recoveries\n",
+              market.name, seeds, cuts, staticCuts, recoveries);
   EXPECT_GT(cuts, 0);
 }
 
