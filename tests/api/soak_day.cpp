@@ -9,13 +9,17 @@
 #include <sstream>
 
 #include "foundation/task_service.h"
+#include "model/exchange.h"
+#include "model/exchange_code.h"
+#include "model/instrument.h"
+#include "model/public_part.h"
+#include "model/totals.h"
 #include "protocol/trade_session_fixture.h"
 
 namespace kvt::soak {
 
 namespace {
 
-using standin::InstrumentTerms;
 using standin::StandInOrder;
 
 constexpr std::chrono::milliseconds kLimit{10'000};
@@ -29,11 +33,15 @@ constexpr int kCutPercent = 12;
 constexpr int kSplitPercent = 12;
 constexpr int kTokenChangePercent = 50;
 constexpr int kCompressPercent = 50;
-constexpr int kReplayCutPercent = 25;
 constexpr uint32_t kMostOverlap = 6;
 constexpr size_t kMostPiece = 48;
 // Stages of a login the trading system answers in turn: login, static, non-static, trade flow.
 constexpr int kLoginStages = 4;
+constexpr int kStaticStage = 1;
+// A login after a cut is cut again at any stage; the first logins are cut in the static
+// records, which later logins do not receive again.
+constexpr SoakDay::LoginCuts kReloginCuts = {25, 0, kLoginStages - 1};
+constexpr SoakDay::LoginCuts kFirstLoginCuts = {100, kStaticStage, kStaticStage};
 
 /// The order status the library reports for each wire status of the stand-in.
 struct StatusRow {
@@ -89,39 +97,81 @@ void addFigures(DayEnd& end, const std::string& prefix, const Record& record,
   }
 }
 
+/// The money an instrument's or an exchange's totals hold.
+void addTotals(DayEnd& end, const std::string& prefix, const Totals& totals) {
+  constexpr std::pair<const char*, double Totals::*> kMoney[] = {
+      {"chargedMargin", &Totals::chargedMargin},
+      {"longMargin", &Totals::longMargin},
+      {"shortMargin", &Totals::shortMargin},
+      {"frozenMargin", &Totals::frozenMargin},
+      {"longFrozenMargin", &Totals::longFrozenMargin},
+      {"shortFrozenMargin", &Totals::shortFrozenMargin},
+      {"commission", &Totals::commission},
+      {"frozenCommission", &Totals::frozenCommission},
+      {"premium", &Totals::premium},
+      {"frozenPremium", &Totals::frozenPremium},
+      {"closeProfit", &Totals::closeProfit},
+  };
+  for (const auto& [name, member] : kMoney) end[prefix + "totals." + name] = totals.*member;
+}
+
+/// The hedge index of the day's orders.
+constexpr uint8_t kSpeculation = *hedgeIndexOf(standin::kHedgeSpeculation);
+
 }  // namespace
 
 const std::vector<SoakMarket>& soakMarkets() {
-  using standin::kExchangeCffex;
-  using standin::kExchangeCzce;
-  using standin::kExchangeDce;
   using standin::kExchangeGfex;
-  using standin::kExchangeShfe;
+  // Portfolio models charge this share of what they work out.
+  constexpr double kPortfolioRatio = 1.1;
+  constexpr double kWholeRatio = 1;
+  // Combination-margin types the trading system announces: SHFE's SPMM-normal (1, 4) and SPMM
+  // (3), CFFEX's RCAMS (2) and DCE's rule model (4). CZCE's SPBM needs only the parameters that
+  // any announced type brings.
+  constexpr uint8_t kSingleSide = 0;
+  constexpr uint8_t kSpmmNormal1 = 1;
+  constexpr uint8_t kRcams = 2;
+  constexpr uint8_t kSpmm = 3;
+  constexpr uint8_t kSpmmNormal4 = 4;
+  constexpr uint8_t kDceRule = 4;
+  constexpr uint8_t kParametersOnly = kSpmm;
+  // The exchanges' price types of options margin: the greater of last and pre-settlement
+  // price, the pre-settlement price, the trade or order price.
+  constexpr uint8_t kGreaterPrice = 0;
+  constexpr uint8_t kPreSettlementPrice = 1;
+  constexpr uint8_t kTradePrice = 2;
+  // DCE's rule parameters by hedge rules across families; CZCE's blocks by the full
+  // requirement.
+  constexpr uint8_t kAcrossFamilies = 1;
+  constexpr uint8_t kFullRequirement = 1;
+  constexpr uint8_t kNoParameters = 0;
   static const std::vector<SoakMarket> markets = {
-      {"shfe_single_side",
-       {{kExchangeShfe, 101, "cu2606", "cu", 10, 5, 70'000},
-        {kExchangeShfe, 102, "cu2607", "cu", 10, 5, 70'100}},
-       ratioOf(0.1, 0.12, 2, 3, 4, 0.0001),
+      {"shfe_single_side", standin::shfeCopperDay(kGreaterPrice), kSingleSide, kWholeRatio,
        KVT_OFFSET_FLAG_CLOSE_TODAY},
-      {"cffex_single_side",
-       {{kExchangeCffex, 501, "IF2606", "IF", 0.2, 300, 3'900},
-        {kExchangeCffex, 502, "IF2609", "IF", 0.2, 300, 3'910}},
-       ratioOf(0.12, 0.12, 0, 0, 0, 0.000023),
+      {"shfe_spmm", standin::shfeCopperDay(kTradePrice, kSpmm), kSpmm, kPortfolioRatio,
+       KVT_OFFSET_FLAG_CLOSE_TODAY},
+      {"shfe_spmm_normal_1", standin::shfeCopperDay(kPreSettlementPrice, kSpmmNormal1),
+       kSpmmNormal1, kPortfolioRatio, KVT_OFFSET_FLAG_CLOSE_TODAY},
+      {"shfe_spmm_normal_4", standin::shfeCopperDay(kGreaterPrice, kSpmmNormal4), kSpmmNormal4,
+       kPortfolioRatio, KVT_OFFSET_FLAG_CLOSE_TODAY},
+      {"cffex_single_side", standin::cffexIndexDay(kGreaterPrice), kSingleSide, kWholeRatio,
+       KVT_OFFSET_FLAG_CLOSE},
+      {"cffex_rcams", standin::cffexIndexDay(kTradePrice), kRcams, kPortfolioRatio,
        KVT_OFFSET_FLAG_CLOSE},
       {"gfex",
-       {{kExchangeGfex, 601, "si2606", "si", 5, 5, 12'000},
-        {kExchangeGfex, 602, "si2607", "si", 5, 5, 12'100}},
-       ratioOf(0.09, 0.09, 3, 3, 1.5, 0),
+       standin::futuresDay({{kExchangeGfex, 601, "si2606", "si", 5, 5, 12'000},
+                            {kExchangeGfex, 602, "si2607", "si", 5, 5, 12'100}},
+                           ratioOf(0.09, 0.09, 3, 3, 1.5, 0)),
+       kSingleSide, kWholeRatio, KVT_OFFSET_FLAG_CLOSE},
+      {"dce_single_side", standin::dceSoybeanDay(kGreaterPrice), kSingleSide, kWholeRatio,
        KVT_OFFSET_FLAG_CLOSE},
-      {"dce_single_side",
-       {{kExchangeDce, 301, "m2609", "m", 1, 10, 3'000},
-        {kExchangeDce, 302, "m2701", "m", 1, 10, 3'050}},
-       ratioOf(0.08, 0.08, 1.5, 1.5, 1.5, 0),
+      {"dce_dsm", standin::dceSoybeanDay(kPreSettlementPrice, kNoParameters), kDceRule,
+       kPortfolioRatio, KVT_OFFSET_FLAG_CLOSE},
+      {"dce_rule", standin::dceSoybeanDay(kGreaterPrice, kAcrossFamilies), kDceRule,
+       kPortfolioRatio, KVT_OFFSET_FLAG_CLOSE},
+      {"czce_single_side", standin::czceSoftsDay(kFullRequirement), kSingleSide, kWholeRatio,
        KVT_OFFSET_FLAG_CLOSE},
-      {"czce_single_side",
-       {{kExchangeCzce, 401, "SR609", "SR", 1, 10, 6'000},
-        {kExchangeCzce, 402, "SR701", "SR", 1, 10, 6'040}},
-       ratioOf(0.07, 0.07, 3, 3, 0, 0),
+      {"czce_spbm", standin::czceSoftsDay(kFullRequirement), kParametersOnly, kPortfolioRatio,
        KVT_OFFSET_FLAG_CLOSE},
   };
   return markets;
@@ -223,15 +273,33 @@ bool SoakSpi::check(const std::function<bool()>& condition) {
 
 // --- The day ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr double kPreBalance = 10'000'000.0;
+
+standin::TradingDay dayOf(const SoakMarket& market) {
+  standin::TradingDay day =
+      standin::TradingDay::underModel(market.records, market.combMarginType, kPreBalance);
+  day.investorFeatures.portfolioMarginRatio = market.portfolioMarginRatio;
+  return day;
+}
+
+}  // namespace
+
 SoakDay::SoakDay(const SoakMarket& market, SoakOptions options)
     : market_(market),
       options_(options),
       day_(options.daySeed),
       faults_(options.faultSeed),
-      standIn_(
-          standin::TradingDay::singleExchange(market.instruments, market.ratio, 10'000'000.0)) {
-  for (const InstrumentTerms& terms : market.instruments) last_.push_back(terms.preSettlementPrice);
-  held_.resize(market.instruments.size());
+      standIn_(dayOf(market)) {
+  for (const standin::TradedInstrument& traded : market.records.traded) {
+    last_.push_back(traded.price);
+    for (const FtdPreInstrument& instrument : market.records.instruments) {
+      const uint32_t index = instrument.instrumentIndex;  // a packed member, by value
+      if (standin::textOf(instrument.instrumentID) == traded.id) indexes_.push_back(index);
+    }
+  }
+  held_.resize(last_.size());
 }
 
 SoakDay::~SoakDay() {
@@ -262,20 +330,37 @@ bool SoakDay::begin() {
   api_.reset(makeKVTApi(path.c_str()));
   if (api_ == nullptr || api_->start(&spi_) != 0) return false;
   if (!spi_.await([&] { return spi_.starts > 0; }, kLimit)) return false;
-  if (api_->login(kAccount, kPassword) != 0) return false;
-  if (!spi_.await([&] { return spi_.readies > 0; }, kLimit)) return false;
-  for (const InstrumentTerms& terms : market_.instruments) {
-    if (api_->subscribe(api_->getInstrumentByID(terms.id.c_str())) != 0) return false;
+  logInUntilReady(kFirstLoginCuts);
+  if (!spi_.check([&] { return spi_.readies > 0; })) return false;
+  for (const standin::TradedInstrument& instrument : market_.records.traded) {
+    if (api_->subscribe(api_->getInstrumentByID(instrument.id.c_str())) != 0) return false;
   }
   spi_.check([&] {
     stopsAtReady_ = spi_.stops;
     return true;
   });
+  expectModelInPlace();
   return true;
 }
 
+void SoakDay::expectModelInPlace() {
+  const KVTAccount* account = api_->getAccount();
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->getMarginType(), market_.combMarginType) << where();
+  // The parameters come with an announced model only.
+  const size_t sent = market_.combMarginType != 0 ? market_.records.parameters.size() : 0;
+  size_t arrived = 0;
+  for (const standin::TradedInstrument& traded : market_.records.traded) {
+    const auto* instrument =
+        internalOf<KVTInstrumentInternal>(api_->getInstrumentByID(traded.id.c_str()));
+    ASSERT_NE(instrument, nullptr) << where() << ": " << traded.id;
+    if (instrument->combMarginParams[kSpeculation].ruleFlag != 0) ++arrived;
+  }
+  EXPECT_EQ(arrived, sent) << where() << ": instruments with their parameter";
+}
+
 SoakOutcome SoakDay::run() {
-  if (!begin()) {
+  if (!begin() || ::testing::Test::HasFatalFailure()) {
     ADD_FAILURE() << where() << ": the day did not start";
     return outcome_;
   }
@@ -283,6 +368,7 @@ SoakOutcome SoakDay::run() {
     step();
   }
   closingTicks();
+  expectModelInPlace();  // after every login the day had
   outcome_.end = end_;
   spi_.check([&] {
     outcome_.tradeCallbacks = spi_.tradeCalls;
@@ -301,7 +387,7 @@ void SoakDay::step() {
     cancelOne();
   } else {
     const size_t i = std::uniform_int_distribution<size_t>(0, last_.size() - 1)(day_);
-    const double tickSize = market_.instruments[i].priceTick;
+    const double tickSize = traded(i).tick;
     const int ticks = std::uniform_int_distribution<int>(-2, 2)(day_);
     last_[i] = std::max(tickSize, last_[i] + ticks * tickSize);
     tick(i, last_[i]);
@@ -351,7 +437,7 @@ void SoakDay::insert() {
   const bool open = room <= 0 || std::bernoulli_distribution(0.5)(day_);
   const int32_t most = open ? kMaxVolume : std::min(room, kMaxVolume);
   const auto volume = std::uniform_int_distribution<int32_t>(1, most)(day_);
-  const double tickSize = market_.instruments[i].priceTick;
+  const double tickSize = traded(i).tick;
   const int ticks = std::uniform_int_distribution<int>(-3, 3)(day_);
   const double price = std::max(tickSize, last_[i] + ticks * tickSize);
   const int localID = nextLocalID_++;
@@ -366,7 +452,7 @@ void SoakDay::insert() {
     order.orderType = KVT_ORDER_TYPE_LIMIT;
     order.price = price;
     order.volume = static_cast<uint32_t>(volume);
-    order.instrument = api_->getInstrumentByID(market_.instruments[i].id.c_str());
+    order.instrument = api_->getInstrumentByID(traded(i).id.c_str());
     return api_->insertOrder(order);
   };
   const auto taken = [&] { return standIn_.orderOf(static_cast<uint32_t>(localID)).has_value(); };
@@ -433,8 +519,8 @@ void SoakDay::cancelOne() {
 }
 
 void SoakDay::tick(size_t instrument, double price) {
-  const InstrumentTerms& terms = market_.instruments[instrument];
-  standIn_.setPrice(terms.index, price);
+  const standin::TradedInstrument& terms = traded(instrument);
+  standIn_.setPrice(indexes_[instrument], price);
   doing_ = "tick " + terms.id;
   int before = 0;
   spi_.check([&] {
@@ -442,8 +528,8 @@ void SoakDay::tick(size_t instrument, double price) {
     return true;
   });
   const auto request = [&] {
-    return api_->updateBook(api_->getInstrumentByID(terms.id.c_str()), price,
-                            price - terms.priceTick, 1, price + terms.priceTick, 1);
+    return api_->updateBook(api_->getInstrumentByID(terms.id.c_str()), price, price - terms.tick, 1,
+                            price + terms.tick, 1);
   };
   const Fault fault = drawFault();
   holdFor(fault);
@@ -457,7 +543,7 @@ void SoakDay::closingTicks() {
   options_.faultSeed = 0;  // the same close for every day
   for (size_t i = 0; i < last_.size(); ++i) {
     if (i + 1 == last_.size()) {
-      spi_.takeAt(market_.instruments[i].id, last_[i], [this] { end_ = takeEnd(); });
+      spi_.takeAt(traded(i).id, last_[i], [this] { end_ = takeEnd(); });
     }
     tick(i, last_[i]);
   }
@@ -549,6 +635,10 @@ void SoakDay::settle(const std::function<bool()>& done, const std::function<void
 
 void SoakDay::recover() {
   ++outcome_.recoveries;
+  logInUntilReady(kReloginCuts);
+}
+
+void SoakDay::logInUntilReady(const LoginCuts& cuts) {
   if (options_.faultSeed != 0) {
     if (std::uniform_int_distribution<int>(0, 99)(faults_) < kTokenChangePercent) {
       standIn_.setToken(0, nextToken_++);
@@ -572,8 +662,8 @@ void SoakDay::recover() {
     });
     // A cut while the trading system answers the login: after one of its stages.
     const bool cut = options_.faultSeed != 0 && attempt < 3 &&
-                     std::uniform_int_distribution<int>(0, 99)(faults_) < kReplayCutPercent;
-    const int stage = std::uniform_int_distribution<int>(0, kLoginStages - 1)(faults_);
+                     std::uniform_int_distribution<int>(0, 99)(faults_) < cuts.percent;
+    const int stage = std::uniform_int_distribution<int>(cuts.firstStage, cuts.lastStage)(faults_);
     if (cut) standIn_.holdOutput();
     if (api_->login(kAccount, kPassword) != 0) {
       standIn_.resumeOutput();
@@ -587,6 +677,7 @@ void SoakDay::recover() {
       }
       standIn_.await([&] { return standIn_.heldOutput() > 0 || !standIn_.linked(); });
       cutAtRandomByte();
+      if (stage == kStaticStage && readies == 0) ++outcome_.staticCuts;
     }
     if (!spi_.await([&] { return spi_.readies > readies || spi_.stops > stops; }, kLimit)) {
       ADD_FAILURE() << where() << ": not ready after a login";
@@ -625,9 +716,10 @@ DayEnd SoakDay::takeEnd() {
                 {"positionProfit", offsetof(KVTAccount, positionProfit)},
                 {"closeProfit", offsetof(KVTAccount, closeProfit)}});
   }
-  for (const InstrumentTerms& terms : market_.instruments) {
+  for (const standin::TradedInstrument& terms : market_.records.traded) {
     const KVTInstrument* instrument = api_->getInstrumentByID(terms.id.c_str());
     if (instrument == nullptr) continue;
+    addTotals(end, terms.id + ".", internalOf<KVTInstrumentInternal>(instrument)->totals);
     for (const auto& [side, position] : {std::pair{".long.", instrument->getLongPosition()},
                                          std::pair{".short.", instrument->getShortPosition()}}) {
       if (position == nullptr) continue;
@@ -645,6 +737,14 @@ DayEnd SoakDay::takeEnd() {
                   {"positionCost", offsetof(KVTPosition, positionCost)},
                   {"positionProfit", offsetof(KVTPosition, positionProfit)},
                   {"closeProfit", offsetof(KVTPosition, closeProfit)}});
+    }
+  }
+  if (!market_.records.traded.empty()) {
+    const KVTInstrument* instrument =
+        api_->getInstrumentByID(market_.records.traded.front().id.c_str());
+    if (instrument != nullptr && instrument->getExchange() != nullptr) {
+      addTotals(end, "exchange.",
+                internalOf<KVTExchangeInternal>(instrument->getExchange())->totals);
     }
   }
   KVTOrderFilter orderFilter{};

@@ -1,15 +1,19 @@
 // A seeded trading day through the public API against the stand-in trading system, with faults
-// on the link. One seed draws the day: orders (opening and closing, buying and selling, priced
-// around a moving price), partial and full fills, cancels and market ticks. A second seed draws
-// the faults: the link cut at a random byte of what the trading system is sending, the private
-// flow replayed with overlap on reconnect, the exchange's token changed at the next login,
-// frames split and released in pieces, and the replay compressed. After a cut the program
+// on the link, on one exchange under one of its margin models: the trading system announces the
+// model at login and serves the static records it needs (parameters, families, clusters, hedge
+// rules) with futures and options on them. One seed draws the day: orders (opening and closing,
+// buying and selling, priced around a moving price), partial and full fills, cancels and market
+// ticks. A second seed draws the faults: the link cut at a random byte of what the trading
+// system is sending, the private flow replayed with overlap on reconnect, the exchange's token
+// changed at the next login, frames split and released in pieces, and the replay compressed;
+// the first logins are cut as well, while the static records come. After a cut the program
 // waits for the library to reconnect, logs in again, waits for ready and repeats what was
 // refused, as a trading program does.
 //
-// The day ends with the same closing ticks, and its end (orders, trades, positions and funds)
-// is taken on the network thread inside the last tick's book update, so that it can be
-// compared with the same day run without faults.
+// The day ends with the same closing ticks, and its end (orders, trades, positions, the money
+// totals of every instrument and of the exchange, and the funds) is taken on the network thread
+// inside the last tick's book update, so that it can be compared with the same day run without
+// faults.
 #pragma once
 
 #include <kvt/kvt_api.h>
@@ -25,20 +29,23 @@
 #include <string>
 #include <vector>
 
+#include "support/margin_model_days.h"
 #include "support/trading_day.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::soak {
 
-/// One exchange and margin model the day is run on: its instruments and their ratios.
+/// One exchange and margin model the day is run on: the exchange's static records, and the
+/// combination-margin type and portfolio margin ratio the trading system announces at login.
 struct SoakMarket {
   const char* name;
-  std::vector<standin::InstrumentTerms> instruments;
-  FtdInstrumentRatio ratio;
+  standin::ModelDay records;
+  uint8_t combMarginType;  // 0: none, the single-side model
+  double portfolioMarginRatio;
   uint8_t closeOffset;  // the offset flag of closing orders (a KVTOffsetFlag)
 };
 
-/// The markets whose calculators the library has.
+/// Each margin model of each exchange whose calculators the library has.
 const std::vector<SoakMarket>& soakMarkets();
 
 struct SoakOptions {
@@ -54,6 +61,7 @@ using DayEnd = std::map<std::string, double>;
 struct SoakOutcome {
   DayEnd end;
   int cuts = 0;                           // links cut by the trading system
+  int staticCuts = 0;                     // of them, in the static records of a first login
   int recoveries = 0;                     // logins after a cut
   int trades = 0;                         // trades the trading system made
   int refusals = 0;                       // requests the library refused and the program repeated
@@ -110,6 +118,14 @@ class SoakSpi : public KVTSpi {
 /// One day on one market.
 class SoakDay {
  public:
+  /// How often the trading system's answers to a login are cut, and in which of its stages
+  /// (0 login, 1 static records, 2 non-static records, 3 trade flow).
+  struct LoginCuts {
+    int percent;
+    int firstStage;
+    int lastStage;
+  };
+
   SoakDay(const SoakMarket& market, SoakOptions options);
   ~SoakDay();
 
@@ -143,6 +159,10 @@ class SoakDay {
   void settle(const std::function<bool()>& done, const std::function<void()>& resend = {});
   /// Waits for the reconnect, logs in again and waits for ready, with the faults of a login.
   void recover();
+  /// Logs in until the library is ready; with faults, the next login's token and replay are
+  /// drawn, and the trading system's answer is cut at a random byte of one of its stages as
+  /// `cuts` says.
+  void logInUntilReady(const LoginCuts& cuts);
   bool down() const;  // under the callback lock
 
   /// What the fault seed draws for the next action, and its bytes held back.
@@ -161,7 +181,14 @@ class SoakDay {
   bool converged(int localID) const;
   int32_t closable(size_t instrument, bool longSide) const;
   std::string where() const;
+  /// Every parameter the trading system sent for the announced model has reached its
+  /// instrument.
+  void expectModelInPlace();
   DayEnd takeEnd();
+
+  const standin::TradedInstrument& traded(size_t instrument) const {
+    return market_.records.traded[instrument];
+  }
 
   const SoakMarket& market_;
   SoakOptions options_;
@@ -170,7 +197,7 @@ class SoakDay {
   standin::TradingSystemStandIn standIn_;
   SoakSpi spi_;
   std::unique_ptr<KVTApi> api_;
-  std::vector<const KVTInstrument*> instruments_;
+  std::vector<uint32_t> indexes_;  // the trading system's index of each traded instrument
   std::vector<double> last_;
   std::vector<Held> held_;
   std::vector<Resting> resting_;

@@ -61,6 +61,7 @@ TEST_P(Soak, ADayWithFaultsEndsAsTheSameDayWithout) {
   const SoakMarket& market = GetParam();
   const uint32_t seeds = seedCount();
   int cuts = 0;
+  int staticCuts = 0;
   int recoveries = 0;
   for (uint32_t seed = 1; seed <= seeds && !HasFailure(); ++seed) {
     const std::string label = std::string(market.name) + ", seed " + std::to_string(seed);
@@ -81,9 +82,11 @@ TEST_P(Soak, ADayWithFaultsEndsAsTheSameDayWithout) {
     expectEveryTradeOnce(clean, label + " without faults");
     expectEveryTradeOnce(faulted, label + " with faults");
     cuts += faulted.cuts;
+    staticCuts += faulted.staticCuts;
     recoveries += faulted.recoveries;
   }
-  std::printf("soak %s: %u seeds, %d cuts, %d recoveries\n", market.name, seeds, cuts, recoveries);
+  std::printf("soak %s: %u seeds, %d cuts (%d in the first static records), %d recoveries\n",
+              market.name, seeds, cuts, staticCuts, recoveries);
   EXPECT_GT(cuts, 0);
 }
 
