@@ -120,4 +120,9 @@ class KvtOrderHandle {
   std::atomic<KVTOrderInternal*> record_{nullptr};
 };
 
+/// The record a handle points at; null for no handle or a handle without a record.
+inline KVTOrderInternal* recordOf(const KvtOrderHandle* handle) {
+  return handle == nullptr ? nullptr : handle->record();
+}
+
 }  // namespace kvt

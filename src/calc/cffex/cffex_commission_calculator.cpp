@@ -9,14 +9,6 @@
 #include "model/trade.h"
 
 namespace kvt {
-namespace {
-
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
-}  // namespace
-
 int32_t KvtCffexCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
                                                 uint32_t tradeVolume) {
   // Opens freeze at the close rates too.

@@ -7,14 +7,6 @@
 #include "model/trade.h"
 
 namespace kvt {
-namespace {
-
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
-}  // namespace
-
 KvtCffexMoneyCalculator::KvtCffexMoneyCalculator(KvtModelContext* context)
     : KvtMarginPremiumFront(context) {
   enableRcams(sessionAnnouncesRcams(context));

@@ -20,10 +20,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// The by-money ratio of a side for a hedge flag; 0 for a flag without ratios.
 double ratioOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag, Side side) {
   if (hedgeFlag >= kHedgeIndexCount) return 0;

@@ -15,10 +15,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// The family's counters of short options of the instrument's kind. None for futures, for an
 /// option that is neither call nor put, and for a product without a family.
 struct ShortOptionsCounters {

@@ -20,10 +20,6 @@ constexpr int32_t kErrNoInstrument = -23001;
 /// Options under SPBM are never re-priced; the block of this hedge flag says whether they are.
 constexpr uint8_t kRepricingHedgeFlag = 1;
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 KVTOrderInternal* orderOf(const KVTTradeInternal* trade) {
   return trade == nullptr ? nullptr : recordOf(trade->orderHandle());
 }

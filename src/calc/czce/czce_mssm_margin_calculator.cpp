@@ -19,10 +19,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 double multipleOf(const KVTInstrumentInternal& instrument) {
   return double(instrument.volumeMultiple);
 }

@@ -21,10 +21,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 KvtCzceSpbmAccumulator* spbmOf(const AccumulatorSlot& slot) {
   if (slot.kind != kExchangeCzce) return nullptr;
   return dynamic_cast<KvtCzceSpbmAccumulator*>(slot.object.get());

@@ -51,10 +51,6 @@ struct KvtDceRuleMarginCalculator::Scope {
 
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// Volumes are unsigned counters that wrap; the rule model reads them signed.
 double signedLots(uint32_t counter) {
   return static_cast<int32_t>(counter);

@@ -24,10 +24,6 @@ constexpr SingleSideRules kGfexRules{
     .warnsExerciseRelease = false,
 };
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 }  // namespace
 
 KvtGfexMoneyCalculator::KvtGfexMoneyCalculator(KvtModelContext* context)

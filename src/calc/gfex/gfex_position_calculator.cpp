@@ -14,10 +14,6 @@ namespace {
 /// A trade whose direction is neither buy nor sell.
 constexpr int32_t kErrTradeSideless = -2;
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// A release passes the negated volume to its freeze: wrap-around, as every volume here.
 constexpr uint32_t negated(uint32_t volume) {
   return 0u - volume;

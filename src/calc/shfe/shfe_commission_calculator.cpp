@@ -8,14 +8,6 @@
 #include "model/trade.h"
 
 namespace kvt {
-namespace {
-
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
-}  // namespace
-
 int32_t KvtShfeCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
                                                uint32_t tradeVolume) {
   // Closes freeze at the open rates too.

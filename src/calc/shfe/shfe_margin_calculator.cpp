@@ -16,10 +16,6 @@ namespace {
 /// Events of options re-pricing are valued by the speculation parameter.
 constexpr uint8_t kRepricingHedgeFlag = 1;
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 }  // namespace
 
 KvtShfeMarginCalculator::KvtShfeMarginCalculator() {

@@ -10,10 +10,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// Releases reach the margin front only while the order's margin is frozen and not released.
 bool marginMayRelease(const KVTOrderInternal* order) {
   return order != nullptr && mayRelease(order->calcFlags, kMarginBits);

@@ -15,10 +15,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// Margin records are booked on the product and both positions; an instrument without them
 /// books nothing.
 bool linkedForMargin(const KVTInstrumentInternal* instrument) {

@@ -13,10 +13,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 KVTOrderInternal* orderOf(const KVTTradeInternal& trade) {
   return recordOf(trade.orderHandle());
 }

@@ -21,10 +21,6 @@ constexpr const char* kTag = "[spmm] ";
 constexpr uint8_t kSpeculation = 1;
 constexpr int32_t kErrDirectionInvalid = -2;
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 bool hasInstrument(const KVTInstrumentInternal* instrument) {
   if (instrument != nullptr) return true;
   KVT_LOG_ERROR("order instrument invalid.");

@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kTag = "[spmm-normal] ";
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 /// The account the amounts go to, and the positions the options formulas read; none, with
 /// an error line, when a link is missing.
 KvtAccount* accountFor(const KVTInstrumentInternal* instrument) {

@@ -13,10 +13,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 const KVTInstrumentInternal* leftInstrumentOf(const KVTCombPositionDetailInternal* detail) {
   const KVTPositionDetailInternal* leg = detail == nullptr ? nullptr : detail->leftDetail;
   return leg == nullptr || leg->position == nullptr ? nullptr : leg->position->instrument;

@@ -6,10 +6,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 bool chargedWithoutOffsets(const KVTOrderInternal& order) {
   return order.instrumentRecord != nullptr &&
          isNoOffsetInstrument(*order.instrumentRecord, order.hedgeFlag);

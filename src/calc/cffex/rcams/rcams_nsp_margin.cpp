@@ -12,10 +12,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 bool isExercise(const KVTOrderInternal& order) {
   return order.orderFlag == kOrderFlagExercise;
 }

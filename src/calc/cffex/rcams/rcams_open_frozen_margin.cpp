@@ -10,10 +10,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 KvtRcamsAccumulator* familySumsOrLog(const KVTInstrumentInternal& instrument) {
   KvtRcamsAccumulator* sums = rcamsFamilySumsOf(familyOf(instrument));
   if (sums == nullptr) {

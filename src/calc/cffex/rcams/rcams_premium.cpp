@@ -11,10 +11,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* recordOf(KvtOrderHandle* order) {
-  return order == nullptr ? nullptr : order->record();
-}
-
 bool tradesOptions(const KVTInstrumentInternal* instrument) {
   return instrument != nullptr && classOf(*instrument) == InstrumentClass::kOptions;
 }
