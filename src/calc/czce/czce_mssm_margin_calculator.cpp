@@ -23,19 +23,6 @@ double multipleOf(const KVTInstrumentInternal& instrument) {
   return double(instrument.volumeMultiple);
 }
 
-/// Margin is booked on the product's levels and both positions; an instrument without them
-/// books nothing.
-bool linkedForMargin(const KVTInstrumentInternal* instrument) {
-  if (instrument == nullptr) {
-    KVT_LOG_ERROR("order instrument invalid.");
-    return false;
-  }
-  if (canBookPerInstrument(*instrument)) return true;
-  KVT_LOG_ERROR("margin not booked, instrument %s has no product or position.",
-                instrument->instrumentID);
-  return false;
-}
-
 /// Only calls and puts are exercised.
 bool hasOptionsType(const KVTInstrumentInternal& instrument) {
   const uint8_t type = instrument.optionsType;
@@ -57,31 +44,6 @@ double exerciseMarginOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFl
   return amount * (account == nullptr ? 1.0 : account->portfolioMarginRatio);
 }
 
-void logUnbookedEvent(OrderEvent event, unsigned productClass) {
-  switch (event) {
-    case OrderEvent::kFreeze:
-      KVT_LOG_ERROR("freeze margin by order failed, order content error: product class unknown: %u",
-                    productClass);
-      return;
-    case OrderEvent::kRelease:
-      KVT_LOG_ERROR(
-          "unfreeze margin by order failed, order content error: product class unknown: %u",
-          productClass);
-      return;
-    case OrderEvent::kReleaseRemain:
-      KVT_LOG_ERROR(
-          "unfreeze remaining frozen margin by order failed, order instrument product class "
-          "invalid: %u",
-          productClass);
-      return;
-    case OrderEvent::kReleaseTrade:
-      KVT_LOG_ERROR(
-          "unfreeze frozen margin by order failed, order instrument product class invalid: %u.",
-          productClass);
-      return;
-  }
-}
-
 }  // namespace
 
 int32_t KvtCzceMssmMarginCalculator::onFuturesMarginFeatureChanged() {
@@ -93,6 +55,11 @@ int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
   formulas_.options.positionMarginPriceType = features_.optionsPositionMarginPriceType;
   formulas_.options.frozenMarginPriceType = features_.optionsFrozenMarginPriceType;
   return 0;
+}
+
+void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
+                                                  double amount) {
+  addInstrumentFrozenMargin(instrument, side, amount);
 }
 
 bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -126,41 +93,10 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   return true;
 }
 
-int32_t KvtCzceMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                               const KVTTradeInternal* trade) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!linkedForMargin(instrument)) return kModelFailed;
-  // A futures trade releases by its own direction and offset.
-  const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
-  const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
-  const InstrumentClass kind = classOf(*instrument);
-  // Futures close orders freeze nothing; their bits stay clear.
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!lots.has_value()) return 0;
-
-  if (kind == InstrumentClass::kFutures) {
-    const Side side = openedSide(direction);
-    if (side != Side::kNone) {
-      addInstrumentFrozenMargin(
-          *instrument, side, formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-      return 0;
-    }
-  } else if (kind == InstrumentClass::kOptions &&
-             bookOptionsOrder(*instrument, *order, event, *lots)) {
-    return 0;
-  }
-  logUnbookedEvent(event, productClassOf(*instrument));
-  return kModelFailed;
-}
-
 int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!linkedForMargin(instrument)) return kModelFailed;
+  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
 
   switch (classOf(*instrument)) {
@@ -203,7 +139,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   if (record == nullptr) return 0;
   KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForMargin(instrument)) return 0;
+  if (!linkedForSingleSideMargin(instrument)) return 0;
   bookYesterdayCost(*instrument, *record);
 
   const InstrumentClass kind = classOf(*instrument);

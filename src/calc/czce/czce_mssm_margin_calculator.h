@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "calc/common/event_side.h"
 #include "calc/common/order_event.h"
-#include "calc/common/order_event_margin_calculator.h"
-#include "calc/common/single_side_formulas.h"
+#include "calc/common/single_side_order_booking.h"
 #include "model/money_calculator.h"
 
 namespace kvt {
@@ -16,9 +16,9 @@ namespace kvt {
 struct KVTInstrumentInternal;
 struct KVTOrderInternal;
 
-class KvtCzceMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMoneyCalculator> {
+class KvtCzceMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMoneyCalculator> {
  public:
-  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
+  using KvtSingleSideOrderBooking::KvtSingleSideOrderBooking;
 
   /// Cost and margin of yesterday's holdings of one hedge flag; 0.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
@@ -31,21 +31,11 @@ class KvtCzceMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMone
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
 
-  const SingleSideFormulas& formulas() const { return formulas_; }
-
  private:
-  /// Margin of open orders, premium of options buy orders, exercise margin on the account;
-  /// -1 for a class or direction it cannot book.
-  /// Every order event: the event's lots by the freeze protocol, valued and booked on the
-  /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
-  /// An options order's share of an event; false for a direction that is neither.
+  void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
+  /// Margin of open orders, premium of options buy orders, exercise margin on the account.
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
-                        OrderEvent event, int64_t lots);
-
-  /// Copies of feature bytes 1, 3 and 4, taken over by the hooks.
-  SingleSideFormulas formulas_;
+                        OrderEvent event, int64_t lots) override;
 };
 
 }  // namespace kvt

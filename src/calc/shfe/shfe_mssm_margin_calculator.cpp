@@ -13,26 +13,15 @@
 #include "model/trade.h"
 
 namespace kvt {
-namespace {
-
-/// Margin records are booked on the product and both positions; an instrument without them
-/// books nothing.
-bool linkedForMargin(const KVTInstrumentInternal* instrument) {
-  if (instrument == nullptr) {
-    KVT_LOG_ERROR("order instrument invalid.");
-    return false;
-  }
-  if (canBookSingleSide(*instrument)) return true;
-  KVT_LOG_ERROR("margin not booked, instrument %s has no product or position.",
-                instrument->instrumentID);
-  return false;
-}
-
-}  // namespace
 
 int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   formulas_.apply(features);
   return 0;
+}
+
+void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
+                                                  double amount) {
+  addSingleSideFrozenMargin(instrument, side, amount);
 }
 
 bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -59,41 +48,10 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   return true;
 }
 
-int32_t KvtShfeMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                               const KVTTradeInternal* trade) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!linkedForMargin(instrument)) return kModelFailed;
-  // A trade releases by its own direction and offset.
-  const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
-  const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
-  const InstrumentClass kind = classOf(*instrument);
-  // Futures close orders freeze nothing; their bits stay clear.
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!lots.has_value()) return 0;
-
-  if (kind == InstrumentClass::kFutures) {
-    const Side side = openedSide(direction);
-    if (side != Side::kNone) {
-      addSingleSideFrozenMargin(
-          *instrument, side, formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-      return 0;
-    }
-  } else if (kind == InstrumentClass::kOptions &&
-             bookOptionsOrder(*instrument, *order, event, *lots)) {
-    return 0;
-  }
-  logOrderMarginFailure("", event, productClassOf(*instrument));
-  return kModelFailed;
-}
-
 int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr) return 0;
   KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!linkedForMargin(instrument)) return kModelFailed;
+  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
 
   switch (classOf(*instrument)) {
@@ -136,7 +94,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   if (record == nullptr) return 0;
   KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForMargin(instrument)) return kModelFailed;
+  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
 
   const InstrumentClass kind = classOf(*instrument);

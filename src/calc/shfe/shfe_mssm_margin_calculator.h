@@ -8,18 +8,18 @@
 
 #include <kvt/kvt_records.h>
 
+#include "calc/common/event_side.h"
 #include "calc/common/order_event.h"
-#include "calc/common/order_event_margin_calculator.h"
-#include "calc/common/single_side_formulas.h"
+#include "calc/common/single_side_order_booking.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
 struct KVTInstrumentInternal;
 
-class KvtShfeMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
+class KvtShfeMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMarginCalculator> {
  public:
-  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
+  using KvtSingleSideOrderBooking::KvtSingleSideOrderBooking;
 
   /// Takes over the futures margin feature and the two options price types.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
@@ -37,15 +37,9 @@ class KvtShfeMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarg
   uint8_t optionsFrozenPriceType() const { return formulas_.options.frozenMarginPriceType; }
 
  private:
-  /// Every order event: the event's lots by the freeze protocol, valued and booked on the
-  /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
-  /// An options order's share of an event; false for a direction that is neither.
+  void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
-                        OrderEvent event, int64_t lots);
-
-  SingleSideFormulas formulas_;
+                        OrderEvent event, int64_t lots) override;
 };
 
 }  // namespace kvt
