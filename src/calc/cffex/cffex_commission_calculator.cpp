@@ -9,28 +9,6 @@
 #include "model/trade.h"
 
 namespace kvt {
-int32_t KvtCffexCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
-                                                uint32_t tradeVolume) {
-  // Opens freeze at the close rates too.
-  return bookOrderCommission(order, event, tradeVolume, CommissionPair::kClose);
-}
-
-int32_t KvtCffexCommissionCalculator::freezeCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kFreeze, 0);
-}
-
-int32_t KvtCffexCommissionCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kRelease, 0);
-}
-
-int32_t KvtCffexCommissionCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, 0);
-}
-
-int32_t KvtCffexCommissionCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
-}
 
 int32_t KvtCffexCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();

@@ -8,28 +8,6 @@
 #include "model/trade.h"
 
 namespace kvt {
-int32_t KvtShfeCommissionCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
-                                               uint32_t tradeVolume) {
-  // Closes freeze at the open rates too.
-  return bookOrderCommission(order, event, tradeVolume, CommissionPair::kOpen);
-}
-
-int32_t KvtShfeCommissionCalculator::freezeCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kFreeze, 0);
-}
-
-int32_t KvtShfeCommissionCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kRelease, 0);
-}
-
-int32_t KvtShfeCommissionCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, 0);
-}
-
-int32_t KvtShfeCommissionCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
-}
 
 int32_t KvtShfeCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();

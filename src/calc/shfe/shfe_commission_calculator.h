@@ -2,23 +2,16 @@
 // exercise rates), trades pay the rates of their own offset.
 #pragma once
 
-#include "calc/common/order_event.h"
-#include "model/commission_calculator.h"
+#include "calc/common/order_event_commission_calculator.h"
 
 namespace kvt {
 
-class KvtShfeCommissionCalculator : public KvtCommissionCalculator {
+class KvtShfeCommissionCalculator
+    : public KvtOrderEventCommissionCalculator<CommissionPair::kOpen> {
  public:
-  using KvtCommissionCalculator::KvtCommissionCalculator;
+  using KvtOrderEventCommissionCalculator::KvtOrderEventCommissionCalculator;
 
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
   int32_t updateCommission(KVTTradeInternal* trade) override;
-
- private:
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
 };
 
 }  // namespace kvt
