@@ -15,39 +15,10 @@ bool tradesOptions(const KVTInstrumentInternal* instrument) {
 
 }  // namespace
 
-void KvtShfePremiumCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
-                                         uint32_t tradeVolume) {
-  // Only buyers of options hold premium back; nothing else touches the bits.
-  if (order == nullptr || !tradesOptions(order->instrumentRecord) || !isBuy(order->direction)) {
-    return;
-  }
-  const std::optional<int64_t> lots = lotsToBook(*order, kPremiumBits, event, tradeVolume);
-  if (!lots.has_value()) return;
-  KVTInstrumentInternal& instrument = *order->instrumentRecord;
-  bookFrozenPremium(
-      instrument, frozenPremiumOf(double(*lots), order->price, double(instrument.volumeMultiple)));
-}
-
-int32_t KvtShfePremiumCalculator::freezePremium(KvtOrderHandle* order) {
-  bookOrder(recordOf(order), OrderEvent::kFreeze, 0);
-  return 0;
-}
-
-int32_t KvtShfePremiumCalculator::unfreezePremium(KvtOrderHandle* order) {
-  bookOrder(recordOf(order), OrderEvent::kRelease, 0);
-  return 0;
-}
-
-int32_t KvtShfePremiumCalculator::unfreezeRemainPremium(KvtOrderHandle* order) {
-  bookOrder(recordOf(order), OrderEvent::kReleaseRemain, 0);
-  return 0;
-}
-
-int32_t KvtShfePremiumCalculator::unfreezePremium(KVTTradeInternal* trade) {
-  if (trade != nullptr) {
-    bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
-  }
-  return 0;
+void KvtShfePremiumCalculator::bookFrozenLots(KVTInstrumentInternal& instrument,
+                                              const KVTOrderInternal& order, int64_t lots) {
+  bookFrozenPremium(instrument,
+                    frozenPremiumOf(double(lots), order.price, double(instrument.volumeMultiple)));
 }
 
 int32_t KvtShfePremiumCalculator::updatePremium(KVTTradeInternal* trade) {

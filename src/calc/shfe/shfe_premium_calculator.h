@@ -2,26 +2,22 @@
 // price while it is live, and every options trade pays (buy) or receives (sell) its premium.
 #pragma once
 
-#include "calc/common/order_event.h"
-#include "model/premium_calculator.h"
+#include "calc/common/order_event_premium_calculator.h"
 
 namespace kvt {
 
 /// Keeps the premium bits of the order's calculation flags, so that each order's premium is
 /// frozen and released once whichever margin model (or none) handles the instrument.
-class KvtShfePremiumCalculator : public KvtPremiumCalculator {
+class KvtShfePremiumCalculator : public KvtOrderEventPremiumCalculator {
  public:
-  using KvtPremiumCalculator::KvtPremiumCalculator;
+  using KvtOrderEventPremiumCalculator::KvtOrderEventPremiumCalculator;
 
-  int32_t freezePremium(KvtOrderHandle* order) override;
-  int32_t unfreezePremium(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainPremium(KvtOrderHandle* order) override;
-  int32_t unfreezePremium(KVTTradeInternal* trade) override;
   int32_t updatePremium(KVTTradeInternal* trade) override;
 
  private:
-  /// The order events: one booking whatever the event.
-  void bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
+  /// At the order's own price, on the instrument's levels.
+  void bookFrozenLots(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                      int64_t lots) override;
 };
 
 }  // namespace kvt

@@ -17,38 +17,12 @@ bool tradesOptions(const KVTInstrumentInternal* instrument) {
 
 }  // namespace
 
-int32_t KvtCffexRcamsPremiumCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
-                                                  uint32_t tradeVolume) {
-  // Only buyers of options hold premium back; other orders keep their bits clear.
-  if (order == nullptr || !tradesOptions(order->instrumentRecord) || !isBuy(order->direction)) {
-    return 0;
-  }
-  const std::optional<int64_t> lots = lotsToBook(*order, kPremiumBits, event, tradeVolume);
-  if (!lots.has_value()) return 0;
-  const KVTInstrumentInternal& instrument = *order->instrumentRecord;
+void KvtCffexRcamsPremiumCalculator::bookFrozenLots(KVTInstrumentInternal& instrument,
+                                                    const KVTOrderInternal&, int64_t lots) {
   if (KvtAccount* account = instrument.account()) {
-    account->addFrozenPremium(frozenPremiumOf(double(*lots),
-                                              instrument.marketData.preSettlementPrice,
-                                              double(instrument.volumeMultiple)));
+    account->addFrozenPremium(frozenPremiumOf(
+        double(lots), instrument.marketData.preSettlementPrice, double(instrument.volumeMultiple)));
   }
-  return 0;
-}
-
-int32_t KvtCffexRcamsPremiumCalculator::freezePremium(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kFreeze, 0);
-}
-
-int32_t KvtCffexRcamsPremiumCalculator::unfreezePremium(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kRelease, 0);
-}
-
-int32_t KvtCffexRcamsPremiumCalculator::unfreezeRemainPremium(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, 0);
-}
-
-int32_t KvtCffexRcamsPremiumCalculator::unfreezePremium(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
 }
 
 int32_t KvtCffexRcamsPremiumCalculator::updatePremium(KVTTradeInternal* trade) {

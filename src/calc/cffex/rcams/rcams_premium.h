@@ -3,23 +3,20 @@
 // the trade price. It keeps its own premium bits of the orders.
 #pragma once
 
-#include "calc/common/order_event.h"
-#include "model/premium_calculator.h"
+#include "calc/common/order_event_premium_calculator.h"
 
 namespace kvt {
 
-class KvtCffexRcamsPremiumCalculator : public KvtPremiumCalculator {
+class KvtCffexRcamsPremiumCalculator : public KvtOrderEventPremiumCalculator {
  public:
-  using KvtPremiumCalculator::KvtPremiumCalculator;
+  using KvtOrderEventPremiumCalculator::KvtOrderEventPremiumCalculator;
 
-  int32_t freezePremium(KvtOrderHandle* order) override;
-  int32_t unfreezePremium(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainPremium(KvtOrderHandle* order) override;
-  int32_t unfreezePremium(KVTTradeInternal* trade) override;
   int32_t updatePremium(KVTTradeInternal* trade) override;
 
  private:
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
+  /// At the pre-settlement price, on the account alone.
+  void bookFrozenLots(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                      int64_t lots) override;
 };
 
 }  // namespace kvt

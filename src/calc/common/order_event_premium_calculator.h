@@ -1,0 +1,36 @@
+// A premium calculator whose four order events (freeze, release, release of the remainder,
+// release of a trade's lots) book through the premium bits of the freeze protocol. Only buy
+// orders of options hold premium back; the model says at what price and where.
+#pragma once
+
+#include <cstdint>
+
+#include "calc/common/order_event.h"
+#include "model/instrument.h"
+#include "model/order.h"
+#include "model/premium_calculator.h"
+#include "model/trade.h"
+
+namespace kvt {
+
+class KvtOrderEventPremiumCalculator : public KvtPremiumCalculator {
+ public:
+  using KvtPremiumCalculator::KvtPremiumCalculator;
+
+  int32_t freezePremium(KvtOrderHandle* order) final;
+  int32_t unfreezePremium(KvtOrderHandle* order) final;
+  int32_t unfreezeRemainPremium(KvtOrderHandle* order) final;
+  /// 0 without a trade.
+  int32_t unfreezePremium(KVTTradeInternal* trade) final;
+
+ protected:
+  /// Books the frozen premium of `lots` (negative for a release) of a buy order of options.
+  virtual void bookFrozenLots(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
+                              int64_t lots) = 0;
+
+ private:
+  /// Other orders keep their premium bits clear. Always 0.
+  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
+};
+
+}  // namespace kvt
