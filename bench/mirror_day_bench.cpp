@@ -313,6 +313,9 @@ int64_t nanosNow() {
       .count();
 }
 
+constexpr int kQuickDays = 3;
+constexpr int kFullDays = 5;
+
 uint64_t dayOrders() {
   return quick() ? 20'000 : 1'000'000;
 }
@@ -378,8 +381,10 @@ std::string keyOf(std::string name) {
 void registerAll() {
   for (const ExchangeUnderTest& exchange : kExchanges) {
     const std::string day = std::string("LongDay/") + exchange.name;
+    // Each day's own two tenths make its figure; a full day takes seconds, so fewer of them.
     benchmark::RegisterBenchmark(day.c_str(), BM_LongDay, MarginModel{exchange.name, exchange})
         ->Iterations(1)
+        ->Repetitions(quick() ? kQuickDays : kFullDays)
         ->Unit(benchmark::kMillisecond);
     addRow({"cost per event, last tenth of a day of " + std::to_string(dayOrders()) +
                 " orders and their trades, " + exchange.name,

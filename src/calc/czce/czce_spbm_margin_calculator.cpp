@@ -26,8 +26,7 @@ KVTOrderInternal* recordOf(KvtOrderHandle* order) {
 }
 
 KvtCzceSpbmAccumulator* spbmOf(const AccumulatorSlot& slot) {
-  if (slot.kind != kExchangeCzce) return nullptr;
-  return dynamic_cast<KvtCzceSpbmAccumulator*>(slot.object.get());
+  return accumulatorOfKind<KvtCzceSpbmAccumulator>(slot, kExchangeCzce);
 }
 
 SpbmFamilySums* familySumsOf(const KvtProductFamily* family) {
