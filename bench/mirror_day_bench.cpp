@@ -59,7 +59,7 @@ constexpr size_t kClusters = kFamilies / kFamiliesPerCluster;
 constexpr size_t kRules = kClusters * kFamiliesPerCluster * (kFamiliesPerCluster - 1) / 2;
 static_assert(kRules == 100);
 
-// The rates of the hedge rules, and the offsets of CFFEX's parameters.
+// The terms of the models' parameters and hedge rules.
 constexpr double kRuleRate = 0.6;
 constexpr double kSpbmRuleRate = 0.4;
 constexpr double kDceRuleLots = 1;  // standard lots of each family a rule locks
@@ -92,8 +92,9 @@ size_t clusterOf(size_t family) {
 template <class Record>
 void require(MirrorDay& day, uint32_t eventID, const Record& record) {
   const int result = day.sync(eventID, record);
-  if (result != 0)
+  if (result != 0) {
     fail("static record refused", std::to_string(eventID) + ", " + std::to_string(result));
+  }
 }
 
 /// Calls `visit(priority, left, right)` for every two families of a cluster.
@@ -313,6 +314,11 @@ int64_t nanosNow() {
       .count();
 }
 
+// The goals, as ratios to the baselines.
+constexpr double kLongDayGoal = 1.25;
+constexpr double kSingleSideGoal = 2;
+constexpr double kPortfolioGoal = 5;
+
 constexpr int kQuickDays = 3;
 constexpr int kFullDays = 5;
 
@@ -390,20 +396,20 @@ void registerAll() {
                 " orders and their trades, " + exchange.name,
             {day, "last_tenth_ns"},
             {day, "first_tenth_ns"},
-            1.25,
+            kLongDayGoal,
             "<= 1.25x the first tenth"});
   }
   for (const ExchangeUnderTest& exchange : kExchanges) {
     registerModel(exchange.name, {exchange.name, exchange},
                   std::string("cost per event, ") + exchange.name +
                       " single-side margin on (2,000 instruments, 50 products)",
-                  2, "<= 2x calculation off");
+                  kSingleSideGoal, "<= 2x calculation off");
   }
   for (const MarginModel& model : kPortfolioModels) {
     registerModel(keyOf(model.name), model,
                   std::string("cost per event, ") + model.name + " margin on (2,000 instruments, " +
                       (model.hedgeRules ? "50 families, 100 rules)" : "50 families)"),
-                  5, "<= 5x calculation off");
+                  kPortfolioGoal, "<= 5x calculation off");
   }
 }
 
