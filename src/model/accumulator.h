@@ -42,4 +42,14 @@ struct AccumulatorSlot {
   }
 };
 
+/// The accumulator of `kind` a slot holds, as `Sums`, the one class an exchange's model
+/// makes of that kind; null when the slot holds none of it. The portfolio models look up
+/// the sums of every family a hedge rule names, too often for a run-time type check.
+template <class Sums>
+Sums* accumulatorOfKind(const AccumulatorSlot& slot, uint8_t kind) {
+  KvtAccumulator* object = slot.object.get();
+  if (slot.kind != kind || object == nullptr || object->kind() != kind) return nullptr;
+  return static_cast<Sums*>(object);
+}
+
 }  // namespace kvt

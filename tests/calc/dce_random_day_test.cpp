@@ -138,7 +138,7 @@ class DceRuleRandomDay : public ::testing::TestWithParam<uint8_t> {
       const KVTInstrumentInternal* instrument = day.storage.instruments().find(traded.id.c_str());
       const double longLots = int32_t{instrument->longPosition->position};
       const double shortLots = int32_t{instrument->shortPosition->position};
-      const standin::SoybeanRuleFigures f = standin::soybeanRuleFiguresOf(traded.id);
+      const standin::DceRuleFigures f = standin::soybeanRuleFiguresOf(traded.id);
       FamilySums& sums = families[traded.id[0]];
       const bool put = traded.id.find("-P-") != std::string::npos;
       (put ? sums.standardShort : sums.standardLong) += longLots * f.standardFactor;

@@ -79,10 +79,11 @@ void CountingSpi::onTrade(const KVTTrade* trade) {
   ++tradeCallbacks[id];
 }
 
-MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType)
+MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType,
+                     bool calculating)
     : exchangeCodes_(exchangeCodes) {
-  host.config().set(&SessionConfig::positionCalcEnabled, true);
-  host.config().set(&SessionConfig::moneyCalcEnabled, true);
+  host.config().set(&SessionConfig::positionCalcEnabled, calculating);
+  host.config().set(&SessionConfig::moneyCalcEnabled, calculating);
   storage.setSession(&host);
   storage.setSpi(&spi);
   storage.setTradingDay(kTradingDay);

@@ -31,10 +31,10 @@
 
 namespace kvt::calc_test {
 
-/// Takes every callback and counts how often each trade was called back.
-class CountingSpi : public KVTSpiAdapter {
+/// Takes every callback and does nothing with it.
+class QuietSpi : public KVTSpiAdapter {
  public:
-  void onTrade(const KVTTrade* trade) override;
+  void onTrade(const KVTTrade*) override {}
   void onStart(int, bool) override {}
   void onStop(int) override {}
   void onServerReboot() override {}
@@ -58,18 +58,25 @@ class CountingSpi : public KVTSpiAdapter {
   void onBookUpdate(const KVTMarketData*) override {}
   void onEvent(KVTEvent) override {}
   void onError(int, void*, uint64_t) override {}
+};
+
+/// Takes every callback and counts how often each trade was called back.
+class CountingSpi : public QuietSpi {
+ public:
+  void onTrade(const KVTTrade* trade) override;
 
   std::map<int64_t, int> tradeCallbacks;  // trade ID -> calls
 };
 
-/// A session's mirror with both calculation switches on, logged in to the given exchanges.
-/// Static records go in through `sync`, the private flow's live events through `send` and
-/// market data through `tick`.
+/// A session's mirror with both calculation switches on (or, `calculating` false, both off),
+/// logged in to the given exchanges. Static records go in through `sync`, the private flow's
+/// live events through `send` and market data through `tick`.
 class MirrorDay {
  public:
   /// A `combMarginType` above 0 is announced by the login, as the trading system announces
   /// a portfolio margin model.
-  explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType = 0);
+  explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType = 0,
+                     bool calculating = true);
 
   /// Logs in again to the same exchanges: every exchange gets new calculators, the day's
   /// records stay.

@@ -42,26 +42,6 @@ FtdExchangeFeatures featuresOf(uint8_t exchange, uint8_t optionsPriceType) {
 
 // --- SHFE -----------------------------------------------------------------------------------
 
-/// The parameter of hedge flag 1 for a model type, with options risk rate 0.5, floor 0.2,
-/// family offset 0.8 and cluster offset 0.5, in the metals cluster.
-FtdInstrumentCombMarginParam copperParameter(uint32_t index, uint8_t type) {
-#pragma pack(push, 1)
-  struct Block {
-    char hedgeFlag;
-    uint8_t type;
-    double rates[4];
-  };
-#pragma pack(pop)
-  static_assert(sizeof(Block) == offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID));
-  const Block block{kHedgeSpeculation, type, {0.5, 0.2, 0.8, 0.5}};
-  FtdInstrumentCombMarginParam field{};
-  field.exchangeDescriptor = kExchangeShfe;
-  field.instrumentIndex = index;
-  std::memcpy(field.byExchange.raw, &block, sizeof block);
-  setText(field.byExchange.shfe.clusterID, "metals");
-  return field;
-}
-
 // --- CFFEX ----------------------------------------------------------------------------------
 
 // The parameter types of the portfolio model: netted with offsets, or charged in full.
@@ -90,110 +70,17 @@ FtdInstrumentRatio indexRatioOf(const FtdPreInstrument& instrument, double longR
   return ratio;
 }
 
-/// The portfolio parameters of hedge flag 1 that put an instrument in its family and the
-/// cluster: instrument offset 0.8, family offset 0.7.
-FtdInstrumentCombMarginParam indexParameter(uint32_t index, uint32_t family, uint8_t type,
-                                            double optionsFloor) {
-  FtdInstrumentCombMarginParam record{};
-  record.exchangeDescriptor = kExchangeCffex;
-  record.instrumentIndex = index;
-  FtdInstrumentCombMarginParam::Cffex& cffex = record.byExchange.cffex;
-  cffex.unread0 = static_cast<uint8_t>(kHedgeSpeculation);  // the hedge flag
-  cffex.enabled = 1;
-  cffex.unread1 = type;  // the parameter type
-  cffex.intraInstrumentRate = 0.8;
-  cffex.optionsFloorRate = optionsFloor;
-  cffex.intraFamilyRate = 0.7;
-  cffex.familyNumber = family;
-  cffex.clusterNumber = kCffexIndexCluster;
-  return record;
-}
-
 // --- DCE ------------------------------------------------------------------------------------
 
 bool isSoybeanOption(const std::string& id) {
   return id.find('-') != std::string::npos;
 }
 
-FtdInstrumentCombMarginParam soybeanParameter(uint32_t index, const std::string& id,
-                                              uint8_t timeRange) {
-  const SoybeanRuleFigures f = soybeanRuleFiguresOf(id);
-  FtdInstrumentCombMarginParam field{};
-  field.exchangeDescriptor = kExchangeDce;
-  field.instrumentIndex = index;
-  setText(field.instrumentID, id);
-  FtdInstrumentCombMarginParam::Dce& dce = field.byExchange.dce;
-  dce.combHedgeFlag = kHedgeSpeculation;
-  dce.enabled = 1;
-  dce.timeRange = timeRange;
-  dce.longStandardFactor = f.standardFactor;
-  dce.shortStandardFactor = f.standardFactor;
-  dce.longLotRate = f.longLotRate;
-  dce.shortLotRate = f.shortLotRate;
-  dce.unitMargin = f.unitMargin;
-  dce.intraFamilyRateRange1 = f.intraRateRange1;
-  dce.intraFamilyRateRange2 = f.intraRateRange2;
-  dce.clusterNumber = 1;
-  setText(dce.baseInstrumentID, id.substr(0, 5));
-  return field;
-}
-
 // --- CZCE -----------------------------------------------------------------------------------
-
-#pragma pack(push, 1)
-/// CZCE's portfolio block of a combination-margin parameter record, after its common head.
-struct SpbmBlockRecord {
-  char hedgeFlag;
-  uint32_t enabled;
-  uint8_t timeRange;
-  double lockedFactor;
-  double addonRate;
-  double baseRate;
-  double delta;
-  double floorRate;
-  double longOptionsFactor;
-  double familyLockRate;
-  int32_t lotFactor;
-  double addonLockedFactor;
-  double familyAddonLockRate;
-};
-#pragma pack(pop)
-constexpr size_t kBlockStart = offsetof(FtdInstrumentCombMarginParam, byExchange);
-static_assert(kBlockStart + offsetof(SpbmBlockRecord, enabled) == 37 &&
-              kBlockStart + offsetof(SpbmBlockRecord, timeRange) == 41 &&
-              kBlockStart + offsetof(SpbmBlockRecord, lockedFactor) == 42 &&
-              kBlockStart + offsetof(SpbmBlockRecord, floorRate) == 74 &&
-              kBlockStart + offsetof(SpbmBlockRecord, lotFactor) == 98 &&
-              kBlockStart + offsetof(SpbmBlockRecord, addonLockedFactor) == 102 &&
-              sizeof(SpbmBlockRecord) <= sizeof(FtdInstrumentCombMarginParam::ByExchange));
 
 // The tiers of a hedge rule between families.
 constexpr uint8_t kBaseRule = 0;
 constexpr uint8_t kAddonRule = 2;
-
-FtdInstrumentCombMarginParam softsParameter(uint32_t index, const SpbmBlockRecord& block) {
-  FtdInstrumentCombMarginParam record{};
-  record.exchangeDescriptor = kExchangeCzce;
-  record.instrumentIndex = index;
-  std::memcpy(record.byExchange.raw, &block, sizeof block);
-  return record;
-}
-
-/// Futures rates: base 0.1, locked 0.5, add-on 0.02, add-on locked 0.5, family locks 0.3 and
-/// 0.2.
-SpbmBlockRecord futuresBlock(uint8_t timeRange) {
-  SpbmBlockRecord b{};
-  b.hedgeFlag = kHedgeSpeculation;
-  b.enabled = 1;
-  b.timeRange = timeRange;
-  b.baseRate = 0.1;
-  b.lockedFactor = 0.5;
-  b.addonRate = 0.02;
-  b.addonLockedFactor = 0.5;
-  b.familyLockRate = 0.3;
-  b.familyAddonLockRate = 0.2;
-  return b;
-}
 
 /// Options: 10 underlying units a lot, delta 0.5, floor rate 0.3, long options at 0.1 of
 /// their value, the same family locks.
@@ -211,8 +98,115 @@ SpbmBlockRecord optionsBlock(uint8_t timeRange) {
   return b;
 }
 
-FtdProductHedgeRule softsRule(uint32_t priority, const char* left, const char* right, uint8_t tier,
+}  // namespace
+
+FtdInstrumentCombMarginParam shfeParameter(uint32_t index, uint8_t type,
+                                           const std::string& clusterID) {
+#pragma pack(push, 1)
+  struct Block {
+    char hedgeFlag;
+    uint8_t type;
+    double rates[4];
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Block) == offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID));
+  const Block block{kHedgeSpeculation, type, {0.5, 0.2, 0.8, 0.5}};
+  FtdInstrumentCombMarginParam field{};
+  field.exchangeDescriptor = kExchangeShfe;
+  field.instrumentIndex = index;
+  std::memcpy(field.byExchange.raw, &block, sizeof block);
+  setText(field.byExchange.shfe.clusterID, clusterID);
+  return field;
+}
+
+FtdInstrumentCombMarginParam cffexParameter(uint32_t index, uint32_t family, uint32_t cluster,
+                                            uint8_t type, double optionsFloor) {
+  FtdInstrumentCombMarginParam record{};
+  record.exchangeDescriptor = kExchangeCffex;
+  record.instrumentIndex = index;
+  FtdInstrumentCombMarginParam::Cffex& cffex = record.byExchange.cffex;
+  cffex.unread0 = static_cast<uint8_t>(kHedgeSpeculation);  // the hedge flag
+  cffex.enabled = 1;
+  cffex.unread1 = type;  // the parameter type
+  cffex.intraInstrumentRate = 0.8;
+  cffex.optionsFloorRate = optionsFloor;
+  cffex.intraFamilyRate = 0.7;
+  cffex.familyNumber = family;
+  cffex.clusterNumber = cluster;
+  return record;
+}
+
+FtdProductHedgeRule cffexRule(uint32_t priority, uint32_t leftFamily, uint32_t rightFamily,
                               double rate) {
+  FtdProductHedgeRule rule{};
+  rule.exchangeDescriptor = kExchangeCffex;
+  rule.byExchange.cffex.priority = priority;
+  rule.byExchange.cffex.leftFamilyNumber = leftFamily;
+  rule.byExchange.cffex.rightFamilyNumber = rightFamily;
+  rule.byExchange.cffex.rate = rate;
+  return rule;
+}
+
+FtdInstrumentCombMarginParam dceRuleParameter(uint32_t index, const std::string& id,
+                                              const std::string& baseID, uint8_t timeRange,
+                                              const DceRuleFigures& f, uint32_t cluster) {
+  FtdInstrumentCombMarginParam field{};
+  field.exchangeDescriptor = kExchangeDce;
+  field.instrumentIndex = index;
+  setText(field.instrumentID, id);
+  FtdInstrumentCombMarginParam::Dce& dce = field.byExchange.dce;
+  dce.combHedgeFlag = kHedgeSpeculation;
+  dce.enabled = 1;
+  dce.timeRange = timeRange;
+  dce.longStandardFactor = f.standardFactor;
+  dce.shortStandardFactor = f.standardFactor;
+  dce.longLotRate = f.longLotRate;
+  dce.shortLotRate = f.shortLotRate;
+  dce.unitMargin = f.unitMargin;
+  dce.intraFamilyRateRange1 = f.intraRateRange1;
+  dce.intraFamilyRateRange2 = f.intraRateRange2;
+  dce.clusterNumber = cluster;
+  setText(dce.baseInstrumentID, baseID);
+  return field;
+}
+
+FtdProductHedgeRule dceRule(uint32_t priority, const std::string& left, const std::string& right,
+                            double rate, double leftRatio, double rightRatio) {
+  FtdProductHedgeRule rule{};
+  rule.exchangeDescriptor = kExchangeDce;
+  rule.byExchange.dce.priority = priority;
+  setText(rule.byExchange.dce.leftFamilyID, left);
+  setText(rule.byExchange.dce.rightFamilyID, right);
+  rule.byExchange.dce.rate = rate;
+  rule.byExchange.dce.leftRatio = leftRatio;
+  rule.byExchange.dce.rightRatio = rightRatio;
+  return rule;
+}
+
+FtdInstrumentCombMarginParam czceParameter(uint32_t index, const SpbmBlockRecord& block) {
+  FtdInstrumentCombMarginParam record{};
+  record.exchangeDescriptor = kExchangeCzce;
+  record.instrumentIndex = index;
+  std::memcpy(record.byExchange.raw, &block, sizeof block);
+  return record;
+}
+
+SpbmBlockRecord spbmFuturesBlock(uint8_t timeRange) {
+  SpbmBlockRecord b{};
+  b.hedgeFlag = kHedgeSpeculation;
+  b.enabled = 1;
+  b.timeRange = timeRange;
+  b.baseRate = 0.1;
+  b.lockedFactor = 0.5;
+  b.addonRate = 0.02;
+  b.addonLockedFactor = 0.5;
+  b.familyLockRate = 0.3;
+  b.familyAddonLockRate = 0.2;
+  return b;
+}
+
+FtdProductHedgeRule czceRule(uint32_t priority, const std::string& left, const std::string& right,
+                             uint8_t tier, double rate) {
   FtdProductHedgeRule rule{};
   rule.exchangeDescriptor = kExchangeCzce;
   rule.byExchange.czce.priority = priority;
@@ -222,8 +216,6 @@ FtdProductHedgeRule softsRule(uint32_t priority, const char* left, const char* r
   rule.byExchange.czce.rate = rate;
   return rule;
 }
-
-}  // namespace
 
 ModelDay futuresDay(const std::vector<InstrumentTerms>& terms, const FtdInstrumentRatio& ratio) {
   ModelDay day;
@@ -265,7 +257,7 @@ ModelDay shfeCopperDay(uint8_t optionsPriceType, uint8_t combMarginType) {
     ratio.execRatioByVolume = 1;
     day.ratios.push_back(ratio);
     if (combMarginType != 0) {
-      day.parameters.push_back(copperParameter(instrument.instrumentIndex, combMarginType));
+      day.parameters.push_back(shfeParameter(instrument.instrumentIndex, combMarginType, "metals"));
     }
   }
   day.traded = {{"cu2506", 70'000, 10}, {"cu2507", 70'100, 10}, {"cu2506C70000", 1'000, 2}};
@@ -292,7 +284,7 @@ ModelDay cffexIndexDay(uint8_t optionsPriceType) {
         singleSideFuture({kExchangeCffex, index, f.id, f.product, 0.2, 300, f.preSettlement});
     day.instruments.push_back(record);
     day.ratios.push_back(indexRatioOf(record, f.longRatio, f.shortRatio));
-    day.parameters.push_back(indexParameter(index, f.family, f.type, 0));
+    day.parameters.push_back(cffexParameter(index, f.family, kCffexIndexCluster, f.type, 0));
     ++index;
   }
   const FtdPreInstrument call = optionOf(
@@ -304,15 +296,9 @@ ModelDay cffexIndexDay(uint8_t optionsPriceType) {
   callRatio.closeTodayRatioByMoney = 0;
   callRatio.openRatioByVolume = 5;
   day.ratios.push_back(callRatio);
-  day.parameters.push_back(indexParameter(index, kIoFamily, kNettedType, 3000));
+  day.parameters.push_back(cffexParameter(index, kIoFamily, kCffexIndexCluster, kNettedType, 3000));
 
-  FtdProductHedgeRule rule{};
-  rule.exchangeDescriptor = kExchangeCffex;
-  rule.byExchange.cffex.priority = 1;
-  rule.byExchange.cffex.leftFamilyNumber = kIfFamily;
-  rule.byExchange.cffex.rightFamilyNumber = kIhFamily;
-  rule.byExchange.cffex.rate = 0.6;
-  day.rules.push_back(rule);
+  day.rules.push_back(cffexRule(1, kIfFamily, kIhFamily, 0.6));
   day.traded = {{"IF2506", 4000, 0.2},
                 {"IF2509", 4010, 0.2},
                 {"IH2506", 3000, 0.2},
@@ -320,7 +306,7 @@ ModelDay cffexIndexDay(uint8_t optionsPriceType) {
   return day;
 }
 
-SoybeanRuleFigures soybeanRuleFiguresOf(const std::string& id) {
+DceRuleFigures soybeanRuleFiguresOf(const std::string& id) {
   return {isSoybeanOption(id) ? 0.5 : 1.0, id[0] == 'y' ? 2000.0 : 1000.0};
 }
 
@@ -355,19 +341,14 @@ ModelDay dceSoybeanDay(uint8_t optionsPriceType, uint8_t timeRange) {
     ratio.openRatioByMoney = 0.0001;
     ratio.execRatioByVolume = 1;
     day.ratios.push_back(ratio);
-    if (timeRange != 0) day.parameters.push_back(soybeanParameter(index, traded.id, timeRange));
+    if (timeRange != 0) {
+      day.parameters.push_back(dceRuleParameter(index, traded.id, traded.id.substr(0, 5), timeRange,
+                                                soybeanRuleFiguresOf(traded.id)));
+    }
     ++index;
   }
   if (timeRange == 0) return day;
-  FtdProductHedgeRule rule{};
-  rule.exchangeDescriptor = kExchangeDce;
-  rule.byExchange.dce.priority = 1;
-  setText(rule.byExchange.dce.leftFamilyID, "m");
-  setText(rule.byExchange.dce.rightFamilyID, "y");
-  rule.byExchange.dce.rate = 0.5;
-  rule.byExchange.dce.leftRatio = 2;
-  rule.byExchange.dce.rightRatio = 3;
-  day.rules.push_back(rule);
+  day.rules.push_back(dceRule(1, "m", "y", 0.5, 2, 3));
   return day;
 }
 
@@ -386,12 +367,12 @@ ModelDay czceSoftsDay(uint8_t timeRange) {
   for (const Future& f : futures) {
     day.instruments.push_back(
         preInstrument({kExchangeCzce, index, f.id, f.product, 1, f.multiple, f.preSettlement}));
-    day.parameters.push_back(softsParameter(index, futuresBlock(timeRange)));
+    day.parameters.push_back(czceParameter(index, spbmFuturesBlock(timeRange)));
     ++index;
   }
   day.instruments.push_back(optionOf(
       {kExchangeCzce, index, "SR505C6000", "SR_o", 0.5, 10, 100, "SR505", 6000, kCall}, "SR"));
-  day.parameters.push_back(softsParameter(index, optionsBlock(timeRange)));
+  day.parameters.push_back(czceParameter(index, optionsBlock(timeRange)));
 
   for (const FtdPreInstrument& instrument : day.instruments) {
     FtdInstrumentRatio ratio = ratioOf(instrument);
@@ -403,8 +384,8 @@ ModelDay czceSoftsDay(uint8_t timeRange) {
     ratio.closeRatioByMoney = 0.0001;
     day.ratios.push_back(ratio);
   }
-  day.rules.push_back(softsRule(1, "SR", "CF", kBaseRule, 0.4));
-  day.rules.push_back(softsRule(2, "SR", "CF", kAddonRule, 0.2));
+  day.rules.push_back(czceRule(1, "SR", "CF", kBaseRule, 0.4));
+  day.rules.push_back(czceRule(2, "SR", "CF", kAddonRule, 0.2));
   day.traded = {
       {"SR505", 6000, 1}, {"SR509", 6050, 1}, {"CF505", 14000, 5}, {"SR505C6000", 100, 0.5}};
   return day;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "calc/common/event_side.h"
 #include "calc/common/money_booking.h"
@@ -22,8 +23,7 @@ namespace kvt {
 namespace {
 
 KvtCzceSpbmAccumulator* spbmOf(const AccumulatorSlot& slot) {
-  if (slot.kind != kExchangeCzce) return nullptr;
-  return dynamic_cast<KvtCzceSpbmAccumulator*>(slot.object.get());
+  return accumulatorOfKind<KvtCzceSpbmAccumulator>(slot, kExchangeCzce);
 }
 
 SpbmFamilySums* familySumsOf(const KvtProductFamily* family) {
@@ -47,48 +47,50 @@ void bookRequirementChange(const KVTInstrumentInternal& instrument, double chang
 
 /// calcInterLockedMargin and calcInterLockedAddonMargin: the cluster's hedge rules of the
 /// tier, in ascending priority, lock what the families linked by each rule leave unlocked;
-/// every family a rule names is then refreshed and the changes are booked together.
+/// every family a rule names is then refreshed and the changes are booked together. The
+/// rules' sums are gathered into `rules` once, and the three passes run over them.
 void lockAcrossCluster(const KVTInstrumentInternal& instrument, const KvtProductFamily& family,
-                       Tier tier) {
+                       Tier tier, std::vector<SpbmRuleSums>& rules) {
   const KvtProductCluster* cluster = family.cluster;
   if (cluster == nullptr) {
     KVT_LOG_WARN("product cluster invalid, instrument-id=%s", instrument.instrumentID);
     return;
   }
-  auto eachRule = [&](const KvtProductCluster::RuleVisitor& visit) {
-    if (tier == Tier::kBase) {
-      cluster->forEachHedgeRule(visit);
-    } else {
-      cluster->forEachAddonHedgeRule(visit);
-    }
+  rules.clear();
+  auto gather = [&rules](const KVTProductHedgeRuleInternal* rule) {
+    rules.push_back({familySumsOf(rule->leftFamily), familySumsOf(rule->rightFamily), rule->rate});
   };
-  eachRule([tier](const KVTProductHedgeRuleInternal* rule) {
-    for (const KvtProductFamily* member : {rule->leftFamily, rule->rightFamily}) {
-      if (SpbmFamilySums* sums = familySumsOf(member)) resetInterFamilyLock(tierOf(*sums, tier));
+  if (tier == Tier::kBase) {
+    cluster->forEachHedgeRule(gather);
+  } else {
+    cluster->forEachAddonHedgeRule(gather);
+  }
+  for (const SpbmRuleSums& rule : rules) {
+    for (SpbmFamilySums* member : {rule.left, rule.right}) {
+      if (member != nullptr) resetInterFamilyLock(tierOf(*member, tier));
     }
-  });
-  eachRule([tier](const KVTProductHedgeRuleInternal* rule) {
-    SpbmFamilySums* first = familySumsOf(rule->leftFamily);
-    SpbmFamilySums* second = familySumsOf(rule->rightFamily);
-    if (first != nullptr && second != nullptr) {
-      lockBetweenFamilies(tierOf(*first, tier), tierOf(*second, tier), rule->rate);
+  }
+  for (const SpbmRuleSums& rule : rules) {
+    if (rule.left != nullptr && rule.right != nullptr) {
+      lockBetweenFamilies(tierOf(*rule.left, tier), tierOf(*rule.right, tier), rule.rate);
     }
-  });
+  }
   double change = 0;
-  eachRule([&change](const KVTProductHedgeRuleInternal* rule) {
-    for (const KvtProductFamily* member : {rule->leftFamily, rule->rightFamily}) {
-      if (SpbmFamilySums* sums = familySumsOf(member)) change += refreshRequirement(*sums);
+  for (const SpbmRuleSums& rule : rules) {
+    for (SpbmFamilySums* member : {rule.left, rule.right}) {
+      if (member != nullptr) change += refreshRequirement(*member);
     }
-  });
+  }
   bookRequirementChange(instrument, change);
 }
 
 /// Locks one tier of the family: within the family at `lockRate`, then across the cluster;
 /// what is left stays as the remainder.
 void lockTier(const KVTInstrumentInternal& instrument, const KvtProductFamily& record,
-              SpbmFamilySums& family, Tier tier, double lockRate) {
+              SpbmFamilySums& family, Tier tier, double lockRate,
+              std::vector<SpbmRuleSums>& rules) {
   lockWithinFamily(tierOf(family, tier), lockRate);
-  lockAcrossCluster(instrument, record, tier);
+  lockAcrossCluster(instrument, record, tier, rules);
   settleRemaining(tierOf(family, tier));
 }
 
@@ -158,7 +160,7 @@ int32_t KvtCzceSpbmMarginCalculator::recalculate(KVTInstrumentInternal& instrume
     contribute(family->base.shortValue, shares.sellOrderValue,
                sellOrderValueOf(volumes, futures, params));
   }
-  lockTier(instrument, *record, *family, Tier::kBase, params.familyLockRate);
+  lockTier(instrument, *record, *family, Tier::kBase, params.familyLockRate, ruleSums_);
 
   if (options) {
     // An option has no locked add-on value of its own.
@@ -169,7 +171,7 @@ int32_t KvtCzceSpbmMarginCalculator::recalculate(KVTInstrumentInternal& instrume
     contribute(family->addon.lockedValue, shares.addonLockedValue, addon.lockedValue);
     contributeSides(family->addon, shares.addonLongValue, shares.addonShortValue, addon);
   }
-  lockTier(instrument, *record, *family, Tier::kAddon, params.familyAddonLockRate);
+  lockTier(instrument, *record, *family, Tier::kAddon, params.familyAddonLockRate, ruleSums_);
 
   if (options) {
     const FloorValues floor = optionsFloorOf(volumes, *optionsTerms, params.floorRate);

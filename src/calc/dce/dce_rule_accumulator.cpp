@@ -8,7 +8,7 @@ KvtDceRuleAccumulator* dceRuleAccumulatorOf(AccumulatorSlot& slot) {
   if (slot.object == nullptr || slot.kind != kExchangeDce) {
     slot.installIfAbsent(kExchangeDce, std::make_unique<KvtDceRuleAccumulator>());
   }
-  return dynamic_cast<KvtDceRuleAccumulator*>(slot.object.get());
+  return accumulatorOfKind<KvtDceRuleAccumulator>(slot, kExchangeDce);
 }
 
 }  // namespace kvt

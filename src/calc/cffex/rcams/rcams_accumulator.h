@@ -56,8 +56,7 @@ class KvtRcamsAccumulator : public KvtAccumulator {
 
 /// The RCAMS accumulator a record holds; null when it holds none, or one of another kind.
 inline KvtRcamsAccumulator* rcamsAccumulatorOf(const AccumulatorSlot& slot) {
-  if (slot.kind != kExchangeCffex) return nullptr;
-  return dynamic_cast<KvtRcamsAccumulator*>(slot.object.get());
+  return accumulatorOfKind<KvtRcamsAccumulator>(slot, kExchangeCffex);
 }
 
 }  // namespace kvt
