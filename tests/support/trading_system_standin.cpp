@@ -170,7 +170,7 @@ void TradingSystemStandIn::run() {
     {
       Lock lock(mutex_);
       if (stopping_) break;
-      const bool writable = !link_.out.empty() && (!holding_ || releasable_ > 0);
+      const bool writable = link_.pending() > 0 && (!holding_ || releasable_ > 0);
       const auto watch = [](int fd, bool writable) {
         // A negative descriptor is skipped by poll.
         return pollfd{fd, static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
@@ -180,7 +180,7 @@ void TradingSystemStandIn::run() {
       fds[kUdp] = watch(udpFd_, false);
       fds[kMdListen] = watch(mdListenFd_, false);
       fds[kLink] = watch(link_.fd, writable);
-      fds[kMdLink] = watch(mdLink_.fd, !mdLink_.out.empty());
+      fds[kMdLink] = watch(mdLink_.fd, mdLink_.pending() > 0);
     }
     if (::poll(fds, kWatched, -1) < 0 && errno != EINTR) break;
 
@@ -222,6 +222,7 @@ void TradingSystemStandIn::Link::close() {
   fd = -1;
   reader.clear();
   out.clear();
+  sentUpTo = 0;
 }
 
 bool TradingSystemStandIn::Link::receive(const std::function<void(const ClientPacket&)>& handle) {
@@ -243,14 +244,18 @@ bool TradingSystemStandIn::Link::receive(const std::function<void(const ClientPa
 int64_t TradingSystemStandIn::Link::flush(size_t allowed) {
   size_t sent = 0;
   while (fd >= 0 && sent < allowed) {
-    const ssize_t n = ::send(fd, out.data() + sent, allowed - sent, MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, out.data() + sentUpTo + sent, allowed - sent, MSG_NOSIGNAL);
     if (n < 0) {
       if (transient(errno)) break;
       return -1;
     }
     sent += static_cast<size_t>(n);
   }
-  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sent));
+  sentUpTo += sent;
+  if (sentUpTo == out.size()) {
+    out.clear();
+    sentUpTo = 0;
+  }
   return static_cast<int64_t>(sent);
 }
 
@@ -290,7 +295,7 @@ void TradingSystemStandIn::receiveUdp() {
 
 void TradingSystemStandIn::writeOut() {
   if (link_.open()) {
-    const size_t allowed = holding_ ? std::min(releasable_, link_.out.size()) : link_.out.size();
+    const size_t allowed = holding_ ? std::min(releasable_, link_.pending()) : link_.pending();
     const auto written = std::chrono::steady_clock::now();
     const int64_t sent = link_.flush(allowed);
     if (sent < 0) {
@@ -298,24 +303,24 @@ void TradingSystemStandIn::writeOut() {
     } else {
       if (holding_) releasable_ -= static_cast<size_t>(sent);
       outputSent_ += static_cast<size_t>(sent);
-      if (link_.out.empty() && !reportsUnwritten_.empty()) {
+      if (link_.pending() == 0 && !reportsUnwritten_.empty()) {
         for (const uint32_t localNo : reportsUnwritten_) {
           options_.reportWritten(localNo, static_cast<size_t>(sent), written);
         }
         reportsUnwritten_.clear();
       }
-      if (link_.out.empty() && dropWhenSent_) closeLink();
+      if (link_.pending() == 0 && dropWhenSent_) closeLink();
     }
   }
   if (mdLink_.open() &&
-      (mdLink_.flush(mdLink_.out.size()) < 0 || (mdLink_.out.empty() && mdDropWhenSent_))) {
+      (mdLink_.flush(mdLink_.pending()) < 0 || (mdLink_.pending() == 0 && mdDropWhenSent_))) {
     closeMdLink();
   }
 }
 
 void TradingSystemStandIn::queueBytes(const Bytes& bytes) {
   if (!link_.open()) return;  // nobody to send to: dialog answers are lost, the flow is kept
-  link_.out.insert(link_.out.end(), bytes.begin(), bytes.end());
+  link_.queue(bytes);
 }
 
 void TradingSystemStandIn::queue(const Reply& reply) {
@@ -345,7 +350,7 @@ void TradingSystemStandIn::handleMdRequest(const ClientPacket& packet) {
   const Bytes keepAlive(std::begin(kKeepAliveFrame), std::end(kKeepAliveFrame));
   if (packet.keepAlive) {
     if (options_.echoKeepAlive && mdFront_ != MdFront::Mute) {
-      mdLink_.out.insert(mdLink_.out.end(), keepAlive.begin(), keepAlive.end());
+      mdLink_.queue(keepAlive);
     }
     return;
   }
@@ -357,7 +362,7 @@ void TradingSystemStandIn::handleMdRequest(const ClientPacket& packet) {
                         ++mdSeqNo_,    requestID,
                         kChainLast,    {WireField::of(rspInfo(admitted ? 0 : kErrWrongPassword))}};
   const Bytes bytes = encode(answer);
-  mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+  mdLink_.queue(bytes);
   mdLoggedIn_ = admitted;
   if (mdFront_ == MdFront::RefuseAndClose) mdDropWhenSent_ = true;
 }
@@ -472,7 +477,7 @@ void TradingSystemStandIn::setMdFront(MdFront front) {
 void TradingSystemStandIn::sendMdBytes(const Bytes& bytes) {
   onWorker([&] {
     if (!mdLink_.open()) return;
-    mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+    mdLink_.queue(bytes);
     writeOut();
   });
 }
@@ -497,7 +502,7 @@ void TradingSystemStandIn::pushMarketData(const std::vector<FtdMarketData>& reco
     }
     for (const OutFrame& frame : frames) {
       const Bytes bytes = encode(frame);
-      mdLink_.out.insert(mdLink_.out.end(), bytes.begin(), bytes.end());
+      mdLink_.queue(bytes);
     }
     writeOut();
   });
@@ -636,7 +641,7 @@ std::vector<size_t> TradingSystemStandIn::datagramLengths() const {
 
 size_t TradingSystemStandIn::heldOutput() const {
   Lock lock(mutex_);
-  return link_.out.size();
+  return link_.pending();
 }
 
 size_t TradingSystemStandIn::outputSent() const {
@@ -806,7 +811,8 @@ void TradingSystemStandIn::answerSubscribe(const ClientPacket& request, Reply& r
     highest.topicID = asked.topicID;
     highest.startSeqNo = highestOf(asked.topicID);
     answer.fields.push_back(WireField::of(highest));
-    for (OutFrame& frame : replayOf(asked.topicID, asked.startSeqNo)) data.push_back(frame);
+    for (OutFrame& frame : replayOf(asked.topicID, asked.startSeqNo))
+      data.push_back(std::move(frame));
     entries.push_back(
         {static_cast<int16_t>(asked.topicID), static_cast<int32_t>(highest.startSeqNo), {}});
     if (asked.topicID == kTopicPrivate) followsTradeFlow_ = true;

@@ -267,9 +267,14 @@ class TradingSystemStandIn {
   struct Link {
     int fd = -1;
     ClientFrameReader reader;
+    /// Bytes queued for the link; those before `sentUpTo` have gone. They are dropped once all
+    /// have gone, so that a large answer sent in many pieces is not moved again for each piece.
     Bytes out;
+    size_t sentUpTo = 0;
 
     bool open() const { return fd >= 0; }
+    size_t pending() const { return out.size() - sentUpTo; }
+    void queue(const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
     void close();
     /// Reads all that waits and hands over each whole frame in order; a handler may close the
     /// link. False when the client went or sent something that is no frame.
