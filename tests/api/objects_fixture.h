@@ -16,10 +16,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/platform/ipv4.h"
+#include "foundation/platform/socket.h"
 #include "foundation/task_service.h"
 #include "protocol/trade_session_fixture.h"
 #include "support/trading_system_standin.h"
@@ -199,6 +202,7 @@ class ApiAgainstStandIn : public ::testing::Test {
   /// The configuration file of an object pointed at the stand-in, without warm-up or
   /// reconnects; `extra` adds key=value lines.
   std::string writeConfig(const std::string& extra = "") {
+    const uint16_t queryPort = queryPort_ != 0 ? queryPort_ : standIn.tcpPort();
     const std::string path = "objects.ini";
     std::FILE* file = std::fopen(path.c_str(), "w");
     EXPECT_NE(file, nullptr);
@@ -206,7 +210,7 @@ class ApiAgainstStandIn : public ::testing::Test {
                  "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=%u\nTRADE_SERVER_IP=127.0.0.1\n"
                  "TRADE_SERVER_PORT=%u\nWIN_TCP_INTERVAL=1000\nWARM_ENABLED=false\n"
                  "TCP_RECONNECT_ENABLED=false\nAPP_ID=%s\nAUTH_CODE=%s\n%s",
-                 standIn.tcpPort(), standIn.udpPort(), kTestAppId, kTestAuthCode, extra.c_str());
+                 queryPort, standIn.udpPort(), kTestAppId, kTestAuthCode, extra.c_str());
     std::fclose(file);
     return path;
   }
@@ -224,9 +228,25 @@ class ApiAgainstStandIn : public ::testing::Test {
     ASSERT_TRUE(spi.await("ready"));
   }
 
+  /// Points the objects made from now on at a port that refuses every connection: bound and
+  /// never listening, so that no other test's listener can take it meanwhile.
+  void pointAtRefusingPort() {
+    ASSERT_TRUE(refusingPort_.open(platform::SocketKind::Stream).ok());
+    const std::optional<uint32_t> loopback = platform::parseIpv4("127.0.0.1");
+    ASSERT_TRUE(loopback.has_value());
+    ASSERT_TRUE(refusingPort_.bind({*loopback, 0}).ok());
+    platform::Ipv4Endpoint bound;
+    ASSERT_TRUE(refusingPort_.localEndpoint(bound).ok());
+    queryPort_ = bound.port;
+  }
+
   standin::TradingSystemStandIn standIn;
   RecordingSpi spi;
   std::unique_ptr<KVTApi> api;
+
+ private:
+  platform::Socket refusingPort_;
+  uint16_t queryPort_ = 0;
 };
 
 }  // namespace kvt::testing_support

@@ -175,8 +175,8 @@ TEST_F(Lifecycle, AReopeningIsNotTheFirstAndNeedsANewLogin) {
 }
 
 TEST_F(Lifecycle, AFailedOpeningLeavesAClosedSessionThatOnlyTheDestructorReleases) {
+  pointAtRefusingPort();
   make();
-  standIn.stop();
   EXPECT_NE(api->start(&spi), 0);
   EXPECT_EQ(api->stop(), -20008);
   EXPECT_EQ(api->stop(), -20008);
