@@ -115,6 +115,9 @@ bool TradingSystemStandIn::start() {
     stop();
     return false;
   }
+  // A burst of orders must wait in the socket, not be dropped, while earlier ones are answered.
+  const int udpBufferBytes = kUdpReceiveBufferBytes;
+  ::setsockopt(udpFd_, SOL_SOCKET, SO_RCVBUF, &udpBufferBytes, sizeof udpBufferBytes);
   // A front told to refuse before the start has its port, and no listener.
   if (mdFront_ == MdFront::Refuse) setMdFront(MdFront::Refuse);
   worker_ = std::thread([this] { run(); });

@@ -164,6 +164,8 @@ class TradingSystemStandIn {
   };
 
   static constexpr std::chrono::milliseconds kAwaitLimit{5000};
+  /// Asked of the kernel for the order socket; it grants up to its own limit.
+  static constexpr int kUdpReceiveBufferBytes = 4 << 20;
 
   explicit TradingSystemStandIn(TradingDay day = TradingDay::sample(), Options options = {});
   ~TradingSystemStandIn();
