@@ -64,6 +64,12 @@ class TotalsNode {
   TotalsNode* totalsParent_ = nullptr;
 };
 
+/// Adds `delta` to a signed volume with the same wrap-around as every other volume: a change
+/// that does not fit wraps instead of overflowing.
+inline void addWrapping(int32_t& volume, int64_t delta) {
+  volume = static_cast<int32_t>(static_cast<uint32_t>(volume) + static_cast<uint32_t>(delta));
+}
+
 /// Adds `delta` to one total of `node` and of every level above it; a missing link ends the
 /// chain there.
 template <class T>

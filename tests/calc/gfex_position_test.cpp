@@ -164,6 +164,19 @@ struct ExerciseCase {
   uint32_t putExercise;
 };
 
+TEST_F(GfexPositions, VolumesTooLargeForTheirCountersWrapAround) {
+  // Two opening trades of 2,000,000,000 lots: 4,000,000,000 wraps to 4,000,000,000 - 2^32.
+  constexpr uint32_t kHuge = 2'000'000'000;
+  constexpr int32_t kWrapped = -294'967'296;
+  for (int i = 0; i < 2; ++i) {
+    KvtOrderHandle* buy = d.order(lc, {kBuy, kOpen, kHuge, 102});
+    d.report(buy);
+    d.fill(buy, kHuge, 102);
+  }
+  EXPECT_EQ(longs().openedVolume, kWrapped);
+  EXPECT_EQ(longs().position, kWrapped);
+}
+
 TEST_F(GfexPositions, ExerciseFreezesTheLongSideAndIsReleasedWhereItWasFrozen) {
   const ExerciseCase cases[] = {
       {"exercise a call", false, kBuy, kOrderFlagExercise, true, 4, 0, 0, 4, 4, 0},

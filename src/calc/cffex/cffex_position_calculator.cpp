@@ -40,7 +40,7 @@ ShortOptionsCounters shortOptionsCountersOf(const KVTInstrumentInternal& instrum
 
 void countShortOptions(KVTInstrumentInternal& instrument, int64_t lots) {
   if (int32_t* counter = shortOptionsCountersOf(instrument).position) {
-    *counter += static_cast<int32_t>(lots);
+    addWrapping(*counter, lots);
   }
 }
 
@@ -51,7 +51,7 @@ void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t of
   bookFrozenVolume(instrument, direction, offset, false, ExerciseFreeze::kAsClose, lots);
   if (!isSell(direction) || !isOpen(offset)) return;
   if (int32_t* counter = shortOptionsCountersOf(instrument).frozenOpen) {
-    *counter += static_cast<int32_t>(lots);
+    addWrapping(*counter, lots);
   }
 }
 

@@ -27,7 +27,7 @@ void bookExerciseByKind(KVTInstrumentInternal& instrument, uint32_t delta) {
 void openVolume(KVTInstrumentInternal& instrument, Side side, uint32_t volume) {
   instrument.addPositionVolume(static_cast<uint8_t>(side), static_cast<int32_t>(volume));
   if (KVTPositionInternal* position = positionOf(instrument, side)) {
-    position->openedVolume += static_cast<int32_t>(volume);
+    addWrapping(position->openedVolume, volume);
   }
 }
 
