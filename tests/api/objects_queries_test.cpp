@@ -46,8 +46,9 @@ TEST_F(Queries, ASearchWithoutAnArrayCountsItsMatches) {
   request.direction = KVT_DIRECTION_BUY;
   request.price = 1.0;  // below every price of the day: it rests
   request.volume = 1;
-  request.instrument = api->getInstrumentByID("cu2606");
-  ASSERT_NE(request.instrument, nullptr);
+  const KVTInstrument* copper = api->getInstrumentByID("cu2606");
+  ASSERT_NE(copper, nullptr);
+  request.instrument = copper;
   ASSERT_EQ(api->insertOrder(request), 0);
   ASSERT_TRUE(spi.await("order 1 queuing"));
 

@@ -173,8 +173,8 @@ TEST_F(GfexPositions, VolumesTooLargeForTheirCountersWrapAround) {
     d.report(buy);
     d.fill(buy, kHuge, 102);
   }
-  EXPECT_EQ(longs().openedVolume, kWrapped);
-  EXPECT_EQ(longs().position, kWrapped);
+  EXPECT_EQ(+longs().openedVolume, kWrapped);
+  EXPECT_EQ(+longs().position, kWrapped);
 }
 
 TEST_F(GfexPositions, ExerciseFreezesTheLongSideAndIsReleasedWhereItWasFrozen) {
