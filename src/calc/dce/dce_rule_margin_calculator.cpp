@@ -384,9 +384,11 @@ int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInterna
   return 0;
 }
 
-int32_t KvtDceRuleMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
-                                              uint32_t tradeVolume) {
+int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                              const KVTTradeInternal* trade) {
+  KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return 0;
+  const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;
   const std::optional<int64_t> lots = lotsToBook(*order, kMarginBits, event, tradeVolume);
   KVTInstrumentInternal* instrument = order->instrumentRecord;
   if (!lots.has_value() || instrument == nullptr) return 0;
@@ -441,23 +443,6 @@ int32_t KvtDceRuleMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
 int32_t KvtDceRuleMarginCalculator::updateMarginByPreSinglePosition(uint8_t,
                                                                     KvtPreSinglePositionGroup*) {
   return 0;
-}
-
-int32_t KvtDceRuleMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kFreeze, 0);
-}
-
-int32_t KvtDceRuleMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kRelease, 0);
-}
-
-int32_t KvtDceRuleMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, 0);
-}
-
-int32_t KvtDceRuleMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
 }
 
 int32_t KvtDceRuleMarginCalculator::updateMargin(KVTTradeInternal* trade) {

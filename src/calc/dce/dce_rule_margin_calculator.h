@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
@@ -32,18 +33,14 @@ uint8_t dceTradeHedgeFlagOf(const KVTTradeInternal& trade);
 
 /// Every slot answers 0, or -1 (with an error line) when the instrument has no family or
 /// parameter of the hedge flag; the orders and trades it gets have an enabled parameter.
-class KvtDceRuleMarginCalculator : public KvtMarginCalculator {
+class KvtDceRuleMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   /// Pre-single positions take no part in the rule model.
   int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
                                           KvtPreSinglePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   int32_t updateMargin(KVTTradeInternal* trade) override;
 
   /// Recomputes the family's requirement and frozen margin after the instrument's position
@@ -73,7 +70,8 @@ class KvtDceRuleMarginCalculator : public KvtMarginCalculator {
   static void calcCloseFrozenMargin(const Scope& s, double& frozen);
 
   /// The order events: one booking for freezes and releases alike.
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
 };
 
 }  // namespace kvt
