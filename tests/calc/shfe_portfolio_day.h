@@ -14,6 +14,7 @@
 #include "model/product_cluster.h"
 #include "model/product_family.h"
 #include "money_day.h"
+#include "support/margin_model_days.h"
 
 namespace kvt::calc_test {
 
@@ -86,19 +87,9 @@ struct ShfePortfolioDay : MoneyDay {
   /// the instrument and its family get their sums with the first one.
   void parameter(KVTInstrumentInternal* instrument, uint8_t type, const PortfolioRates& rates,
                  char hedge = '1') {
-#pragma pack(push, 1)
-    struct Block {
-      char hedgeFlag;
-      uint8_t type;
-      double rates[4];
-    };
-#pragma pack(pop)
-    static_assert(sizeof(Block) == offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID));
-    const Block block{
-        hedge, type, {rates.optionsRisk, rates.floor, rates.familyOffset, rates.clusterOffset}};
-    FtdInstrumentCombMarginParam field{};
-    field.exchangeDescriptor = kExchangeShfe;
-    std::memcpy(field.byExchange.raw, &block, sizeof block);
+    const FtdInstrumentCombMarginParam field = standin::shfeParameter(
+        0, type, "", {rates.optionsRisk, rates.floor, rates.familyOffset, rates.clusterOffset},
+        hedge);
     instrument->setCombMarginParam(field, &day.context);
   }
 

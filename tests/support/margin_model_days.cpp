@@ -101,7 +101,8 @@ SpbmBlockRecord optionsBlock(uint8_t timeRange) {
 }  // namespace
 
 FtdInstrumentCombMarginParam shfeParameter(uint32_t index, uint8_t type,
-                                           const std::string& clusterID) {
+                                           const std::string& clusterID,
+                                           const ShfeParameterRates& rates, char hedge) {
 #pragma pack(push, 1)
   struct Block {
     char hedgeFlag;
@@ -110,7 +111,8 @@ FtdInstrumentCombMarginParam shfeParameter(uint32_t index, uint8_t type,
   };
 #pragma pack(pop)
   static_assert(sizeof(Block) == offsetof(FtdInstrumentCombMarginParam::Shfe, clusterID));
-  const Block block{kHedgeSpeculation, type, {0.5, 0.2, 0.8, 0.5}};
+  const Block block{
+      hedge, type, {rates.optionsRisk, rates.floor, rates.familyOffset, rates.clusterOffset}};
   FtdInstrumentCombMarginParam field{};
   field.exchangeDescriptor = kExchangeShfe;
   field.instrumentIndex = index;

@@ -34,10 +34,19 @@ struct ModelDay {
 
 // The records one at a time, for days of any size.
 
-/// SHFE's parameter of hedge flag 1 for a model type (1, 3 or 4), with options risk rate 0.5,
-/// floor 0.2, family offset 0.8 and cluster offset 0.5, in cluster `clusterID`.
+/// The four rates of an SHFE combination-margin parameter, in the order it carries them.
+struct ShfeParameterRates {
+  double optionsRisk = 0.5;
+  double floor = 0.2;
+  double familyOffset = 0.8;
+  double clusterOffset = 0.5;
+};
+
+/// SHFE's parameter of hedge flag `hedge` for a model type (1, 3 or 4), in cluster `clusterID`.
 FtdInstrumentCombMarginParam shfeParameter(uint32_t index, uint8_t type,
-                                           const std::string& clusterID);
+                                           const std::string& clusterID,
+                                           const ShfeParameterRates& rates = {},
+                                           char hedge = kHedgeSpeculation);
 
 /// CFFEX's portfolio parameter of hedge flag 1 that puts an instrument in family and cluster
 /// (by number) with instrument offset 0.8 and family offset 0.7; type 0 nets with offsets, 2
