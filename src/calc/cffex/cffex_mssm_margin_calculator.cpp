@@ -130,12 +130,18 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
   return margin.amount;
 }
 
-int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEvent event,
-                                                uint8_t direction, uint8_t offset,
-                                                uint32_t tradeVolume) {
-  KVTInstrumentInternal* instrument = order.instrumentRecord;
+int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                const KVTTradeInternal* trade) {
+  KVTOrderInternal* found = recordOf(handle);
+  KVTInstrumentInternal* instrument = found == nullptr ? nullptr : found->instrumentRecord;
   if (instrument == nullptr) return 0;
+  KVTOrderInternal& order = *found;
   const InstrumentClass kind = classOf(*instrument);
+  // Futures release by the trade's own side, options by the order's.
+  const bool bySide = trade != nullptr && kind == InstrumentClass::kFutures;
+  const uint8_t direction = bySide ? trade->direction : order.direction;
+  const uint8_t offset = bySide ? trade->offsetFlag : order.offsetFlag;
+  const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;
   // Close orders of futures freeze nothing: their bit stays clear.
   if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
   const std::optional<int64_t> lots = lotsToBook(order, kMarginBits, event, tradeVolume);
@@ -172,33 +178,6 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEv
   }
   logOrderClassError(event, productClassOf(*instrument));
   return kModelFailed;
-}
-
-int32_t KvtCffexMssmMarginCalculator::freezeMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kFreeze, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kRelease, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kReleaseRemain, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr || order->instrumentRecord == nullptr) return 0;
-  // Futures release by the trade's own side, options by the order's.
-  const bool futures = classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
-  return bookOrder(*order, OrderEvent::kReleaseTrade, futures ? trade->direction : order->direction,
-                   futures ? trade->offsetFlag : order->offsetFlag, trade->volume);
 }
 
 int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {

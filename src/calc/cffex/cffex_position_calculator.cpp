@@ -57,34 +57,15 @@ void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t of
 
 }  // namespace
 
-int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                              const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return 0;
-  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozen(*order->instrumentRecord, order->direction, order->offsetFlag, *lots);
-  return 0;
-}
-
-int32_t KvtCffexPositionCalculator::freezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr) return 0;
   const std::optional<int64_t> lots =
-      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
+      lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
   if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozen(*order->instrumentRecord, trade->direction, trade->offsetFlag, *lots);
+  bookFrozen(*order->instrumentRecord, trade != nullptr ? trade->direction : order->direction,
+             trade != nullptr ? trade->offsetFlag : order->offsetFlag, *lots);
   return 0;
 }
 

@@ -13,10 +13,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* orderOf(const KVTTradeInternal& trade) {
-  return recordOf(trade.orderHandle());
-}
-
 /// Which details a close of an offset may take.
 bool scopeOf(uint8_t offset, DetailScope& scope) {
   switch (offset) {
@@ -37,14 +33,21 @@ bool scopeOf(uint8_t offset, DetailScope& scope) {
 
 }  // namespace
 
-int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                             const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return 0;
-  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
   if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
-                   isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
-                   *lots);
+  if (trade != nullptr) {
+    bookFrozenVolume(*order->instrumentRecord, trade->direction, trade->offsetFlag, false,
+                     ExerciseFreeze::kAsClose, *lots);
+  } else {
+    bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
+                     isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
+                     *lots);
+  }
   return 0;
 }
 
@@ -59,30 +62,6 @@ int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePosi
   if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
     openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
   }
-  return 0;
-}
-
-int32_t KvtShfePositionCalculator::freezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtShfePositionCalculator::unfreezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtShfePositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtShfePositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : orderOf(*trade);
-  if (order == nullptr) return 0;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  // A trade releases by its own direction and offset.
-  bookFrozenVolume(*order->instrumentRecord, trade->direction, trade->offsetFlag, false,
-                   ExerciseFreeze::kAsClose, *lots);
   return 0;
 }
 

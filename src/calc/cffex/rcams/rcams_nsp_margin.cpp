@@ -106,7 +106,8 @@ bool isKnownClass(const KVTInstrumentInternal& instrument) {
 
 }  // namespace
 
-int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                    const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr) return 0;
@@ -114,39 +115,20 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
     logClassError(event, productClassOf(*instrument));
     return kErrModelNotSupported;
   }
+  if (trade != nullptr) {
+    const double lots = double(signedLotsOf(*order, event, trade->volume));
+    if (const std::optional<double> amount =
+            tradeFrozenMarginOf(*instrument, *order, *trade, lots)) {
+      addPlainFrozenMargin(*instrument, *amount);
+    }
+    return 0;
+  }
   int64_t lots = signedLotsOf(*order, event);
   // An exercise is released whole: its lots do not trade.
   if (event == OrderEvent::kReleaseRemain && isExercise(*order) && isBuy(order->direction)) {
     lots = signedLotsOf(*order, OrderEvent::kRelease);
   }
   if (const std::optional<double> amount = orderFrozenMarginOf(*instrument, *order, double(lots))) {
-    addPlainFrozenMargin(*instrument, *amount);
-  }
-  return 0;
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
-  if (!isKnownClass(*instrument)) {
-    logClassError(OrderEvent::kReleaseTrade, productClassOf(*instrument));
-    return kErrModelNotSupported;
-  }
-  const double lots = double(signedLotsOf(*order, OrderEvent::kReleaseTrade, trade->volume));
-  if (const std::optional<double> amount = tradeFrozenMarginOf(*instrument, *order, *trade, lots)) {
     addPlainFrozenMargin(*instrument, *amount);
   }
   return 0;

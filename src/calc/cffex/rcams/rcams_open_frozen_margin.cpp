@@ -100,33 +100,13 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
 
 }  // namespace
 
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::bookOrder(KvtOrderHandle* handle,
-                                                           OrderEvent event) {
+int32_t KvtCffexRcamsOpenFrozenMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                           const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr || !isOpen(order->offsetFlag)) return 0;
-  return addOrderRisk(*instrument, *order, order->direction, signedLotsOf(*order, event), event);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr || !isOpen(order->offsetFlag)) return 0;
-  return addOrderRisk(*instrument, *order, trade->direction,
-                      signedLotsOf(*order, OrderEvent::kReleaseTrade, trade->volume),
-                      OrderEvent::kReleaseTrade);
+  return addOrderRisk(*instrument, *order, trade != nullptr ? trade->direction : order->direction,
+                      signedLotsOf(*order, event, trade != nullptr ? trade->volume : 0), event);
 }
 
 int32_t KvtCffexRcamsOpenFrozenMarginCalculator::updateMargin(KVTTradeInternal* trade) {
