@@ -119,10 +119,12 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       if (!isBuy(direction) && !isSell(direction)) break;
       bookPremium(*instrument, tradePremiumOf(direction, double(trade->volume), trade->price,
                                               multipleOf(*instrument)));
-      if (sideOf(direction, offset) == Side::kShort) {
+      // A trade without lots has no margin (and no closed shares to average over).
+      const int32_t volume = static_cast<int32_t>(trade->volume);
+      if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
         const bool opening = isOpen(offset);
         const double margin = formulas_.options.calculateOptionsMargin(
-            *instrument, trade->hedgeFlag, trade, double(trade->volume), opening);
+            *instrument, trade->hedgeFlag, trade, double(volume), opening);
         addInstrumentMargin(*instrument, Side::kShort, opening ? margin : -margin);
       }
       return 0;
@@ -139,7 +141,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   if (record == nullptr) return 0;
   KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForSingleSideMargin(instrument)) return 0;
+  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
 
   const InstrumentClass kind = classOf(*instrument);
