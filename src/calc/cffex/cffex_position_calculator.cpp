@@ -60,13 +60,13 @@ void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t of
 int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                               const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots =
       lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return kModelOk;
   bookFrozen(*order->instrumentRecord, trade != nullptr ? trade->direction : order->direction,
              trade != nullptr ? trade->offsetFlag : order->offsetFlag, *lots);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPosition(KVTTradeInternal* trade) {
@@ -76,7 +76,7 @@ int32_t KvtCffexPositionCalculator::openPosition(KVTTradeInternal* trade) {
   if (side == Side::kNone) return kModelFailed;
   openVolume(*instrument, side, trade->volume);
   if (side == Side::kShort) countShortOptions(*instrument, trade->volume);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
@@ -86,7 +86,7 @@ int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
   if (side == Side::kNone) return kModelFailed;
   closeVolume(*instrument, side, trade->volume);
   if (side == Side::kShort) countShortOptions(*instrument, -int64_t{trade->volume});
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
@@ -95,7 +95,7 @@ int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) 
   KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
   if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
   position->addTradePositionDetail(trade->publicPart());
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
@@ -105,7 +105,7 @@ int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade)
   if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
   // Every close offset takes from all details, oldest first.
   const uint32_t left = closeOnAllDetails(*trade, *position, DetailVolume::kUncombined);
-  if (left == 0) return 0;
+  if (left == 0) return kModelOk;
   KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
   return kModelFailed;
 }
@@ -113,7 +113,7 @@ int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade)
 int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
@@ -122,26 +122,26 @@ int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePos
     openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
     countShortOptions(*instrument, shorts);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                                                           KvtPreSinglePositionGroup* group) {
   KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   Side side = Side::kNone;
   if (record->direction == kPreSingleLong) side = Side::kLong;
   if (record->direction == kPreSingleShort) side = Side::kShort;
   if (side == Side::kNone) {
     KVT_LOG_WARN("pre-single-position direction invalid: %u",
                  static_cast<unsigned>(record->direction));
-    return 0;
+    return kModelOk;
   }
   openYesterdayHolding(*instrument, side, record->volume, record->lastSettlementPrice,
                        record->tradeID);
   if (side == Side::kShort) countShortOptions(*instrument, record->volume);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "model/model_results.h"
 #include "model/position_calculator.h"
 #include "model/trade.h"
 
@@ -26,7 +27,7 @@ class KvtOrderEventPositionCalculator : public KvtPositionCalculator {
   }
   /// 0 without a trade.
   int32_t unfreezePosition(KVTTradeInternal* trade) override {
-    if (trade == nullptr) return 0;
+    if (trade == nullptr) return kModelOk;
     return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
   }
 

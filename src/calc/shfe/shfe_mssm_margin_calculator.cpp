@@ -16,7 +16,12 @@ namespace kvt {
 
 int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   formulas_.apply(features);
-  return 0;
+  return kModelOk;
+}
+
+void KvtShfeMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
+                                            double amount) {
+  addSingleSideMargin(instrument, side, amount);
 }
 
 void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
@@ -48,97 +53,24 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   return true;
 }
 
-int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
-  bookTradeCost(*instrument, *trade);
-
-  switch (classOf(*instrument)) {
-    case InstrumentClass::kFutures: {
-      const bool opening = isOpen(trade->offsetFlag);
-      const Side side = sideOf(trade->direction, trade->offsetFlag);
-      if (side == Side::kNone) break;
-      const double booked = opening ? formulas_.futures.calculateOpenMargin(*trade)
-                                    : -formulas_.futures.calculateCloseMargin(*trade);
-      trade->margin = booked;
-      addSingleSideMargin(*instrument, side, booked);
-      return 0;
-    }
-    case InstrumentClass::kOptions: {
-      // Only the seller's side carries margin: opened by a sell-open, closed by a buy-close.
-      const KVTOrderInternal* order = recordOf(trade->orderHandle());
-      const uint8_t direction = order != nullptr ? order->direction : trade->direction;
-      const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
-      if (!isBuy(direction) && !isSell(direction)) break;
-      // A trade without lots has no margin (and no closed shares to average over).
-      const int32_t volume = static_cast<int32_t>(trade->volume);
-      if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
-        // The position calculator has applied the trade to the short volume already.
-        const bool opening = isOpen(offset);
-        const double margin = formulas_.options.calculateOptionsMargin(
-            *instrument, trade->hedgeFlag, trade, double(volume), opening);
-        addSingleSideMargin(*instrument, Side::kShort, opening ? margin : -margin);
-      }
-      return 0;
-    }
-    case InstrumentClass::kOther:
-      break;
-  }
-  KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
-  return kModelFailed;
-}
-
-int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                               KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
-  KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
-  bookYesterdayCost(*instrument, *record);
-
-  const InstrumentClass kind = classOf(*instrument);
-  const FuturesMarginFormulas& futures = formulas_.futures;
-  // Each side on its own; the result is 0 whatever they give.
-  for (const Side side : {Side::kLong, Side::kShort}) {
-    const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
-    if (held == 0) continue;
-    if (kind == InstrumentClass::kFutures) {
-      addSingleSideMargin(*instrument, side,
-                          side == Side::kLong
-                              ? futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record)
-                              : futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record));
-    } else if (kind == InstrumentClass::kOptions) {
-      // Long options holdings carry no margin.
-      if (side == Side::kShort) {
-        addSingleSideMargin(*instrument, side,
-                            formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
-      }
-    } else {
-      logYesterdayMarginFailure("", productClassOf(*instrument));
-    }
-  }
-  return 0;
-}
-
 int32_t KvtShfeMssmMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                           double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
       !instrument->product->isOptions()) {
-    return 0;
+    return kModelOk;
   }
   // Re-pricing moves the position and the account only, not the totals in between.
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
       formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
   bookOnShortPosition(*instrument, moved);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

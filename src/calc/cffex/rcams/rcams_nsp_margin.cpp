@@ -110,7 +110,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
                                                     const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   if (!isKnownClass(*instrument)) {
     logClassError(event, productClassOf(*instrument));
     return kErrModelNotSupported;
@@ -121,7 +121,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
             tradeFrozenMarginOf(*instrument, *order, *trade, lots)) {
       addPlainFrozenMargin(*instrument, *amount);
     }
-    return 0;
+    return kModelOk;
   }
   int64_t lots = signedLotsOf(*order, event);
   // An exercise is released whole: its lots do not trade.
@@ -131,7 +131,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
   if (const std::optional<double> amount = orderFrozenMarginOf(*instrument, *order, double(lots))) {
     addPlainFrozenMargin(*instrument, *amount);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) {
@@ -147,7 +147,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) 
           isOpen(trade->offsetFlag) ? futuresOpenRisk(*trade) : -futuresCloseRisk(*trade);
       trade->margin = margin;
       addPortfolioMargin(*instrument, margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       const KVTOrderInternal* order = trade->orderRecord;
@@ -158,7 +158,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) 
       const double margin = sellerMarginOf(*instrument, orderHedgeFlagOf(*trade), lots,
                                            &instrument->optionPositionPrice);
       addPortfolioMargin(*instrument, orderOpens ? margin : -margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -195,17 +195,17 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
       return kErrModelNotSupported;
   }
   addPortfolioMargin(instrument, margin);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                     KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   if (record->longYdPosition > 0) bookYesterdaySide(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition >= 1) bookYesterdaySide(*instrument, hedgeFlag, *record, false);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updatePositionProfit(KVTInstrumentInternal*, double) {
