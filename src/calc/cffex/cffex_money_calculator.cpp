@@ -3,46 +3,19 @@
 #include "calc/cffex/rcams_algorithms.h"
 #include "calc/common/event_side.h"
 #include "calc/common/order_commission.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
 namespace kvt {
 KvtCffexMoneyCalculator::KvtCffexMoneyCalculator(KvtModelContext* context)
-    : KvtMarginPremiumFront(context) {
+    : KvtCommissionGate(context) {
   enableRcams(sessionAnnouncesRcams(context));
 }
 
 void KvtCffexMoneyCalculator::enableRcams(bool enable) {
   margin_.enableRcams(enable);
   premium_.enableRcams(enable);
-}
-
-int32_t KvtCffexMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.freezeCommission(order);
-}
-
-int32_t KvtCffexMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeCommission(order);
-}
-
-int32_t KvtCffexMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeRemainCommission(order);
-}
-
-int32_t KvtCffexMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, trade)
-             ? 0
-             : commission_.unfreezeCommission(trade);
-}
-
-int32_t KvtCffexMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
-  return commission_.updateCommission(trade);
 }
 
 void KvtCffexMoneyCalculator::pushMarginFeatures() {
@@ -52,22 +25,17 @@ void KvtCffexMoneyCalculator::pushMarginFeatures() {
 
 int32_t KvtCffexMoneyCalculator::onFuturesMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMoneyCalculator::onOptionsMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMoneyCalculator::onMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
-}
-
-int32_t KvtCffexMoneyCalculator::onCloseCommissionFeatureChanged() {
-  commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

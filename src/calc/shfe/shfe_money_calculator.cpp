@@ -5,6 +5,7 @@
 #include "calc/common/order_event.h"
 #include "calc/common/position_value.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -18,7 +19,7 @@ bool marginMayRelease(const KVTOrderInternal* order) {
 }  // namespace
 
 KvtShfeMoneyCalculator::KvtShfeMoneyCalculator(KvtModelContext* context)
-    : KvtMoneyCalculator(context) {}
+    : KvtCommissionGate(context) {}
 
 int32_t KvtShfeMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                           KvtPrePositionGroup* group) {
@@ -27,42 +28,42 @@ int32_t KvtShfeMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
 
 int32_t KvtShfeMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   const KVTOrderInternal* record = recordOf(order);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   if ((record->calcFlags & kCalcMarginFrozen) == 0) margin_.freezeMargin(order);
   // The premium keeps its own bits: frozen once even where no margin model sets the margin's.
   premium_.freezePremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
   if (marginMayRelease(recordOf(order))) margin_.unfreezeMargin(order);
   premium_.unfreezePremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
   if (marginMayRelease(recordOf(order))) margin_.unfreezeRemainMargin(order);
   premium_.unfreezeRemainPremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   if (marginMayRelease(recordOf(trade->orderHandle()))) margin_.unfreezeMargin(trade);
   premium_.unfreezePremium(trade);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
   margin_.updateMargin(trade);
   premium_.updatePremium(trade);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                      double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
@@ -70,38 +71,10 @@ int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instr
   return margin_.updateOptionsMargin(instrument, price);
 }
 
-int32_t KvtShfeMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.freezeCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeRemainCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, trade)
-             ? 0
-             : commission_.unfreezeCommission(trade);
-}
-
-int32_t KvtShfeMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
-  return commission_.updateCommission(trade);
-}
-
 int32_t KvtShfeMoneyCalculator::pushMarginFeatures() {
   margin_.setMarginFeatures(features_);
   margin_.applyMarginFeatures(features_);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::onFuturesMarginFeatureChanged() {
@@ -114,11 +87,6 @@ int32_t KvtShfeMoneyCalculator::onOptionsMarginFeatureChanged() {
 
 int32_t KvtShfeMoneyCalculator::onMarginFeatureChanged() {
   return pushMarginFeatures();
-}
-
-int32_t KvtShfeMoneyCalculator::onCloseCommissionFeatureChanged() {
-  commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return 0;
 }
 
 }  // namespace kvt
