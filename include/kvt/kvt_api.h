@@ -42,6 +42,7 @@
 
 #include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
+#include <kvt/kvt_result_codes.h>
 #include <kvt/kvt_types.h>
 
 /*

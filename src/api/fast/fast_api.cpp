@@ -42,7 +42,7 @@ KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {
   SessionRefs refs;
   if (const int refused = checkOrderEntry(refs); refused != 0) return {refused, {}};
   const FastSessionLink link = linkOf(*refs.trade);
-  if (link.mirror == nullptr) return {kApiNoTradeSession, {}};
+  if (link.mirror == nullptr) return {kErrNoTradeSession, {}};
   return {0,
           {link.mirror, link.channel, tradeLogEnabled(),
            orderLocking_.load(std::memory_order_acquire)}};
