@@ -286,7 +286,7 @@ void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet
     KVT_LOG_ERROR("unknown private trade flow tid: 0x%x", unsigned{header.tid});
     notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
   }
-  if (inState(TradeSessionState::Established) &&
+  if (!inState(TradeSessionState::DataReady) &&
       seqNo >= storage_->expectedSeqNo(TrackedData::Private)) {
     onCatchupFinished();
   }

@@ -48,13 +48,13 @@ double exerciseMarginOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFl
 
 int32_t KvtCzceMssmMarginCalculator::onFuturesMarginFeatureChanged() {
   formulas_.futures.futuresMarginFeature = features_.futuresMarginFeature;
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
   formulas_.options.positionMarginPriceType = features_.optionsPositionMarginPriceType;
   formulas_.options.frozenMarginPriceType = features_.optionsFrozenMarginPriceType;
-  return 0;
+  return kModelOk;
 }
 
 void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
@@ -94,7 +94,7 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
@@ -108,7 +108,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
                                     : -formulas_.futures.calculateCloseMargin(*trade);
       trade->margin = booked;
       addInstrumentMargin(*instrument, side, booked);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       // By the order: sellers receive the premium and buyers pay it; only the seller's side
@@ -127,7 +127,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
             *instrument, trade->hedgeFlag, trade, double(volume), opening);
         addInstrumentMargin(*instrument, Side::kShort, opening ? margin : -margin);
       }
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -139,7 +139,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = group->instrument();
   if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
@@ -165,14 +165,14 @@ int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
       KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
     }
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
       !instrument->product->isOptions() || !canBookPerInstrument(*instrument)) {
-    return 0;
+    return kModelOk;
   }
   const OptionsMarginFormulas& options = formulas_.options;
   const ShortOptionsRepricing moved = repriceShortOptions(
@@ -182,7 +182,7 @@ int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
   // leaves none behind.
   addInstrumentMargin(*instrument, Side::kShort, moved.positionMargin);
   addInstrumentFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt
