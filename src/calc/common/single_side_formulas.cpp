@@ -127,40 +127,12 @@ int32_t FuturesMarginFormulas::calculateOpenMargins(const KVTInstrumentInternal&
   return kModelOk;
 }
 
-double FuturesMarginFormulas::calculateFuturesPreSinglePositionLongMargin(
-    uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
+double FuturesMarginFormulas::calculateFuturesStartOfDayMargin(
+    const KVTInstrumentInternal* instrument, uint8_t hedgeFlag, Side side, double settlementPrice,
+    double lots) const {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.lastSettlementPrice,
-                                   double(record.volume),
-                                   ratioOf(*instrument, hedgeFlag).longMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPreSinglePositionShortMargin(
-    uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.lastSettlementPrice,
-                                   double(record.volume),
-                                   ratioOf(*instrument, hedgeFlag).shortMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPrePositionLongMargin(
-    uint8_t hedgeFlag, const KVTPrePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.preSettlementPrice,
-                                   double(record.longYdPosition),
-                                   ratioOf(*instrument, hedgeFlag).longMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPrePositionShortMargin(
-    uint8_t hedgeFlag, const KVTPrePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.preSettlementPrice,
-                                   double(record.shortYdPosition),
-                                   ratioOf(*instrument, hedgeFlag).shortMarginRatioByMoney);
+  return startOfDayFuturesMarginOf(multipleOf(*instrument), settlementPrice, lots,
+                                   marginRatioOf(ratioOf(*instrument, hedgeFlag), side));
 }
 
 double OptionsMarginFormulas::calculateOptionsFrozenMargin(KVTInstrumentInternal& instrument,

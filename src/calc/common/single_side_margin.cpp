@@ -238,12 +238,18 @@ int32_t SingleSideMargin::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
   if (record->direction == kPreSingleLong) {
     bookStartOfDay(
         *instrument, Side::kLong, lots, price,
-        [&] { return futures.calculateFuturesPreSinglePositionLongMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kLong, price,
+                                                          lots);
+        },
         [] { return 0.0; });
   } else if (record->direction == kPreSingleShort) {
     bookStartOfDay(
         *instrument, Side::kShort, lots, price,
-        [&] { return futures.calculateFuturesPreSinglePositionShortMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kShort,
+                                                          price, lots);
+        },
         [&] { return options.calculatePreSinglePositionShortMargin(hedgeFlag, *record); });
   }
   return kModelOk;
@@ -261,13 +267,19 @@ int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePos
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     bookStartOfDay(
         *instrument, Side::kLong, double(longs), price,
-        [&] { return futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kLong, price,
+                                                          double(longs));
+        },
         [] { return 0.0; });
   }
   if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
     bookStartOfDay(
         *instrument, Side::kShort, double(shorts), price,
-        [&] { return futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kShort,
+                                                          price, double(shorts));
+        },
         [&] { return options.calculatePrePositionShortMargin(hedgeFlag, *record); });
   }
   return kModelOk;

@@ -151,10 +151,10 @@ int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
     if (held == 0) continue;
     if (kind == InstrumentClass::kFutures) {
       const FuturesMarginFormulas& futures = formulas_.futures;
-      addInstrumentMargin(*instrument, side,
-                          side == Side::kLong
-                              ? futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record)
-                              : futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record));
+      addInstrumentMargin(
+          *instrument, side,
+          futures.calculateFuturesStartOfDayMargin(record->instrument, hedgeFlag, side,
+                                                   record->preSettlementPrice, double(held)));
     } else if (kind == InstrumentClass::kOptions) {
       // Long options holdings carry no margin.
       if (side == Side::kShort) {

@@ -104,10 +104,10 @@ int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
     const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
     if (held == 0) continue;
     if (kind == InstrumentClass::kFutures) {
-      addSingleSideMargin(*instrument, side,
-                          side == Side::kLong
-                              ? futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record)
-                              : futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record));
+      addSingleSideMargin(
+          *instrument, side,
+          futures.calculateFuturesStartOfDayMargin(record->instrument, hedgeFlag, side,
+                                                   record->preSettlementPrice, double(held)));
     } else if (kind == InstrumentClass::kOptions) {
       // Long options holdings carry no margin.
       if (side == Side::kShort) {
