@@ -526,7 +526,8 @@ void BM_ReportToOnOrderDefault(benchmark::State& state) {
 /// stamps the moment a whole reply has arrived.
 class BareReceiver {
  public:
-  BareReceiver(bool spinning, size_t replyBytes)
+  /// Pinned to `core` unless it is negative.
+  BareReceiver(bool spinning, size_t replyBytes, int core)
       : spinning_(spinning), replyBytes_(replyBytes), reply_(replyBytes, 0) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -543,11 +544,11 @@ class BareReceiver {
     const int on = 1;
     ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     thread_ = std::thread([this] { receive(); });
-    if (receivingCore() >= 0) {
-      cpu_set_t core;
-      CPU_ZERO(&core);
-      CPU_SET(receivingCore(), &core);
-      ::pthread_setaffinity_np(thread_.native_handle(), sizeof core, &core);
+    if (core >= 0) {
+      cpu_set_t cores;
+      CPU_ZERO(&cores);
+      CPU_SET(core, &cores);
+      ::pthread_setaffinity_np(thread_.native_handle(), sizeof cores, &cores);
     }
   }
   ~BareReceiver() {
@@ -558,12 +559,16 @@ class BareReceiver {
     ::close(receiver_);
   }
 
-  /// Writes one reply and waits for the receiver; the nanoseconds from the write to its stamp.
+  /// Writes one reply and waits for the receiver; the nanoseconds from the write to its stamp,
+  /// or -1 when the reply does not arrive.
   int64_t roundOnce() {
     const uint64_t before = arrivals_.load(std::memory_order_acquire);
     const int64_t written = steadyNanos();
-    ::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    while (arrivals_.load(std::memory_order_acquire) == before) {
+    if (::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(reply_.size()) ||
+        !Recorder::await([&] { return arrivals_.load(std::memory_order_acquire) != before; },
+                         std::chrono::seconds(10))) {
+      return -1;
     }
     return arrivedAt_.load(std::memory_order_relaxed) - written;
   }
@@ -596,36 +601,144 @@ class BareReceiver {
   std::thread thread_;
 };
 
-void bareRecv(benchmark::State& state, bool spinning) {
-  if (replyBytes() == 0) {
-    // The size of the stand-in's reply comes from one order of the spinning desk.
-    Desk& desk = spinningDesk();
-    if (!usable(state, desk)) return;
-    const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
-    int64_t written = 0;
-    size_t bytes = 0;
-    if (desk.trader.api().insertOrder(order) != 0 ||
-        !stampsOf("spinning").find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
-      state.SkipWithError("no reply size");
-      return;
-    }
-    replyBytes() = bytes;
-  }
-  BareReceiver receiver(spinning, replyBytes());
+/// A bare thread's receive of `bytes` at a time, spinning or blocked, pinned to `core` unless it
+/// is negative.
+void bareRecv(benchmark::State& state, bool spinning, size_t bytes, int core) {
+  BareReceiver receiver(spinning, bytes, core);
   Latencies latencies;
   for (auto _ : state) {
     const int64_t latency = receiver.roundOnce();
+    if (latency < 0) {
+      state.SkipWithError("no reply");
+      return;
+    }
     latencies.add(latency);
     state.SetIterationTime(static_cast<double>(latency) * 1e-9);
   }
   latencies.report(state);
 }
 
+/// The bytes of the write that carries a resting order's answers and report, learnt from one
+/// order of the spinning desk; 0 when none came.
+size_t reportBytes(benchmark::State& state) {
+  if (replyBytes() != 0) return replyBytes();
+  Desk& desk = spinningDesk();
+  if (!usable(state, desk)) return 0;
+  const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
+  int64_t written = 0;
+  size_t bytes = 0;
+  if (desk.trader.api().insertOrder(order) != 0 ||
+      !stampsOf("spinning").find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
+    state.SkipWithError("no reply size");
+    return 0;
+  }
+  replyBytes() = bytes;
+  return bytes;
+}
+
 void BM_BareRecvSpinning(benchmark::State& state) {
-  bareRecv(state, true);
+  if (const size_t bytes = reportBytes(state)) bareRecv(state, true, bytes, receivingCore());
 }
 void BM_BareRecvBlocked(benchmark::State& state) {
-  bareRecv(state, false);
+  if (const size_t bytes = reportBytes(state)) bareRecv(state, false, bytes, receivingCore());
+}
+
+// --- A tick's way in ---------------------------------------------------------------------
+
+/// A trader subscribed to every instrument's market data, with a position in the ticked one
+/// for the calculators to value, and a stand-in that sends a tick when asked. The library's
+/// market-data thread has no setting of core or spinning: these rows leave both receivers
+/// where the scheduler puts them.
+struct TickDesk {
+  TickDesk(const std::string& name, const Settings& settings)
+      : desk(name, {"--ticks", stampPath(name), "--ticked", kFuture}, settings),
+        stamps(stampPath(name)) {
+    ok = desk.ok && desk.trader.api().subscribe(nullptr) == 0 && holdPosition() && firstTick();
+    if (desk.ok && !ok) std::fprintf(stderr, "%s: no market data\n", name.c_str());
+  }
+  /// The nanoseconds from the stand-in's write of a tick to onBookUpdate, or -1.
+  int64_t tickOnce(size_t& bytes) {
+    const int32_t tick = ++ticks;
+    int64_t written = 0;
+    if (!desk.standIn.pushTick() ||
+        !Recorder::await([&] { return desk.trader.recorder().tickAt[tick].load() != 0; },
+                         std::chrono::seconds(10)) ||
+        !stamps.find(static_cast<uint32_t>(tick), written, bytes)) {
+      return -1;
+    }
+    return desk.trader.recorder().tickAt[tick].load() - written;
+  }
+
+  Desk desk;
+  Stamps stamps;
+  int32_t ticks = 0;
+  size_t tickBytes = 0;
+  bool ok = false;
+
+ private:
+  bool holdPosition() {
+    Recorder& recorder = desk.trader.recorder();
+    const uint64_t trades = recorder.trades.load();
+    return desk.trader.api().insertOrder(limitOrder(desk.trader, crossingPrice(desk.trader))) ==
+               0 &&
+           Recorder::await([&] { return recorder.trades.load() > trades; });
+  }
+  /// The market-data link is up once a tick comes through; its write gives the tick's bytes.
+  bool firstTick() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (tickOnce(tickBytes) >= 0) return true;
+    }
+    return false;
+  }
+};
+
+TickDesk& tickDesk(bool spinning) {
+  static TickDesk spinningTicks("ticks-spinning", {{"WIN_TCP_INTERVAL", "0"}});
+  static TickDesk defaultTicks("ticks-default", {});
+  return spinning ? spinningTicks : defaultTicks;
+}
+
+void tickToOnBookUpdate(benchmark::State& state, bool spinning) {
+  TickDesk& ticks = tickDesk(spinning);
+  if (!ticks.ok) {
+    state.SkipWithError("no market data");
+    return;
+  }
+  Latencies latencies;
+  for (auto _ : state) {
+    size_t bytes = 0;
+    const int64_t latency = ticks.tickOnce(bytes);
+    if (latency < 0) {
+      state.SkipWithError("no tick");
+      return;
+    }
+    latencies.add(latency);
+    state.SetIterationTime(static_cast<double>(latency) * 1e-9);
+  }
+  latencies.report(state);
+}
+
+void BM_TickToOnBookUpdateSpinning(benchmark::State& state) {
+  tickToOnBookUpdate(state, true);
+}
+void BM_TickToOnBookUpdateDefault(benchmark::State& state) {
+  tickToOnBookUpdate(state, false);
+}
+
+void bareTickRecv(benchmark::State& state, bool spinning) {
+  TickDesk& ticks = tickDesk(spinning);
+  if (!ticks.ok) {
+    state.SkipWithError("no market data");
+    return;
+  }
+  bareRecv(state, spinning, ticks.tickBytes, -1);
+}
+void BM_BareTickRecvSpinning(benchmark::State& state) {
+  bareTickRecv(state, true);
+}
+void BM_BareTickRecvBlocked(benchmark::State& state) {
+  bareTickRecv(state, false);
 }
 
 // --- Login to ready ----------------------------------------------------------------------
@@ -755,6 +868,11 @@ void registerAll() {
            benchmark::RegisterBenchmark("BareRecvSpinning", BM_BareRecvSpinning),
            benchmark::RegisterBenchmark("ReportToOnOrderDefault", BM_ReportToOnOrderDefault),
            benchmark::RegisterBenchmark("BareRecvBlocked", BM_BareRecvBlocked),
+           benchmark::RegisterBenchmark("TickToOnBookUpdateSpinning",
+                                        BM_TickToOnBookUpdateSpinning),
+           benchmark::RegisterBenchmark("BareTickRecvSpinning", BM_BareTickRecvSpinning),
+           benchmark::RegisterBenchmark("TickToOnBookUpdateDefault", BM_TickToOnBookUpdateDefault),
+           benchmark::RegisterBenchmark("BareTickRecvBlocked", BM_BareTickRecvBlocked),
        }) {
     bench->Iterations(latencyCalls())->UseManualTime()->Unit(benchmark::kNanosecond);
   }
@@ -786,6 +904,16 @@ void registerAll() {
           {"BareRecvBlocked", "median_ns"},
           1.25,
           "<= 1.25x thread blocked in recv"});
+  addRow({"tick -> onBookUpdate, calculators on, WIN_TCP_INTERVAL 0: median",
+          {"TickToOnBookUpdateSpinning", "median_ns"},
+          {"BareTickRecvSpinning", "median_ns"},
+          kNoGoal,
+          "none (beside a thread spinning on recv)"});
+  addRow({"tick -> onBookUpdate, default configuration: median",
+          {"TickToOnBookUpdateDefault", "median_ns"},
+          {"BareTickRecvBlocked", "median_ns"},
+          kNoGoal,
+          "none (beside a thread blocked in recv)"});
   addRow({"report -> onOrder, our work from the receive, WIN_TCP_INTERVAL 0: median",
           {"ReportToOnOrderSpinning", "work_median_ns"},
           {},

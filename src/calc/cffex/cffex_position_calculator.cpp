@@ -89,25 +89,9 @@ int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
   return kModelOk;
 }
 
-int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
-  position->addTradePositionDetail(trade->publicPart());
-  return kModelOk;
-}
-
 int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
-  if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
   // Every close offset takes from all details, oldest first.
-  const uint32_t left = closeOnAllDetails(*trade, *position, DetailVolume::kUncombined);
-  if (left == 0) return kModelOk;
-  KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
-  return kModelFailed;
+  return closeOnEveryDetail(trade, DetailVolume::kUncombined, "");
 }
 
 int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {

@@ -194,8 +194,7 @@ int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
         "%supdate margin by order failed, order content error: product class invalid: %u.",
         rules_.tag, productClassOf(*instrument));
   } else {
-    KVT_LOG_ERROR("%supdate margin by order failed, order content error: product class unknown.",
-                  rules_.tag);
+    logTradeMarginFailure(rules_.tag);
   }
   return rules_.failure;
 }

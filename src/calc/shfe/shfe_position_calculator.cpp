@@ -89,15 +89,6 @@ int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
   return kModelOk;
 }
 
-int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
-  position->addTradePositionDetail(trade->publicPart());
-  return kModelOk;
-}
-
 int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
   if (instrument == nullptr) return kModelFailed;
