@@ -1,0 +1,49 @@
+// A margin front that hands each order event and trade to the margin algorithm its exchange
+// chooses for it, with the same arguments, and answers that algorithm's result; where it
+// chooses none, the front's own answer for a missing algorithm.
+#pragma once
+
+#include <cstdint>
+
+#include "model/margin_calculator.h"
+#include "model/model_results.h"
+#include "model/trade.h"
+
+namespace kvt {
+
+class KvtMarginRouter : public KvtMarginCalculator {
+ public:
+  using KvtMarginCalculator::KvtMarginCalculator;
+
+  int32_t freezeMargin(KvtOrderHandle* order) override {
+    KvtMarginCalculator* algorithm = algorithmForOrder(order);
+    return algorithm == nullptr ? withoutAlgorithm() : algorithm->freezeMargin(order);
+  }
+  int32_t unfreezeMargin(KvtOrderHandle* order) override {
+    KvtMarginCalculator* algorithm = algorithmForOrder(order);
+    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeMargin(order);
+  }
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
+    KvtMarginCalculator* algorithm = algorithmForOrder(order);
+    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeRemainMargin(order);
+  }
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override {
+    KvtMarginCalculator* algorithm = algorithmForTrade(trade);
+    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeMargin(trade);
+  }
+  int32_t updateMargin(KVTTradeInternal* trade) override {
+    KvtMarginCalculator* algorithm = algorithmForTrade(trade);
+    return algorithm == nullptr ? withoutAlgorithm() : algorithm->updateMargin(trade);
+  }
+
+ protected:
+  /// The algorithm of an order (null: none) and of a trade, by default its order's.
+  virtual KvtMarginCalculator* algorithmForOrder(KvtOrderHandle* order) = 0;
+  virtual KvtMarginCalculator* algorithmForTrade(KVTTradeInternal* trade) {
+    return algorithmForOrder(trade == nullptr ? nullptr : trade->orderHandle());
+  }
+  /// What an event answers when no algorithm is chosen for it.
+  virtual int32_t withoutAlgorithm() const { return kModelOk; }
+};
+
+}  // namespace kvt
