@@ -89,8 +89,9 @@ TEST(ResultCodes, EachNameOnceAndEachValueOnceButTheThreeUsesOfMinusOne) {
   }
   for (const auto& [value, holders] : byValue) {
     if (value == -1) {
-      EXPECT_EQ(holders, (std::vector<std::string>{"KVT_ERR_C_BAD_HANDLE", "KVT_ERR_NO_ORDER_CHANNEL",
-                                                   "KVT_ERR_SESSION_FAILED"}));
+      EXPECT_EQ(holders,
+                (std::vector<std::string>{"KVT_ERR_C_BAD_HANDLE", "KVT_ERR_NO_ORDER_CHANNEL",
+                                          "KVT_ERR_SESSION_FAILED"}));
     } else {
       EXPECT_EQ(holders.size(), 1u) << value << " has several names";
     }
