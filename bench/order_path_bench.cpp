@@ -4,6 +4,7 @@
 // to ready by the size of the day, and the heap an order with one trade keeps.
 #include <benchmark/benchmark.h>
 #include <kvt/kvt_api.h>
+#include <kvt/kvt_c_api.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -416,6 +417,61 @@ void BM_InsertQuote(benchmark::State& state) {
   pair.report();
   reportAllocations(state, allocations);
   if (failures > 0) state.SkipWithError("insertQuote refused");
+}
+
+/// A session made through the C API, on a stand-in of its own, as a C program makes it.
+class CDesk {
+ public:
+  static constexpr int kHandle = 0;
+
+  CDesk() : standIn_("c-orders") {
+    KVTSpiCallbacks callbacks = {};
+    callbacks.onReadyToTrade = [](const KVTAccount*) { ready().store(true); };
+    ok = standIn_.running() && CKVTInit(standIn_.configPath().c_str(), &callbacks, kHandle) == 0 &&
+         CKVTStart(kHandle) == 0 && CKVTLogin(kHandle) == 0 &&
+         Recorder::await([] { return ready().load(); }, std::chrono::seconds(20));
+    if (!ok) std::fprintf(stderr, "the C API's session did not become ready\n");
+  }
+  ~CDesk() { CKVTRelease(kHandle); }
+  CDesk(const CDesk&) = delete;
+  CDesk& operator=(const CDesk&) = delete;
+
+  uint16_t udpPort() const { return standIn_.udpPort(); }
+  bool ok = false;
+
+ private:
+  static std::atomic<bool>& ready() {
+    static std::atomic<bool> flag{false};
+    return flag;
+  }
+  StandInProcess standIn_;
+};
+
+void BM_InsertOrderThroughC(benchmark::State& state) {
+  static CDesk desk;
+  if (!desk.ok || !datagrams().ok) {
+    state.SkipWithError("no session through the C API");
+    return;
+  }
+  static BareSender bare(desk.udpPort());
+  KVTOrderRequest order = {};
+  order.direction = KVT_DIRECTION_BUY;
+  order.volume = 1;
+  order.instrument = CKVTGetInstrumentByID(kFuture, CDesk::kHandle);
+  order.price = order.instrument->getMarketData()->lowerLimitPrice;
+  static int32_t nextLocalID = 1;
+  EntryPair pair(state);
+  int failures = 0;
+  for (auto _ : state) {
+    failures += !pair.once(
+        [&] {
+          order.localOrderID = nextLocalID++;
+          return CKVTInsertOrder(&order, CDesk::kHandle) == 0;
+        },
+        [&] { return bare.insert() != 0; });
+  }
+  pair.report();
+  if (failures > 0) state.SkipWithError("CKVTInsertOrder refused");
 }
 
 // --- A report's way in -------------------------------------------------------------------
@@ -860,6 +916,7 @@ void registerAll() {
            benchmark::RegisterBenchmark("InsertOrder", BM_InsertOrder),
            benchmark::RegisterBenchmark("CancelOrder", BM_CancelOrder),
            benchmark::RegisterBenchmark("InsertQuote", BM_InsertQuote),
+           benchmark::RegisterBenchmark("InsertOrderThroughC", BM_InsertOrderThroughC),
        }) {
     bench->Iterations(orderCalls())->Unit(benchmark::kNanosecond);
   }
@@ -894,6 +951,11 @@ void registerAll() {
             "<= 1.02x bare send of its datagram"});
     addRow({std::string(call) + ": allocations per call", {call, "allocs_per_call"}, {}, 0, "0"});
   }
+  addRow({"InsertOrder through the C API: median",
+          {"InsertOrderThroughC", "median_ns"},
+          {"InsertOrderThroughC", "bare_median_ns"},
+          1.02,
+          "<= 1.02x bare send of its datagram"});
   addRow({"report -> onOrder, calculators on, WIN_TCP_INTERVAL 0: median",
           {"ReportToOnOrderSpinning", "median_ns"},
           {"BareRecvSpinning", "median_ns"},

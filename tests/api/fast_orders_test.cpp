@@ -75,6 +75,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   badFront.kind = 2;
   badFront.idType = KVT_ORDER_ID_TYPE_SYSTEM;
   badFront.channelSelectionType = 3;
+  KVTCancelRequest unknownOnBadFront = badFront;
+  unknownOnBadFront.orderID = 999'999;
   const int unknownIds[] = {999'999};
   const int seventeenIds[17] = {};
   const uint32_t massIds[301] = {};
@@ -121,6 +123,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
       {"list, no orders", [&] { return api->cancelOrders(nullptr, size_t{1}); }, -10001},
       {"list, none known",
        [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, unknownIds, 1); }, -21004},
+      {"list, the only front type 3 on an unknown order",
+       [&] { return api->cancelOrders(&unknownOnBadFront, 1, shfe); }, -21004},
       {"list, null ids", [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, nullptr, 2); },
        -10001},
       {"list, 17 local ids",
