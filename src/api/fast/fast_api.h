@@ -250,6 +250,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   std::atomic<bool> positionCombEnabled_{false};
   std::atomic<bool> orderLocking_{false};
   std::atomic<bool> minimalRunMode_{false};
+  // The last login could not allocate the local-ID table: order entry answers -10004.
+  std::atomic<bool> tableRefused_{false};
   SpinLock orderLock_;
 
   KvtOrderInsertMessage insertTemplates_[kBatchSlots];
