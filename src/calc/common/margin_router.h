@@ -16,24 +16,19 @@ class KvtMarginRouter : public KvtMarginCalculator {
   using KvtMarginCalculator::KvtMarginCalculator;
 
   int32_t freezeMargin(KvtOrderHandle* order) override {
-    KvtMarginCalculator* algorithm = algorithmForOrder(order);
-    return algorithm == nullptr ? withoutAlgorithm() : algorithm->freezeMargin(order);
+    return route(algorithmForOrder(order), [&](auto& a) { return a.freezeMargin(order); });
   }
   int32_t unfreezeMargin(KvtOrderHandle* order) override {
-    KvtMarginCalculator* algorithm = algorithmForOrder(order);
-    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeMargin(order);
+    return route(algorithmForOrder(order), [&](auto& a) { return a.unfreezeMargin(order); });
   }
   int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
-    KvtMarginCalculator* algorithm = algorithmForOrder(order);
-    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeRemainMargin(order);
+    return route(algorithmForOrder(order), [&](auto& a) { return a.unfreezeRemainMargin(order); });
   }
   int32_t unfreezeMargin(KVTTradeInternal* trade) override {
-    KvtMarginCalculator* algorithm = algorithmForTrade(trade);
-    return algorithm == nullptr ? withoutAlgorithm() : algorithm->unfreezeMargin(trade);
+    return route(algorithmForTrade(trade), [&](auto& a) { return a.unfreezeMargin(trade); });
   }
   int32_t updateMargin(KVTTradeInternal* trade) override {
-    KvtMarginCalculator* algorithm = algorithmForTrade(trade);
-    return algorithm == nullptr ? withoutAlgorithm() : algorithm->updateMargin(trade);
+    return route(algorithmForTrade(trade), [&](auto& a) { return a.updateMargin(trade); });
   }
 
  protected:
@@ -44,6 +39,12 @@ class KvtMarginRouter : public KvtMarginCalculator {
   }
   /// What an event answers when no algorithm is chosen for it.
   virtual int32_t withoutAlgorithm() const { return kModelOk; }
+
+ private:
+  template <class Call>
+  int32_t route(KvtMarginCalculator* algorithm, Call call) const {
+    return algorithm == nullptr ? withoutAlgorithm() : call(*algorithm);
+  }
 };
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
@@ -63,9 +64,8 @@ int32_t KvtGfexPositionCalculator::openPrePosition(uint8_t, KvtPrePositionGroup*
 
 int32_t KvtGfexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                                                          KvtPreSinglePositionGroup* group) {
-  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   switch (record->direction) {
     case kPreSingleLong:
       return addLongPreSinglePosition(instrument->longPosition, record->lastSettlementPrice,
