@@ -139,7 +139,9 @@ class KVT_EXPORT KVTSpi {
 
 /*
  * The trader API. makeKVTApi creates it; the program owns it and deletes it. Deleting it does
- * what stop does, closing a session in any state, and frees everything the object holds.
+ * what stop does, closing a session in any state (one waiting to reconnect, which stop refuses,
+ * included), and frees everything the object holds; once the destructor has returned no
+ * callback runs, and only then may the callback object be freed.
  *
  * The configuration (makeKVTApi, setConfig) names the trading system's two servers, the
  * account and the behaviour switches. The order-entry operations, the account requests and the
@@ -149,6 +151,8 @@ class KVT_EXPORT KVTSpi {
  */
 class KVT_EXPORT KVTApi {
  public:
+  /// Closes and releases the session in any state, one waiting to reconnect included; no
+  /// callback runs once it has returned.
   virtual ~KVTApi();
 
   // --- Session ---
@@ -169,8 +173,11 @@ class KVT_EXPORT KVTApi {
   /// creates a new one. A callback under way on another thread is waited for; once stop has
   /// returned no callback runs and the callback object may be freed. Called from inside a callback,
   /// it closes without waiting and without that onStop. -20004 no session; -20008 the session is
-  /// already closed (it then stays, and start reopens it); else 0. Call from the program's
-  /// controlling thread.
+  /// closed or in error (it then stays, and start reopens it); else 0. A session waiting to
+  /// reconnect after its link dropped is such a one: after a refused stop its callbacks go on
+  /// (onError about once a second while it waits) until the object is deleted, so the callback
+  /// object must outlive the API object, not the stop. Call from the program's controlling
+  /// thread.
   virtual int stop() = 0;
   /// Logs in with ACCOUNT_ID, ACCOUNT_PWD, APP_ID and AUTH_CODE of the configuration. The
   /// outcome arrives in KVTSpi::onLogin. -20004 no session; -20009 already logged in; -11001 to

@@ -1,9 +1,12 @@
 #include "foundation/client_system_info.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/log.h"
 #include "foundation/platform/ipv4.h"
@@ -324,7 +327,17 @@ int getNicVendor(const std::string& name, uint32_t& out) {
     // An empty file leaves errno 0, which must not read as success.
     return error != 0 ? error : -1;
   }
-  out = static_cast<uint32_t>(std::stoi(line, nullptr, 16));
+  // Read without exceptions: a file that holds no hex number is refused, not thrown.
+  std::string_view text(line);
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  uint32_t vendor = 0;
+  const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), vendor, 16);
+  if (parsed != std::errc() || end == text.data()) {
+    KVT_LOG_ERROR("%s holds no vendor number", path.c_str());
+    return EINVAL;
+  }
+  out = vendor;
   return 0;
 }
 

@@ -27,6 +27,7 @@ enum FastResult : int32_t {
   kFastNoLocalIdCancel = -21010,  // a mass cancel by local id the trading system cannot take
   kFastNoSuchQuote = -21024,      // unknown id type or quote not found
   kFastNoInstrument = -23001,
+  kFastNoLocalIdTable = -10004,  // the local-ID table of MAX_ALLOWED_LOCAL_ORDER_ID cannot be had
   kFastNoTransporter = -1,
 };
 
@@ -259,6 +260,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   std::atomic<bool> positionCombEnabled_{false};
   std::atomic<bool> orderLocking_{false};
   std::atomic<bool> minimalRunMode_{false};
+  // The last login could not allocate the local-ID table: order entry answers -10004.
+  std::atomic<bool> tableRefused_{false};
   SpinLock orderLock_;
 
   KvtOrderInsertMessage insertTemplates_[kBatchSlots];
