@@ -258,6 +258,17 @@ TEST_F(Spmm, AnExerciseTakesItsRiskOffTheLongSideAndFreezesItsMargin) {
   expectFunds(d.account(), {28, 0, 0, -240});
 }
 
+TEST_F(Spmm, AnOrderOrTradeWithoutADirectionIsRefusedAndBooksNothing) {
+  KvtMarginCalculator* model = d.modelFor(a, 1);
+  KvtOrderHandle* sideless = d.order(a, {0, kOpen, 1, 100});
+  EXPECT_EQ(model->freezeMargin(sideless), -2);
+  EXPECT_EQ(model->updateMargin(d.day.trade(sideless, 1, 100)), -2);
+  expectFunds(d.account(), {0, 0, 0, 0});
+  EXPECT_DOUBLE_EQ(family().bullFrozenRisk, 0);
+  EXPECT_DOUBLE_EQ(family().bearRisk, 0);
+  EXPECT_DOUBLE_EQ(cluster().floor, 0);
+}
+
 TEST_F(Spmm, AMissingPieceBooksNoMargin) {
   struct Case {
     const char* what;
