@@ -26,9 +26,6 @@ constexpr auto kBookWait = 200ms;
   std::abort();
 }
 
-/// A reconnect to a stand-in that is up takes milliseconds.
-constexpr auto kReconnectWait = 2s;
-
 /// Waits until every task posted so far has run: a released session may still be on its way
 /// out there. The mark lives on this stack, so that nothing of it is on the heap while it
 /// waits.
@@ -77,16 +74,6 @@ bool FuzzSpi::awaitReady() {
   return changed_.wait_for(lock, 10s, [&] { return readyCount_ > 0; });
 }
 
-int FuzzSpi::readyCount() {
-  std::lock_guard lock(mutex_);
-  return readyCount_;
-}
-
-bool FuzzSpi::awaitReadyAfter(int count) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, kReconnectWait, [&] { return readyCount_ > count; });
-}
-
 bool FuzzSpi::awaitBook(double price) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, kBookWait, [&] { return lastBookPrice_ == price; });
@@ -125,10 +112,6 @@ void FuzzSession::connect(bool marketData) {
   fail("start failed");
 }
 
-bool FuzzSession::awaitReconnect(int readyBefore) {
-  return spi_ != nullptr && spi_->awaitReadyAfter(readyBefore) && api_->syncFunds(1000) == 0;
-}
-
 bool FuzzSession::tryConnect(bool marketData) {
   TaskService::getInstance()->start();
   retire();
@@ -143,7 +126,7 @@ bool FuzzSession::tryConnect(bool marketData) {
   std::fprintf(file,
                "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=%u\nTRADE_SERVER_IP=127.0.0.1\n"
                "TRADE_SERVER_PORT=%u\nWIN_TCP_INTERVAL=0\nWARM_ENABLED=false\n"
-               "TCP_RECONNECT_ENABLED=true\nTCP_RETRY_INTERVAL=0\nAPP_ID=fuzz\nAUTH_CODE=fuzz\n"
+               "TCP_RECONNECT_ENABLED=false\nAPP_ID=fuzz\nAUTH_CODE=fuzz\n"
                "MD_ENABLED=%s\nMD_SERVER_IP=127.0.0.1\nMD_SERVER_PORT=%u\n",
                standIn_->tcpPort(), standIn_->udpPort(), marketData ? "true" : "false",
                standIn_->mdPort());

@@ -21,11 +21,7 @@ class FuzzSpi : public KVTSpi {
   void onBookUpdate(const KVTMarketData* book) override;
 
   bool awaitReady();
-  /// How often the session became ready to trade: it does again after each reconnect.
-  int readyCount();
-  /// Waits until the session is ready more often than `count`; false when it does not come
-  /// soon.
-  bool awaitReadyAfter(int count);
+
   /// Waits for a book update at `price`; false when none comes soon.
   bool awaitBook(double price);
 
@@ -44,9 +40,6 @@ class FuzzSession {
   /// stand-in's own day does not come up: that is a fault of its own. The objects dropped are
   /// gone when it returns, so that no input is charged with another's memory.
   void connect(bool marketData);
-  /// After the trade link broke: true once the API object reconnected to the same stand-in by
-  /// itself and is ready again, which is far cheaper than a new pair.
-  bool awaitReconnect(int readyBefore);
 
   standin::TradingSystemStandIn& standIn() { return *standIn_; }
   KVTApi& api() { return *api_; }

@@ -2,9 +2,8 @@
 // frames of any message on the private, dialog or public flow. A frame of a data topic goes
 // under that topic's next number, so that the session takes it instead of dropping it as a
 // repeat; the trade flow numbers its own. Each input is followed by a funds query; when it is
-// not answered, the link is gone: the API object reconnects to its trading system by itself,
-// and only when it does not is a fresh trading system and API object logged in for the next
-// input.
+// not answered, the link is gone and a fresh trading system and API object are logged in for
+// the next input.
 #include <map>
 
 #include "fuzz_input.h"
@@ -21,7 +20,6 @@ class TradeLink {
 
   void feed(const FrameInput& input) {
     standin::TradingSystemStandIn& standIn = session_.standIn();
-    const int readyBefore = session_.spi().readyCount();
     switch (input.kind) {
       case InputKind::kRawBytes:
         standIn.sendBytes(input.raw);
@@ -45,7 +43,7 @@ class TradeLink {
       }
     }
     // The funds query answers only after every byte sent before it was taken.
-    if (session_.api().syncFunds(1000) != 0 && !session_.awaitReconnect(readyBefore)) connect();
+    if (session_.api().syncFunds(1000) != 0) connect();
   }
 
  private:
