@@ -6,10 +6,12 @@
  * view of the trading day. The library answers through the KVTSpi callbacks.
  *
  * Results. Every operation that returns int gives 0 for success. Negative values are the
- * library's own codes (-100xx general: -10001 invalid argument, -10002 not supported; -110xx
- * configuration; -13xxx the order channel; -16xxx synchronous requests; -200xx session state;
- * -21xxx orders; -23xxx instruments and quotes). Positive values are codes of the broker's
- * trading system. getKVTErrorMessage gives a text for every code.
+ * library's own codes, each named and explained in kvt/kvt_result_codes.h (-100xx general:
+ * -10001 invalid argument, -10002 not supported; -110xx configuration; -12xxx the TCP link;
+ * -13xxx the order channel; -16xxx synchronous requests; -200xx session state; -21xxx orders
+ * and quotes; -23xxx instruments). Positive values are codes of the broker's trading system,
+ * but for the wait's time-out (110) of syncFunds and setChannelPriorities. getKVTErrorMessage
+ * gives a text for every code.
  *
  * Threads. The program calls the API on its own threads. The callbacks run on the library's
  * threads, one at a time per API object: the session's network thread for data and trading
@@ -51,6 +53,7 @@
 
 #include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
+#include <kvt/kvt_result_codes.h>
 #include <kvt/kvt_types.h>
 
 /*

@@ -36,6 +36,7 @@
 
 #include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
+#include <kvt/kvt_result_codes.h>
 #include <kvt/kvt_types.h>
 
 /*

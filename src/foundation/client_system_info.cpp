@@ -10,6 +10,7 @@
 
 #include "foundation/log.h"
 #include "foundation/platform/ipv4.h"
+#include "foundation/result_codes.h"
 
 namespace kvt {
 
@@ -23,7 +24,6 @@ constexpr size_t kAddressFieldBytes = 8;
 constexpr size_t kDiskSerialWidth = 16;
 constexpr size_t kBiosSerialWidth = 9;
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
-constexpr int kInvalidArgument = -10001;
 
 /// Results of the ARP-table lookup.
 enum ArpResult : int {
@@ -307,7 +307,7 @@ int getRemoteMacFromIp(uint32_t address, uint8_t out[6], const char* table) {
 int getNicVendor(const std::string& name, uint32_t& out) {
   // The name becomes part of a path: it must name an adapter, not walk the tree.
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return kInvalidArgument;
+    return kErrInvalidArgument;
   }
   const std::string path = "/sys/class/net/" + name + "/device/vendor";
   FILE* file = std::fopen(path.c_str(), "r");

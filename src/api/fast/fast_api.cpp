@@ -42,9 +42,9 @@ KVTMMDaveriRerFast::~KVTMMDaveriRerFast() {
 KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {
   SessionRefs refs;
   if (const int refused = checkOrderEntry(refs); refused != 0) return {refused, {}};
-  if (tableRefused_.load(std::memory_order_acquire)) return {kFastNoLocalIdTable, {}};
+  if (tableRefused_.load(std::memory_order_acquire)) return {kErrNotCreated, {}};
   const FastSessionLink link = linkOf(*refs.trade);
-  if (link.mirror == nullptr) return {kApiNoTradeSession, {}};
+  if (link.mirror == nullptr) return {kErrNoTradeSession, {}};
   return {0,
           {link.mirror, link.channel, tradeLogEnabled(),
            orderLocking_.load(std::memory_order_acquire)}};
@@ -79,7 +79,7 @@ bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
           "order entry refused.",
           highest);
       tableRefused_.store(true, std::memory_order_release);
-      onSessionError(kFastNoLocalIdTable);
+      onSessionError(kErrNotCreated);
       return false;
     }
   }
