@@ -4,7 +4,6 @@
 // price while the rest is canceled.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "calc/dce/dce_dsm_margin_calculator.h"
 #include "calc/dce/dce_single_side_margin_calculator.h"
 #include "czce_money_day.h"
+#include "every_ordering.h"
 #include "margin_algorithm_front.h"
 #include "money_day.h"
 
@@ -20,13 +20,13 @@ namespace {
 
 using calc_test::CzceMoneyDay;
 using calc_test::expectFunds;
+using calc_test::forEveryOrdering;
 using calc_test::Funds;
 using calc_test::kCents;
 using calc_test::MarginAlgorithmFront;
 using calc_test::MoneyDay;
-using calc_test::OrderTerms;
-
-enum Event { kReport, kTrade, kCancel, kCancelAgain };
+using calc_test::Ordering;
+using calc_test::playOrdering;
 
 /// The futures and the call of a day.
 struct Held {
@@ -38,22 +38,13 @@ struct Held {
 /// events coming in `events` order; then the day holds 2 lots of each, the account holds
 /// `want`, and nothing is frozen.
 template <class Day>
-void playAndCheck(Day& day, Held held, const Funds& want, const std::vector<int>& events) {
+void playAndCheck(Day& day, Held held, const Funds& want, const Ordering& events) {
   const double futuresPrice = held.futures->marketData.preSettlementPrice;
-  std::vector<KvtOrderHandle*> orders = {
-      day.order(held.futures, {KVT_DIRECTION_BUY, KVT_OFFSET_FLAG_OPEN, 5, futuresPrice}),
-      day.order(held.call, {KVT_DIRECTION_BUY, KVT_OFFSET_FLAG_OPEN, 5, 50}),
-      day.order(held.call, {KVT_DIRECTION_SELL, KVT_OFFSET_FLAG_OPEN, 5, 60}),
-  };
-  bool traded = false;
-  for (int e : events) {
-    for (KvtOrderHandle* order : orders) {
-      if (e == kReport) day.report(order, traded ? 2 : 0);
-      if (e == kTrade) day.trade(order, 2, order->record()->price);
-      if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
-    }
-    traded = traded || e == kTrade;
-  }
+  playOrdering(day,
+               {day.order(held.futures, {KVT_DIRECTION_BUY, KVT_OFFSET_FLAG_OPEN, 5, futuresPrice}),
+                day.order(held.call, {KVT_DIRECTION_BUY, KVT_OFFSET_FLAG_OPEN, 5, 50}),
+                day.order(held.call, {KVT_DIRECTION_SELL, KVT_OFFSET_FLAG_OPEN, 5, 60})},
+               events);
   expectFunds(day.account(), want);
   for (KVTPositionInternal* side :
        {held.futures->longPosition, held.call->longPosition, held.call->shortPosition}) {
@@ -76,7 +67,7 @@ void playAndCheck(Day& day, Held held, const Funds& want, const std::vector<int>
 // + 2 x 1.
 enum class Silicon { kGfex, kDceSingleSide, kDceDsm };
 
-void siliconDay(Silicon model, const std::vector<int>& events) {
+void siliconDay(Silicon model, const Ordering& events) {
   const bool gfex = model == Silicon::kGfex;
   MoneyDay day(gfex ? kExchangeGfex : kExchangeDce);
   std::unique_ptr<KvtMarginCalculator> algorithm;
@@ -94,7 +85,7 @@ void siliconDay(Silicon model, const std::vector<int>& events) {
 
 // CZCE: 2 x 0.08 x 6,000 x 10 and 2 x (10 x 100 + 3,000), each instrument's own; premium
 // 2 x 60 x 10 received and 2 x 50 x 10 paid; commission 2 x 2 for the futures.
-void sugarDay(const std::vector<int>& events) {
+void sugarDay(const Ordering& events) {
   CzceMoneyDay day;
   const Held held{day.futures("SR505", "SR", 10, 0.08, 0.1, 6000),
                   day.option("SR505C6000", "SR_o", KVT_OPTIONS_TYPE_CALL, 10, 100)};
@@ -104,7 +95,7 @@ void sugarDay(const std::vector<int>& events) {
 
 // SHFE: 2 x 0.125 x 70,000 x 5 for the futures, 2 x (5 x 1,000 + 2,000) for the written calls;
 // 2 x 50 x 5 paid and 2 x 60 x 5 received; commission 2 x 2 + 2 x 1 + 2 x 1.
-void copperDay(const std::vector<int>& events) {
+void copperDay(const Ordering& events) {
   MoneyDay day(kExchangeShfe);
   const Held held{day.futures("cu2506", "cu", 5, 0.125, 0.25, 70000),
                   day.call("cu2506C72000", "cu_o", 5, 2000, 3000, 1000)};
@@ -113,13 +104,13 @@ void copperDay(const std::vector<int>& events) {
 
 struct Market {
   const char* name;
-  void (*play)(const std::vector<int>& events);
+  void (*play)(const Ordering& events);
 };
 
 const Market kMarkets[] = {
-    {"Gfex", [](const std::vector<int>& e) { siliconDay(Silicon::kGfex, e); }},
-    {"DceSingleSide", [](const std::vector<int>& e) { siliconDay(Silicon::kDceSingleSide, e); }},
-    {"DceDsm", [](const std::vector<int>& e) { siliconDay(Silicon::kDceDsm, e); }},
+    {"Gfex", [](const Ordering& e) { siliconDay(Silicon::kGfex, e); }},
+    {"DceSingleSide", [](const Ordering& e) { siliconDay(Silicon::kDceSingleSide, e); }},
+    {"DceDsm", [](const Ordering& e) { siliconDay(Silicon::kDceDsm, e); }},
     {"Czce", sugarDay},
     {"Shfe", copperDay},
 };
@@ -127,16 +118,7 @@ const Market kMarkets[] = {
 class SingleSideOrderings : public ::testing::TestWithParam<Market> {};
 
 TEST_P(SingleSideOrderings, EveryOrderingEndsWithTheSameFiguresAndNothingFrozen) {
-  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-  int orderings = 0;
-  do {
-    std::string trace;
-    for (int e : events) trace += "RTCC"[e];
-    SCOPED_TRACE(trace);
-    GetParam().play(events);
-    ++orderings;
-  } while (std::next_permutation(events.begin(), events.end()));
-  EXPECT_EQ(orderings, 24);
+  EXPECT_EQ(forEveryOrdering(GetParam().play), 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SingleSideOrderings, ::testing::ValuesIn(kMarkets),
