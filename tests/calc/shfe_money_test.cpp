@@ -191,7 +191,7 @@ TEST_F(ShfeMoney, WithoutAModelPremiumIsFrozenOnceAndCostIsStillBooked) {
   EXPECT_DOUBLE_EQ(d.account().positionProfit, 1000);  // (70,200 - 70,100) x 2 x 5
 
   KvtPrePositionGroup yesterday;
-  EXPECT_EQ(d.holdYesterday(yesterday, a, 0, 3), kErrModelInvalidArgument);
+  EXPECT_EQ(d.holdYesterday(yesterday, a, 0, 3), kErrInvalidArgument);
   EXPECT_DOUBLE_EQ(+a->shortPosition->positionCost, 210000);
   EXPECT_DOUBLE_EQ(d.account().margin, 0);
 }
@@ -204,7 +204,7 @@ TEST_F(ShfeMoney, OptionsAreRepricedByTheSpeculationParameter) {
 
   call->combMarginParams[1].ruleFlag = 1;
   call->combMarginParams[1].type = 5;
-  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), kErrModelInvalidArgument);
+  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), kErrInvalidArgument);
   EXPECT_DOUBLE_EQ(d.account().margin, 14000);
   call->combMarginParams[1].ruleFlag = 0;
   EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), 0);
