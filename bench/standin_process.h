@@ -119,6 +119,7 @@ class Trader {
   Recorder& recorder() { return recorder_; }
   const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }
   int32_t nextLocalID() { return nextLocalID_++; }
+  void startLocalIDsAt(int32_t id) { nextLocalID_ = id; }
 
  private:
   Recorder recorder_;

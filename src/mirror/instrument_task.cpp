@@ -1,4 +1,5 @@
 #include "mirror/instrument_task.h"
+#include "foundation/result_codes.h"
 
 #include <string>
 
@@ -19,10 +20,6 @@ namespace {
 
 namespace ev = storage_event;
 
-inline constexpr int32_t kErrInstrumentNotCreated = -23002;
-inline constexpr int32_t kErrInstrumentNotFound = -23004;
-inline constexpr int32_t kErrProductNotCreated = -24002;
-inline constexpr int32_t kErrProductGroupNotCreated = -25002;
 /// KVTSpi::onInstrument's event for a status change.
 inline constexpr int kInstrumentEventStatus = 0x1021;
 /// The combination-margin type whose families come from the parameters (CFFEX RCAMS).

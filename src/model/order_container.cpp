@@ -58,6 +58,7 @@ KvtOrderContainer::KvtOrderContainer(KvtModelContext* context, KvtInstrumentCont
 }
 
 KvtOrderContainer::~KvtOrderContainer() {
+  reserved_ = 0;  // nothing fills the list again
   clear();
 }
 
@@ -300,7 +301,7 @@ KvtOrderHandle* KvtOrderContainer::applyInputExecOrderErrorReport(const FtdInput
 }
 
 int32_t KvtOrderContainer::releaseOrder(KvtOrderHandle* handle) {
-  if (handle == nullptr) return kErrModelInvalidArgument;
+  if (handle == nullptr) return kErrInvalidArgument;
   KVTOrderInternal* record = handle->attach(nullptr);
   if (record == nullptr) return kModelOk;
   if (record->quote != nullptr) record->quote->forgetOrder(record);
@@ -346,9 +347,21 @@ uint32_t KvtOrderContainer::findOrders(const KVTOrderFilter& filter, uint32_t ca
   return collectMatches<KVTOrder>(count(), matchAt, capacity, out);
 }
 
+void KvtOrderContainer::reserve(size_t entries) {
+  reserved_ = entries;
+  auto room = listWithRoom<std::vector<KvtOrderHandle*>>(entries);
+  SpinGuard guard(lock_);
+  takeRoom(orders_, room);
+}
+
+size_t KvtOrderContainer::capacity() const {
+  SpinGuard guard(lock_);
+  return orders_.capacity();
+}
+
 void KvtOrderContainer::clear() {
-  // Unlinked under the lock, freed outside it.
-  std::vector<KvtOrderHandle*> dropped;
+  // Unlinked under the lock, freed outside it; the empty list keeps the reserved room.
+  auto dropped = listWithRoom<std::vector<KvtOrderHandle*>>(reserved_);
   std::unordered_map<int32_t, KvtOrderHandle*> droppedLocal;
   std::unordered_map<int32_t, KvtOrderHandle*> droppedSys;
   std::unordered_map<int64_t, KvtOrderHandle*> droppedExchange;

@@ -41,6 +41,35 @@ TEST_F(Refusals, BeforeStartAndBeforeLoginNothingIsSent) {
   EXPECT_TRUE(standIn.fastMessages().empty());
 }
 
+/// Cancels from inside the login, before the order path has its messages ready: as a thread
+/// of the program would that keeps trying until order entry opens.
+class EarlyCanceller : public FastApiUnderTest {
+ public:
+  int early = 1;
+
+ protected:
+  bool prepareOrderEntry(KvtTradeSessionImp& trade) override {
+    early = cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 5, nullptr);
+    return FastApiUnderTest::prepareOrderEntry(trade);
+  }
+};
+
+TEST_F(Refusals, AnOrderBeforeTheLoginHasReadiedTheMessagesIsRefusedAndNothingGoes) {
+  auto owned = std::make_unique<EarlyCanceller>();
+  EarlyCanceller& canceller = *owned;
+  api = std::move(owned);
+  api->applyConfig(config());
+  ASSERT_EQ(api->start(&user), 0);
+  ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+  ASSERT_TRUE(user.awaitReady(1));
+  EXPECT_EQ(canceller.early, -20005);
+  // The first message to go carries the login's identity.
+  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 6, nullptr), 0);
+  const auto messages = awaitMessages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(valueOf(standin::headOf(messages[0]).token), kShfeToken);
+}
+
 TEST_F(Refusals, AStopShutsOrderEntryUntilTheNextSessionLogsIn) {
   loggedIn();
   // The request names no instrument: an order entry left open would answer -23001.
@@ -75,6 +104,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   badFront.kind = 2;
   badFront.idType = KVT_ORDER_ID_TYPE_SYSTEM;
   badFront.channelSelectionType = 3;
+  KVTCancelRequest unknownOnBadFront = badFront;
+  unknownOnBadFront.orderID = 999'999;
   const int unknownIds[] = {999'999};
   const int seventeenIds[17] = {};
   const uint32_t massIds[301] = {};
@@ -111,8 +142,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
       {"batch, second 70000 lots", [&] { return api->insertOrders(secondTooBig, 2); }, -10001},
       {"cancel, null order", [&] { return api->cancelOrder(nullptr); }, -10001},
       {"cancel, local id 0", [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 0); }, -21101},
-      {"cancel, local id above the maximum",
-       [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 1'000'001); }, -21101},
+      {"cancel, local id above the object's maximum",
+       [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 5'000'001); }, -21101},
       {"cancel, unknown system id",
        [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 999'999); }, -21004},
       {"cancel, id type 7", [&] { return api->cancelOrder(7, 1); }, -21004},
@@ -121,6 +152,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
       {"list, no orders", [&] { return api->cancelOrders(nullptr, size_t{1}); }, -10001},
       {"list, none known",
        [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, unknownIds, 1); }, -21004},
+      {"list, the only front type 3 on an unknown order",
+       [&] { return api->cancelOrders(&unknownOnBadFront, 1, shfe); }, -21004},
       {"list, null ids", [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, nullptr, 2); },
        -10001},
       {"list, 17 local ids",
@@ -297,6 +330,36 @@ TEST_F(FastApiAgainstStandIn, WarmUpsRunThroughTheInsertCodesAndStopAtLogout) {
   standIn.sendKeepAlive();
   EXPECT_FALSE(standIn.await([&] { return standIn.warmUpsReceived() > afterLogout; },
                              std::chrono::milliseconds(200)));
+}
+
+TEST_F(FastApiAgainstStandIn, WarmUpsGoOnWholeAcrossReconnectsWithNewTokens) {
+  SessionConfig values = config();
+  values.warmEnabled = true;
+  values.warmInterval = 10;
+  values.tcpReconnectEnabled = true;
+  values.tcpRetryInterval = 10;
+  values.tcpRetryIntervalMax = 20;
+  loggedIn(values);
+  constexpr int kRelogins = 4;
+  for (int round = 1; round <= kRelogins; ++round) {
+    // Each login re-stamps the messages while the warm runner keeps copying them.
+    const uint32_t token = kShfeToken + static_cast<uint32_t>(round);
+    standIn.setToken(0, token);
+    standIn.dropConnection();
+    ASSERT_TRUE(eventually([&] { return api->login("880001", "Trade1234") == 0; }))
+        << "round " << round;
+    ASSERT_TRUE(user.awaitReady(round + 1)) << "round " << round;
+    const size_t before = standIn.warmUpsReceived();
+    ASSERT_TRUE(standIn.await([&] { return standIn.warmUpsReceived() >= before + 3; }))
+        << "round " << round;
+  }
+  // Every beat names the exchange by one login's client index and token, never a mix.
+  for (const auto& message : standIn.fastMessages()) {
+    const FastHead head = standin::headOf(message);
+    EXPECT_EQ(valueOf(head.clientIndex), kShfeClient);
+    EXPECT_GE(valueOf(head.token), kShfeToken);
+    EXPECT_LE(valueOf(head.token), kShfeToken + kRelogins);
+  }
 }
 
 }  // namespace

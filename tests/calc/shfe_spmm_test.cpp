@@ -249,6 +249,9 @@ TEST_F(Spmm, AnExerciseTakesItsRiskOffTheLongSideAndFreezesItsMargin) {
   EXPECT_EQ(d.money->unfreezeRemainMargin(exercise), 0);
   EXPECT_EQ(logCount("options execute order should not be at here."), 1u);
   EXPECT_DOUBLE_EQ(d.account().frozenMargin, 330);
+  // Nor a trade's: an exercise books no margin a trade could take back.
+  EXPECT_EQ(d.money->unfreezeMargin(d.day.trade(exercise, 1, 0)), 0);
+  expectFunds(d.account(), {28 + 12 * 1.1, 330, 0, -240});
   d.positions->unfreezePosition(exercise);
   d.money->unfreezeMargin(exercise);
   EXPECT_DOUBLE_EQ(family().bearRisk, 150);

@@ -162,28 +162,15 @@ double OptionsMarginFormulas::calculateOptionsExecFrozenMargin(
                                 perLotOf(instrument.optionsMargin.shortMarginPlusOtm, hedgeFlag));
 }
 
-double OptionsMarginFormulas::calculateFrozenMargin(const KVTOrderInternal& order,
-                                                    double lots) const {
+double OptionsMarginFormulas::calculateOrderFrozenMargin(const KVTOrderInternal& order, double lots,
+                                                         bool freezing) const {
   KVTInstrumentInternal* instrument = order.instrumentRecord;
   if (instrument == nullptr || !isOptionsInstrument(*instrument)) return 0;
   if (isExerciseBuy(order.orderFlag, order.direction)) {
     return calculateOptionsExecFrozenMargin(*instrument, order.hedgeFlag, lots);
   }
   if (isSell(order.direction) && isOpen(order.offsetFlag)) {
-    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, true);
-  }
-  return 0;
-}
-
-double OptionsMarginFormulas::calculateUnfrozenMargin(const KVTOrderInternal& order,
-                                                      double lots) const {
-  KVTInstrumentInternal* instrument = order.instrumentRecord;
-  if (instrument == nullptr || !isOptionsInstrument(*instrument)) return 0;
-  if (isExerciseBuy(order.orderFlag, order.direction)) {
-    return calculateOptionsExecFrozenMargin(*instrument, order.hedgeFlag, lots);
-  }
-  if (isSell(order.direction) && isOpen(order.offsetFlag)) {
-    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, false);
+    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, freezing);
   }
   return 0;
 }

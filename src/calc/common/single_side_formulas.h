@@ -52,10 +52,10 @@ struct OptionsMarginFormulas {
   uint8_t positionMarginPriceType = kPreSettlementPrice;
   uint8_t frozenMarginPriceType = kPreSettlementPrice;
 
-  /// What freezing `lots` of an exercise buy or a sell-open order holds; 0 for other orders.
-  double calculateFrozenMargin(const KVTOrderInternal& order, double lots) const;
-  /// What releasing `lots` of them gives back (to be subtracted).
-  double calculateUnfrozenMargin(const KVTOrderInternal& order, double lots) const;
+  /// What freezing `lots` of an exercise buy or a sell-open order holds, or releasing them
+  /// gives back (to be subtracted); 0 for other orders.
+  double calculateOrderFrozenMargin(const KVTOrderInternal& order, double lots,
+                                    bool freezing) const;
   /// Seller frozen margin of `lots` being frozen or released; the open-frozen volume already
   /// counts the event.
   double calculateOptionsFrozenMargin(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,

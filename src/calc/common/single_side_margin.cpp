@@ -98,17 +98,17 @@ bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
       return true;
     }
     if (event == OrderEvent::kReleaseTrade) return true;
-    const double amount = freezing ? options.calculateFrozenMargin(order, volume)
-                                   : -options.calculateUnfrozenMargin(order, volume);
-    if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);
+    const double held = options.calculateOrderFrozenMargin(order, volume, freezing);
+    if (KvtAccount* account = instrument.account()) {
+      account->addFrozenMargin(freezing ? held : -held);
+    }
     return true;
   }
   if (isSell(direction)) {
     // Closing sellers hold nothing.
     if (isOpen(order.offsetFlag)) {
-      addFrozenMargin(instrument, Side::kShort,
-                      freezing ? options.calculateFrozenMargin(order, volume)
-                               : -options.calculateUnfrozenMargin(order, volume));
+      const double held = options.calculateOrderFrozenMargin(order, volume, freezing);
+      addFrozenMargin(instrument, Side::kShort, freezing ? held : -held);
     }
     return true;
   }
