@@ -114,7 +114,8 @@ int32_t KvtMarketDataStorageTask::storeMarketData(const KvtBookUpdate& update) {
 }
 
 int32_t KvtMarketDataStorageTask::storeMarketDataInternal(const FtdMarketData& field) {
-  KVTInstrumentInternal* instrument = storage()->instruments().find(field.InstrumentID);
+  KVTInstrumentInternal* instrument =
+      storage()->instruments().find(boundedText(field.InstrumentID));
   if (instrument == nullptr) return kErrInstrumentNotFound;
   KVTMarketDataInternal& data = instrument->marketData;
   data.day = dayOf(field);
