@@ -9,7 +9,5 @@ namespace kvt {
 
 inline constexpr int32_t kModelOk = 0;
 inline constexpr int32_t kModelFailed = -1;
-inline constexpr int32_t kErrModelInvalidArgument = kErrInvalidArgument;
-inline constexpr int32_t kErrModelNotSupported = kErrNotSupported;
 
 }  // namespace kvt

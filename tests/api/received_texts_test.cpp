@@ -10,6 +10,7 @@
 #include "protocol/answer_table.h"
 #include "protocol/topic_table.h"
 #include "support/process_log.h"
+#include "support/test_seed.h"
 #include "wire/packet_headers.h"
 #include "wire/storage_event.h"
 
@@ -155,7 +156,7 @@ class ReceivedTexts : public ApiAgainstStandIn, public ::testing::WithParamInter
     return ++last;
   }
 
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_{testing_support::testSeed()};
   std::map<uint16_t, uint32_t> topicSeqNo_;
   uint32_t otherSeqNo_ = 1000;
 };
@@ -182,9 +183,6 @@ TEST_P(ReceivedTexts, AnIdAsWideAsItsMemberIsFoundByAllOfIt) {
 }
 
 TEST_P(ReceivedTexts, EveryRecordOfBothLinksIsReadWithinItsMembers) {
-  const unsigned seed = std::random_device{}();
-  random_.seed(seed);
-  SCOPED_TRACE("noise seed " + std::to_string(seed));
   for (const Received& record : tradeLinkRecords()) send(record);
   FtdMarketData tick{};
   const Bytes bytes = filled(sizeof tick);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame_builders.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
@@ -91,11 +92,10 @@ TEST(FrameStream, OneStreamDeliveredWholeByteByByteOrCompressedGivesTheSameFrame
 
   EXPECT_EQ(deliverInChunks(bytes, {1}), whole);
 
-  const unsigned seed = std::random_device{}();
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   std::vector<size_t> chunks;
   for (int i = 0; i < 64; ++i) chunks.push_back(1 + random() % 9000);
-  EXPECT_EQ(deliverInChunks(bytes, chunks), whole) << "seed " << seed;
+  EXPECT_EQ(deliverInChunks(bytes, chunks), whole);
 
   const Bytes zipped = concat(zipStreamFrames(bytes, 1500, 100));
   EXPECT_EQ(deliverInChunks(zipped, {zipped.size()}), whole);

@@ -14,9 +14,6 @@
 
 namespace kvt {
 
-/// The order or trade has no instrument.
-inline constexpr int32_t kErrCloseFrozenNoInstrument = kErrNoInstrument;
-
 class KvtCffexRcamsCloseFrozenMarginCalculator : public KvtMarginCalculator {
  public:
   using KvtMarginCalculator::KvtMarginCalculator;
