@@ -1,8 +1,10 @@
 #include "fuzz_session.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -45,7 +47,7 @@ void drainTaskService() {
       return 0;
     }
   };
-  TaskService::getInstance()->postTask(new Marker(&done));
+  TaskService::getInstance()->postTask(std::make_unique<Marker>(&done));
   std::unique_lock lock(done.mutex);
   done.ran.wait(lock, [&] { return done.done; });
 }

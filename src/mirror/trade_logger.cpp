@@ -12,7 +12,9 @@ namespace {
 
 class TaskServiceQueue final : public TradeLogQueue {
  public:
-  void post(Task* task) override { TaskService::getInstance()->postTask(task); }
+  void post(std::unique_ptr<Task> task) override {
+    TaskService::getInstance()->postTask(std::move(task));
+  }
 };
 
 /// A file name has at most 31 characters.
@@ -44,12 +46,12 @@ KvtTradeLogger::KvtTradeLogger(const char* directory, const char* fileName, Trad
 
 void KvtTradeLogger::post(uint32_t eventID, uint32_t requestID, const void* data, uint64_t length,
                           const FtdRspInfo* errorInfo) {
-  auto* task = new KvtTradeLogTask(file_);
+  auto task = std::make_unique<KvtTradeLogTask>(file_);
   task->setEventID(eventID);
   task->setRequestID(requestID);
   task->setData(static_cast<const uint8_t*>(data), length);
   task->setErrorInfo(errorInfo);
-  queue_.post(task);
+  queue_.post(std::move(task));
 }
 
 template <class Record>

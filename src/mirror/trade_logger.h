@@ -20,7 +20,7 @@ class TradeLogQueue {
  public:
   virtual ~TradeLogQueue() = default;
   /// Takes the task; it is run once on the queue's thread and then deleted.
-  virtual void post(Task* task) = 0;
+  virtual void post(std::unique_ptr<Task> task) = 0;
 
   /// The process's task service (TaskService::getInstance).
   static TradeLogQueue& taskService();

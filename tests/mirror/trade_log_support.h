@@ -18,7 +18,7 @@ namespace kvt::testing_support {
 /// Keeps posted tasks in order; `runAll` runs and deletes them as the task service would.
 class HeldQueue : public TradeLogQueue {
  public:
-  void post(Task* task) override { tasks_.emplace_back(task); }
+  void post(std::unique_ptr<Task> task) override { tasks_.push_back(std::move(task)); }
   size_t size() const { return tasks_.size(); }
   void runAll() {
     for (auto& task : tasks_) task->doTask();
