@@ -19,9 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A tick on a live link arrives within microseconds; one not heard by then costs a fresh
-/// login, which is cheaper than waiting longer on a link that is gone.
-constexpr auto kBookWait = 200ms;
+/// Far above the local IDs of the stand-in's day. A released session clears every entry of
+/// its local-ID table, which under the sanitizers costs far more than all the rest of its
+/// release at the table's default size.
+constexpr unsigned kLocalIdLimit = 10'000;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz session: %s\n", what);
@@ -76,9 +77,9 @@ bool FuzzSpi::awaitReady() {
   return changed_.wait_for(lock, 10s, [&] { return readyCount_ > 0; });
 }
 
-bool FuzzSpi::awaitBook(double price) {
+bool FuzzSpi::awaitBook(double price, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, kBookWait, [&] { return lastBookPrice_ == price; });
+  return changed_.wait_for(lock, limit, [&] { return lastBookPrice_ == price; });
 }
 
 FuzzSession::~FuzzSession() {
@@ -129,9 +130,10 @@ bool FuzzSession::tryConnect(bool marketData) {
                "QUERY_SERVER_IP=127.0.0.1\nQUERY_SERVER_PORT=%u\nTRADE_SERVER_IP=127.0.0.1\n"
                "TRADE_SERVER_PORT=%u\nWIN_TCP_INTERVAL=0\nWARM_ENABLED=false\n"
                "TCP_RECONNECT_ENABLED=false\nAPP_ID=fuzz\nAUTH_CODE=fuzz\n"
+               "MAX_ALLOWED_LOCAL_ORDER_ID=%u\n"
                "MD_ENABLED=%s\nMD_SERVER_IP=127.0.0.1\nMD_SERVER_PORT=%u\n",
-               standIn_->tcpPort(), standIn_->udpPort(), marketData ? "true" : "false",
-               standIn_->mdPort());
+               standIn_->tcpPort(), standIn_->udpPort(), kLocalIdLimit,
+               marketData ? "true" : "false", standIn_->mdPort());
   std::fclose(file);
   spi_ = std::make_unique<FuzzSpi>();
   api_.reset(makeKVTApi(path.c_str()));

@@ -4,6 +4,7 @@
 
 #include <kvt/kvt_api.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,8 +23,8 @@ class FuzzSpi : public KVTSpi {
 
   bool awaitReady();
 
-  /// Waits for a book update at `price`; false when none comes soon.
-  bool awaitBook(double price);
+  /// Waits up to `limit` for a book update at `price`.
+  bool awaitBook(double price, std::chrono::milliseconds limit);
 
  private:
   std::mutex mutex_;

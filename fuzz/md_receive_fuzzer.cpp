@@ -2,6 +2,8 @@
 // bytes, or frames of any message. Each input is followed by a tick of a price no input
 // carries; when the program does not hear it, the link is gone and a fresh trading system and
 // API object are logged in for the next input.
+#include <chrono>
+
 #include "fuzz_input.h"
 #include "fuzz_session.h"
 #include "support/trading_day.h"
@@ -9,6 +11,8 @@
 
 namespace kvt::fuzz {
 namespace {
+
+using namespace std::chrono_literals;
 
 class MarketDataLink {
  public:
@@ -39,8 +43,19 @@ class MarketDataLink {
     if (!future) return false;
     const double price = 10'000'000 + static_cast<double>(++ticks_);
     session_.standIn().pushMarketData({standin::marketData(*future, price, 1)});
-    return session_.spi().awaitBook(price);
+    // A link the program dropped is gone at the stand-in a moment later: waiting out the
+    // whole wait for its tick would cost more than all the rest of the input.
+    for (auto waited = 0ms; waited < kBookWait; waited += kBookSlice) {
+      if (session_.spi().awaitBook(price, kBookSlice)) return true;
+      if (!session_.standIn().mdLoggedIn()) return false;
+    }
+    return false;
   }
+
+  /// A tick on a live link arrives within microseconds; one not heard by then costs a fresh
+  /// login, which is cheaper than waiting longer on a link that is gone.
+  static constexpr std::chrono::milliseconds kBookWait{200};
+  static constexpr std::chrono::milliseconds kBookSlice{5};
 
   static constexpr uint32_t kFutureIndex = 101;
   FuzzSession session_;
