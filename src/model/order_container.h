@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <kvt/kvt_requests.h>
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/flat_id_map.h"
 #include "model/order.h"
 #include "model/order_pool.h"
 
@@ -100,10 +100,10 @@ class KvtOrderContainer : public KvtDataContainer {
   KvtOrderPool pool_;
   mutable SpinLock lock_;
   std::vector<KvtOrderHandle*> orders_;
-  std::unordered_map<int32_t, KvtOrderHandle*> byLocalID_;
-  std::unordered_map<int32_t, KvtOrderHandle*> bySysID_;
-  std::unordered_map<int64_t, KvtOrderHandle*> byExchangeID_;
-  std::unordered_map<int64_t, KvtOrderHandle*> execByExchangeID_;
+  FlatIdMap<int32_t, KvtOrderHandle*> byLocalID_;
+  FlatIdMap<int32_t, KvtOrderHandle*> bySysID_;
+  FlatIdMap<int64_t, KvtOrderHandle*> byExchangeID_;
+  FlatIdMap<int64_t, KvtOrderHandle*> execByExchangeID_;
 };
 
 }  // namespace kvt

@@ -13,6 +13,7 @@
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/flat_id_map.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -57,7 +58,7 @@ class KvtTradeContainer : public KvtDataContainer {
  private:
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTTradeInternal>> trades_;
-  std::unordered_map<int64_t, KVTTradeInternal*> byTradeID_;
+  FlatIdMap<int64_t, KVTTradeInternal*> byTradeID_;
   std::unordered_map<int32_t, std::vector<KvtParkedTrade>> parked_;
 };
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "foundation/log.h"
 #include "foundation/task_service.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/packet_fields.h"
+#include "protocol/packet_route_index.h"
 #include "protocol/translate.h"
 #include "session/session_result.h"
 
@@ -227,9 +229,9 @@ void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
 
 bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
   const uint32_t tid = packet.getFtdcHeader()->tid;
-  for (const HandlerRow& row : kHandlerRows) {
-    if (row.series != series || row.tid != tid) continue;
-    if (row.handler != nullptr) (this->*row.handler)(packet);
+  static const PacketRouteIndex<HandlerRow> handlers{std::span<const HandlerRow>(kHandlerRows)};
+  if (const HandlerRow* row = handlers.find(series, tid)) {
+    if (row->handler != nullptr) (this->*row->handler)(packet);
     return true;
   }
   if (const TopicRow* topic = topicRowOfPacket(series, tid)) {

@@ -322,14 +322,23 @@ TcpChannel::Outcome TcpChannel::doRecvData() {
 }
 
 TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
-  // One pass receives until the socket has nothing more.
+  // One pass receives until the socket has nothing more. A pass that found nothing waits for
+  // data up to the idle time and takes what woke it at once, in the same pass.
+  bool received = false;
+  bool waited = false;
   for (;;) {
     if (worker_.isExitRequested()) return {};
     const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize);
     if (!result.ok()) {
       if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
-      socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
-      return {};
+      // Data handled: back to the worker's round (its tasks), which comes straight back.
+      if (received) return {1};
+      if (waited) return {};
+      const SysResult ready =
+          socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
+      if (!ready.ok() || ready.value <= 0) return {};
+      waited = true;
+      continue;
     }
     if (result.value == 0) {
       KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
@@ -343,6 +352,7 @@ TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
                     handled);
       return {handled, FailureKind::None};
     }
+    received = true;
   }
 }
 
