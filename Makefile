@@ -21,7 +21,7 @@ test: deps all
 demo: deps all
 	cmake --install build --prefix $(CURDIR)/build/demo-prefix >/dev/null
 	cmake -S examples -B build/examples -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/build/demo-prefix >/dev/null
-	cmake --build build/examples
+	cmake --build build/examples -j $(JOBS)
 	scripts/run-demo.sh
 
 asan: deps

@@ -343,12 +343,16 @@ std::vector<double> runDay(MirrorDesk& desk, uint64_t orders) {
   return tenths;
 }
 
+std::string tenthCounter(int tenth) {
+  return "tenth_" + std::to_string(tenth + 1) + "_ns";
+}
+
 void BM_LongDay(benchmark::State& state, MarginModel model) {
   for (auto _ : state) {
     MirrorDesk desk(model, true, 20, 5);
     const std::vector<double> tenths = runDay(desk, dayOrders());
-    state.counters["first_tenth_ns"] = tenths.front();
-    state.counters["last_tenth_ns"] = tenths.back();
+    for (int tenth = 0; tenth < kTenths; ++tenth)
+      state.counters[tenthCounter(tenth)] = tenths[tenth];
   }
 }
 
@@ -392,12 +396,17 @@ void registerAll() {
         ->Iterations(1)
         ->Repetitions(quick() ? kQuickDays : kFullDays)
         ->Unit(benchmark::kMillisecond);
-    addRow({"cost per event, last tenth of a day of " + std::to_string(dayOrders()) +
+    // Every tenth, so that a step of the day's growth shows wherever it falls.
+    std::vector<Figure> tenths;
+    for (int tenth = 0; tenth < kTenths; ++tenth) tenths.push_back({day, tenthCounter(tenth)});
+    addRow({"cost per event, slowest tenth of a day of " + std::to_string(dayOrders()) +
                 " orders and their trades, " + exchange.name,
-            {day, "last_tenth_ns"},
-            {day, "first_tenth_ns"},
+            {},
+            {},
             kLongDayGoal,
-            "<= 1.25x the first tenth"});
+            "<= 1.25x the fastest tenth",
+            tenths,
+            std::string(exchange.name) + ", ns per event in each tenth"});
   }
   for (const ExchangeUnderTest& exchange : kExchanges) {
     registerModel(exchange.name, {exchange.name, exchange},

@@ -6,13 +6,18 @@
 #include <kvt/kvt_api.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +35,15 @@ namespace {
 constexpr size_t kOrderMessageBytes = 64;
 constexpr const char* kFuture = "cu2606";
 constexpr const char* kOption = "cu2606C72000";
+constexpr uint8_t kBySystemID = 1;
 
 int64_t orderCalls() {
   return quick() ? 200 : 2000;
+}
+/// A fresh process each: three to a repetition, so that the median of the repetitions is the
+/// median of many.
+int64_t loginsPerRepetition() {
+  return quick() ? 1 : 3;
 }
 int64_t latencyCalls() {
   return quick() ? 50 : 400;
@@ -66,14 +77,36 @@ Desk& orderDesk() {
   return desk;
 }
 
+/// The core that receives in every report row: the library's TCP worker and the bare receiver
+/// alike, so that no row's median depends on where the scheduler put its thread. The last core
+/// the bench may use, away from the first ones where the machine's other work tends to start.
+int receivingCore() {
+  static const int core = [] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+      if (CPU_ISSET(cpu, &allowed)) return cpu;
+    }
+    return -1;
+  }();
+  return core;
+}
+
+Settings onReceivingCore(Settings settings) {
+  settings.emplace_back("TCP_WORKER_CORE_ID", std::to_string(receivingCore()));
+  return settings;
+}
+
 /// Calculators on (their default) and the TCP worker never resting between reads.
 Desk& spinningDesk() {
-  static Desk desk("spinning", {"--stamps", stampPath("spinning")}, {{"WIN_TCP_INTERVAL", "0"}});
+  static Desk desk("spinning", {"--stamps", stampPath("spinning")},
+                   onReceivingCore({{"WIN_TCP_INTERVAL", "0"}}));
   return desk;
 }
 
 Desk& defaultDesk() {
-  static Desk desk("default", {"--stamps", stampPath("default")}, {});
+  static Desk desk("default", {"--stamps", stampPath("default")}, onReceivingCore({}));
   return desk;
 }
 
@@ -111,60 +144,226 @@ bool usable(benchmark::State& state, const Desk& desk) {
 /// beside the per-repetition mean that the time column shows.
 class Latencies {
  public:
+  void reserve(int64_t count) { samples_.reserve(static_cast<size_t>(count)); }
   void add(int64_t nanos) { samples_.push_back(nanos); }
-  void report(benchmark::State& state) {
+  void report(benchmark::State& state, const char* counter = "median_ns") {
     if (samples_.empty()) return;
     auto middle = samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2);
     std::nth_element(samples_.begin(), middle, samples_.end());
-    state.counters["median_ns"] = static_cast<double>(*middle);
+    state.counters[counter] = static_cast<double>(*middle);
   }
 
  private:
   std::vector<int64_t> samples_;
 };
 
-void reportAllocations(benchmark::State& state, const ThreadAllocations& allocations) {
+void reportAllocations(benchmark::State& state, uint64_t allocations) {
   state.counters["allocs_per_call"] =
-      static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+/// A quote on the option, both sides resting.
+KVTQuoteRequest twoSidedQuote(Trader& trader) {
+  KVTQuoteRequest quote = {};
+  quote.localOrderID = trader.nextLocalID();
+  quote.bidPrice = 800;
+  quote.bidVolume = 1;
+  quote.askPrice = 900;
+  quote.askVolume = 1;
+  quote.instrument = trader.instrument(kOption);
+  return quote;
 }
 
 // --- Order entry beside a bare send ------------------------------------------------------
 
-void BM_BareSend(benchmark::State& state) {
-  Desk& desk = orderDesk();
-  if (!usable(state, desk)) return;
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(desk.standIn.udpPort());
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  uint8_t message[kOrderMessageBytes] = {};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(::send(fd, message, sizeof message, 0));
-  }
-  ::close(fd);
+/// The datagrams the library sends for an order, a cancel by local number and a quote, caught
+/// by a socket of the bench's own that takes the place of the trading system's fast port. The
+/// trader that sends them logs in to a stand-in of its own: every stand-in serves the same day,
+/// with the same tokens, so the bytes are good for the order desk's stand-in too.
+struct Datagrams {
+  std::vector<uint8_t> insert;
+  std::vector<uint8_t> cancel;
+  std::vector<uint8_t> quote;
+  bool ok = false;
+};
+
+std::vector<uint8_t> caught(int tap) {
+  uint8_t buffer[512];
+  const ssize_t n = ::recv(tap, buffer, sizeof buffer, 0);
+  return n > 0 ? std::vector<uint8_t>(buffer, buffer + n) : std::vector<uint8_t>{};
 }
+
+const Datagrams& datagrams() {
+  static const Datagrams all = [] {
+    Datagrams made;
+    const int tap = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(tap, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(tap, reinterpret_cast<sockaddr*>(&address), &length);
+    const timeval patience{10, 0};
+    ::setsockopt(tap, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    {
+      Desk desk("datagrams", {}, {{"TRADE_SERVER_PORT", std::to_string(ntohs(address.sin_port))}});
+      if (desk.ok) {
+        KVTApi& api = desk.trader.api();
+        if (api.insertOrder(limitOrder(desk.trader, restingPrice(desk.trader))) == 0) {
+          made.insert = caught(tap);
+        }
+        // By a system number, which the library sends without looking the order up.
+        const KVTExchange* exchange = desk.trader.instrument(kFuture)->getExchange();
+        if (api.cancelOrder(kBySystemID, 1, exchange) == 0) made.cancel = caught(tap);
+        KVTQuoteRequest quote = twoSidedQuote(desk.trader);
+        if (api.insertQuote(quote) == 0) made.quote = caught(tap);
+      }
+    }
+    ::close(tap);
+    made.ok = made.insert.size() == kOrderMessageBytes &&
+              made.cancel.size() == kOrderMessageBytes && !made.quote.empty();
+    if (!made.ok) std::fprintf(stderr, "the library's datagrams were not caught\n");
+    return made;
+  }();
+  return all;
+}
+
+/// Sends the library's own datagrams from a socket of its own to the order desk's port, each
+/// with local numbers of its own far above the trader's, so that the trading system decodes,
+/// books and answers each as it does the library's: the same receiver doing the same work.
+class BareSender {
+ public:
+  static constexpr uint32_t kFirstLocalNo = 1u << 24;
+
+  explicit BareSender(uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  ~BareSender() { ::close(fd_); }
+  BareSender(const BareSender&) = delete;
+  BareSender& operator=(const BareSender&) = delete;
+
+  /// An order that rests; its local number.
+  uint32_t insert() {
+    const uint32_t localNo = nextLocalNo_++;
+    return send(datagrams().insert, kLocalNoAt, localNo) ? localNo : 0;
+  }
+  /// Cancels the bare order `localNo`, by its local number.
+  bool cancel(uint32_t localNo) { return send(datagrams().cancel, kCanceledLocalNoAt, localNo); }
+  bool quote() { return send(datagrams().quote, kLocalNoAt, nextLocalNo_++); }
+
+ private:
+  // Where the numbers lie in the fast path's messages.
+  static constexpr size_t kSeqNoAt = 6;
+  static constexpr size_t kLocalNoAt = 14;  // an insert's local number; a cancel's own
+  static constexpr size_t kCanceledSystemNoAt = 18;
+  static constexpr size_t kCanceledLocalNoAt = 23;
+
+  bool send(const std::vector<uint8_t>& datagram, size_t numberAt, uint32_t number) {
+    std::memcpy(message_, datagram.data(), datagram.size());
+    std::memcpy(message_ + kSeqNoAt, &seqNo_, sizeof seqNo_);
+    ++seqNo_;
+    std::memcpy(message_ + numberAt, &number, sizeof number);
+    if (numberAt == kCanceledLocalNoAt) {
+      const uint32_t bySystemNo = 0;
+      std::memcpy(message_ + kCanceledSystemNoAt, &bySystemNo, sizeof bySystemNo);
+      std::memcpy(message_ + kLocalNoAt, &nextActionNo_, sizeof nextActionNo_);
+      ++nextActionNo_;
+    }
+    return ::send(fd_, message_, datagram.size(), 0) == static_cast<ssize_t>(datagram.size());
+  }
+
+  int fd_;
+  uint8_t message_[512] = {};
+  uint32_t seqNo_ = 1u << 30;
+  uint32_t nextLocalNo_ = kFirstLocalNo;
+  uint32_t nextActionNo_ = kFirstLocalNo;
+};
+
+BareSender& bareSender() {
+  static BareSender sender(orderDesk().standIn.udpPort());
+  return sender;
+}
+
+bool entryUsable(benchmark::State& state, const Desk& desk) {
+  if (!usable(state, desk)) return false;
+  if (datagrams().ok) return true;
+  state.SkipWithError("no datagram of the library's to send bare");
+  return false;
+}
+
+/// Each iteration makes one library call and one bare send of the same datagram, the two in
+/// turn first, each timed on its own: the two medians come from the same moments of the run.
+class EntryPair {
+ public:
+  explicit EntryPair(benchmark::State& state) : state_(state) {
+    call_.reserve(state.max_iterations);
+    bare_.reserve(state.max_iterations);
+  }
+  template <class Call, class Bare>
+  bool once(Call call, Bare bare) {
+    const bool callFirst = turn_++ % 2 == 0;
+    bool ok = callFirst ? time(call_, call) : true;
+    ok = time(bare_, bare) && ok;
+    if (!callFirst) ok = time(call_, call) && ok;
+    return ok;
+  }
+  void report() {
+    call_.report(state_, "median_ns");
+    bare_.report(state_, "bare_median_ns");
+  }
+
+ private:
+  template <class Action>
+  static bool time(Latencies& into, Action action) {
+    const int64_t start = steadyNanos();
+    const bool ok = action();
+    into.add(steadyNanos() - start);
+    return ok;
+  }
+
+  benchmark::State& state_;
+  Latencies call_;
+  Latencies bare_;
+  uint64_t turn_ = 0;
+};
 
 void BM_InsertOrder(benchmark::State& state) {
   Desk& desk = orderDesk();
-  if (!usable(state, desk)) return;
+  if (!entryUsable(state, desk)) return;
+  BareSender& bare = bareSender();
   KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
+  EntryPair pair(state);
   int failures = 0;
-  ThreadAllocations allocations;
+  uint64_t allocations = 0;
   for (auto _ : state) {
-    order.localOrderID = desk.trader.nextLocalID();
-    failures += desk.trader.api().insertOrder(order) != 0;
+    failures += !pair.once(
+        [&] {
+          order.localOrderID = desk.trader.nextLocalID();
+          ThreadAllocations counted;
+          const bool ok = desk.trader.api().insertOrder(order) == 0;
+          allocations += counted.count();
+          return ok;
+        },
+        [&] { return bare.insert() != 0; });
   }
+  pair.report();
   reportAllocations(state, allocations);
   if (failures > 0) state.SkipWithError("insertOrder refused");
 }
 
 void BM_CancelOrder(benchmark::State& state) {
   Desk& desk = orderDesk();
-  if (!usable(state, desk)) return;
+  if (!entryUsable(state, desk)) return;
+  BareSender& bare = bareSender();
   Recorder& recorder = desk.trader.recorder();
-  // One resting order for each cancel, each in the book before the timing starts.
+  // One resting order of each kind for each cancel, each in the book before the timing starts:
+  // the bare ones go first, so they are booked once the trader's last one is.
+  std::vector<uint32_t> bareResting;
+  for (int64_t n = 0; n < state.max_iterations; ++n) bareResting.push_back(bare.insert());
   std::vector<const KVTOrder*> resting;
   for (int64_t n = 0; n < state.max_iterations; ++n) {
     const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
@@ -176,28 +375,45 @@ void BM_CancelOrder(benchmark::State& state) {
     resting.push_back(recorder.queued[order.localOrderID].load());
   }
   size_t next = 0;
+  EntryPair pair(state);
   int failures = 0;
-  ThreadAllocations allocations;
-  for (auto _ : state) failures += desk.trader.api().cancelOrder(resting[next++]) != 0;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    failures += !pair.once(
+        [&] {
+          ThreadAllocations counted;
+          const bool ok = desk.trader.api().cancelOrder(resting[next]) == 0;
+          allocations += counted.count();
+          return ok;
+        },
+        [&] { return bare.cancel(bareResting[next]); });
+    ++next;
+  }
+  pair.report();
   reportAllocations(state, allocations);
   if (failures > 0) state.SkipWithError("cancelOrder refused");
 }
 
 void BM_InsertQuote(benchmark::State& state) {
   Desk& desk = orderDesk();
-  if (!usable(state, desk)) return;
-  KVTQuoteRequest quote = {};
-  quote.bidPrice = 800;
-  quote.bidVolume = 1;
-  quote.askPrice = 900;
-  quote.askVolume = 1;
-  quote.instrument = desk.trader.instrument(kOption);
+  if (!entryUsable(state, desk)) return;
+  BareSender& bare = bareSender();
+  KVTQuoteRequest quote = twoSidedQuote(desk.trader);
+  EntryPair pair(state);
   int failures = 0;
-  ThreadAllocations allocations;
+  uint64_t allocations = 0;
   for (auto _ : state) {
-    quote.localOrderID = desk.trader.nextLocalID();
-    failures += desk.trader.api().insertQuote(quote) != 0;
+    failures += !pair.once(
+        [&] {
+          quote.localOrderID = desk.trader.nextLocalID();
+          ThreadAllocations counted;
+          const bool ok = desk.trader.api().insertQuote(quote) == 0;
+          allocations += counted.count();
+          return ok;
+        },
+        [&] { return bare.quote(); });
   }
+  pair.report();
   reportAllocations(state, allocations);
   if (failures > 0) state.SkipWithError("insertQuote refused");
 }
@@ -227,23 +443,33 @@ class Stamps {
   }
 
  private:
+  /// Takes the complete lines written so far; a line the stand-in is still writing waits for
+  /// the next look.
   void readMore() {
     if (file_ == nullptr) file_ = std::fopen(path_.c_str(), "r");
     if (file_ == nullptr) return;
-    char line[128];
-    while (std::fgets(line, sizeof line, file_) != nullptr) {
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file_)) > 0) pending_.append(chunk, got);
+    std::clearerr(file_);
+    size_t start = 0;
+    for (size_t end = pending_.find('\n'); end != std::string::npos;
+         end = pending_.find('\n', start)) {
+      const std::string line = pending_.substr(start, end - start);
       unsigned localNo = 0;
       size_t bytes = 0;
       long long nanos = 0;
-      if (std::sscanf(line, "%u %zu %lld", &localNo, &bytes, &nanos) == 3) {
+      if (std::sscanf(line.c_str(), "%u %zu %lld", &localNo, &bytes, &nanos) == 3) {
         seen_[localNo] = {nanos, bytes};
       }
+      start = end + 1;
     }
-    std::clearerr(file_);
+    pending_.erase(0, start);
   }
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::string pending_;  // the start of a line not yet ended
   std::map<uint32_t, std::pair<int64_t, size_t>> seen_;
 };
 
@@ -266,6 +492,7 @@ void reportToOnOrder(benchmark::State& state, Desk& desk, const std::string& nam
   Recorder& recorder = desk.trader.recorder();
   Stamps& stamps = stampsOf(name);
   Latencies latencies;
+  Latencies work;
   for (auto _ : state) {
     const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
     int64_t written = 0;
@@ -279,9 +506,12 @@ void reportToOnOrder(benchmark::State& state, Desk& desk, const std::string& nam
     if (replyBytes() == 0) replyBytes() = bytes;
     const int64_t latency = recorder.queuedAt[order.localOrderID].load() - written;
     latencies.add(latency);
+    const int64_t ours = recorder.workNanos[order.localOrderID].load();
+    if (ours >= 0) work.add(ours);
     state.SetIterationTime(static_cast<double>(latency) * 1e-9);
   }
   latencies.report(state);
+  work.report(state, "work_median_ns");
 }
 
 void BM_ReportToOnOrderSpinning(benchmark::State& state) {
@@ -313,6 +543,12 @@ class BareReceiver {
     const int on = 1;
     ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     thread_ = std::thread([this] { receive(); });
+    if (receivingCore() >= 0) {
+      cpu_set_t core;
+      CPU_ZERO(&core);
+      CPU_SET(receivingCore(), &core);
+      ::pthread_setaffinity_np(thread_.native_handle(), sizeof core, &core);
+    }
   }
   ~BareReceiver() {
     stop_.store(true);
@@ -405,22 +641,61 @@ StandInProcess& loginStandIn(size_t instruments) {
   return *standIn;
 }
 
+constexpr const char* kLoginOnce = "--login-once";
+
+/// In a fresh process: starts a trader on `config`, logs in and prints the nanoseconds from the
+/// login to the trading day.
+int loginOnce(const char* config) {
+  Trader trader(std::string(config), {});
+  if (!trader.made() || trader.api().start(&trader.recorder()) != 0) return 1;
+  const int64_t start = steadyNanos();
+  if (trader.api().login() != 0 ||
+      !Recorder::await([&] { return trader.recorder().ready.load(); }, std::chrono::seconds(120))) {
+    return 1;
+  }
+  std::printf("%lld\n", static_cast<long long>(steadyNanos() - start));
+  std::fflush(stdout);
+  return 0;
+}
+
+/// Each login is a program's first, in a process of its own: no earlier session is being torn
+/// down beside it, and its memory is as fresh as a program's at its start.
 void BM_LoginToReady(benchmark::State& state) {
   StandInProcess& standIn = loginStandIn(static_cast<size_t>(state.range(0)));
+  if (!standIn.running()) {
+    state.SkipWithError("no stand-in");
+    return;
+  }
+  char self[4096] = {};
+  if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+    state.SkipWithError("no path to this program");
+    return;
+  }
   for (auto _ : state) {
-    Trader trader(standIn, {});
-    if (trader.api().start(&trader.recorder()) != 0) {
-      state.SkipWithError("start refused");
+    int out[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      state.SkipWithError("no pipe");
       return;
     }
-    const int64_t start = steadyNanos();
-    if (trader.api().login() != 0 ||
-        !Recorder::await([&] { return trader.recorder().ready.load(); },
-                         std::chrono::seconds(120))) {
+    const pid_t child = startChild({self, kLoginOnce, standIn.configPath()}, -1,
+                                   workDirectory() + "/login.log", out[1]);
+    ::close(out[1]);
+    std::string printed;
+    char chunk[64];
+    for (ssize_t n = 0; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+      if (n > 0) printed.append(chunk, static_cast<size_t>(n));
+      if (n < 0 && errno != EINTR) break;
+    }
+    ::close(out[0]);
+    int status = -1;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const long long nanos = std::atoll(printed.c_str());
+    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || nanos <= 0) {
       state.SkipWithError("no trading day");
       return;
     }
-    state.SetIterationTime(static_cast<double>(steadyNanos() - start) * 1e-9);
+    state.SetIterationTime(static_cast<double>(nanos) * 1e-9);
   }
 }
 
@@ -469,7 +744,6 @@ void BM_MemoryPerFilledOrder(benchmark::State& state) {
 
 void registerAll() {
   for (auto* bench : {
-           benchmark::RegisterBenchmark("BareSend", BM_BareSend),
            benchmark::RegisterBenchmark("InsertOrder", BM_InsertOrder),
            benchmark::RegisterBenchmark("CancelOrder", BM_CancelOrder),
            benchmark::RegisterBenchmark("InsertQuote", BM_InsertQuote),
@@ -487,7 +761,7 @@ void registerAll() {
   benchmark::RegisterBenchmark("LoginToReady", BM_LoginToReady)
       ->Arg(2'000)
       ->Arg(20'000)
-      ->Iterations(1)
+      ->Iterations(loginsPerRepetition())
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MemoryPerFilledOrder", BM_MemoryPerFilledOrder)
@@ -495,8 +769,11 @@ void registerAll() {
       ->Repetitions(1);
 
   for (const char* call : {"InsertOrder", "CancelOrder", "InsertQuote"}) {
-    const std::string name = std::string(call) + ": median";
-    addRow({name, {call, ""}, {"BareSend", ""}, 1.02, "<= 1.02x bare 64-byte send"});
+    addRow({std::string(call) + ": median",
+            {call, "median_ns"},
+            {call, "bare_median_ns"},
+            1.02,
+            "<= 1.02x bare send of its datagram"});
     addRow({std::string(call) + ": allocations per call", {call, "allocs_per_call"}, {}, 0, "0"});
   }
   addRow({"report -> onOrder, calculators on, WIN_TCP_INTERVAL 0: median",
@@ -509,6 +786,16 @@ void registerAll() {
           {"BareRecvBlocked", "median_ns"},
           1.25,
           "<= 1.25x thread blocked in recv"});
+  addRow({"report -> onOrder, our work from the receive, WIN_TCP_INTERVAL 0: median",
+          {"ReportToOnOrderSpinning", "work_median_ns"},
+          {},
+          1000,
+          "<= 1000 ns"});
+  addRow({"report -> onOrder, our work from the receive, default configuration: median",
+          {"ReportToOnOrderDefault", "work_median_ns"},
+          {},
+          1000,
+          "<= 1000 ns"});
   addRow({"login to ready, 20,000 instruments",
           {"LoginToReady/20000", ""},
           {"LoginToReady/2000", ""},
@@ -546,6 +833,9 @@ int warmOrders(long count) {
 }  // namespace kvt::bench
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kvt::bench::kLoginOnce) == 0) {
+    return kvt::bench::loginOnce(argv[2]);
+  }
   if (const char* count = std::getenv("KVT_BENCH_WARM_ORDERS")) {
     return kvt::bench::warmOrders(std::atol(count));
   }

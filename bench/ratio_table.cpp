@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,15 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Medians> medians_;
 };
 
+/// Appends a line to the table's file, or prints it when there is none.
+void writeLine(const std::string& line) {
+  const char* path = std::getenv("KVT_BENCH_ROWS");
+  std::FILE* out = path != nullptr && *path != '\0' ? std::fopen(path, "a") : stdout;
+  if (out == nullptr) out = stdout;
+  std::fputs(line.c_str(), out);
+  if (out != stdout) std::fclose(out);
+}
+
 void emit(const std::string& what, double figure, double baseline, const std::string& goalText,
           double goal) {
   const double ratio = std::isnan(baseline) ? figure : figure / baseline;
@@ -69,11 +79,41 @@ void emit(const std::string& what, double figure, double baseline, const std::st
     std::snprintf(line, sizeof line, "%s\t%.4g\t%.4g\t%.3f\t%s\t%s\n", what.c_str(), figure,
                   baseline, ratio, goalText.c_str(), verdict);
   }
-  const char* path = std::getenv("KVT_BENCH_ROWS");
-  std::FILE* out = path != nullptr && *path != '\0' ? std::fopen(path, "a") : stdout;
-  if (out == nullptr) out = stdout;
-  std::fputs(line, out);
-  if (out != stdout) std::fclose(out);
+  writeLine(line);
+}
+
+/// The largest of the figures beside the smallest, and a line under it with every figure; a
+/// figure not measured leaves the row not measured.
+void emitSpread(const Row& row, const MedianReporter& reporter) {
+  std::string every = "  " + row.spreadText + ":";
+  double largest = -HUGE_VAL;
+  double smallest = HUGE_VAL;
+  bool measured = true;
+  for (const Figure& figure : row.spread) {
+    const double value = reporter.value(figure);
+    char text[32];
+    std::snprintf(text, sizeof text, " %.4g", value);
+    every += text;
+    measured = measured && !std::isnan(value);
+    largest = std::max(largest, value);
+    smallest = std::min(smallest, value);
+  }
+  if (!measured) largest = smallest = std::nan("");
+  emit(row.what, largest, smallest, row.goalText, row.goal);
+  writeLine(every + "\t\t\t\t\t\n");
+}
+
+void listPlanned(const char* program) {
+  const char* path = std::getenv("KVT_BENCH_PLANNED");
+  if (path == nullptr || *path == '\0') return;
+  std::FILE* out = std::fopen(path, "a");
+  if (out == nullptr) return;
+  const char* slash = std::strrchr(program, '/');
+  const char* name = slash != nullptr ? slash + 1 : program;
+  for (const Row& row : rows()) {
+    std::fprintf(out, "%s\t%s\t%s\n", name, row.what.c_str(), row.goalText.c_str());
+  }
+  std::fclose(out);
 }
 
 }  // namespace
@@ -109,10 +149,15 @@ int runBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
 
+  listPlanned(argv[0]);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   for (const Row& row : rows()) {
+    if (!row.spread.empty()) {
+      emitSpread(row, reporter);
+      continue;
+    }
     const double figure = reporter.value(row.figure);
     const double baseline =
         row.baseline.benchmark.empty() ? std::nan("") : reporter.value(row.baseline);

@@ -24,12 +24,19 @@ struct Row {
   Figure baseline;
   double goal;
   std::string goalText;
+  /// When not empty, the row is the spread of these figures: the largest over the smallest,
+  /// with a line under it that gives every figure after `spreadText`; `figure` and `baseline`
+  /// are not read.
+  std::vector<Figure> spread = {};
+  std::string spreadText = {};
 };
 
 void addRow(Row row);
 
 /// Google Benchmark with repetitions, random interleaving and medians (unless the command line
 /// says otherwise), the rows filled from the medians. BENCH_QUICK=1 runs few repetitions.
+/// Before it runs, the rows are listed in the file named by KVT_BENCH_PLANNED (the program's
+/// name, the row and its goal, tab-separated), so that a run that dies can say what it lost.
 /// Returns the program's exit status.
 int runBenchmarks(int argc, char** argv);
 

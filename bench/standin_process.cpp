@@ -1,18 +1,19 @@
 #include "standin_process.h"
 
+#include "receive_hook.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace kvt::bench {
 
@@ -42,23 +43,49 @@ const std::string& workDirectory() {
   return directory;
 }
 
+pid_t startChild(const std::vector<std::string>& words, int input, const std::string& errors,
+                 int output) {
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  // Only async-signal-safe calls between fork and exec: the bench has threads.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);  // the bench ended before the line above
+  if (input >= 0) ::dup2(input, STDIN_FILENO);
+  const int quiet = output >= 0 ? output : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+  const int log = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (log >= 0) ::dup2(log, STDERR_FILENO);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+void endChild(pid_t child) {
+  if (child <= 0) return;
+  ::kill(child, SIGTERM);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 StandInProcess::StandInProcess(const std::string& name, std::vector<std::string> extra)
     : config_(workDirectory() + "/" + name + ".ini") {
   std::remove(config_.c_str());
-  // A bench that dies leaves its stand-ins behind: they end on their own within the quarter.
+  // The stand-in ends with the bench however the bench ends; its time limit is a last resort.
   std::vector<std::string> words = {KVT_STANDIN_PROGRAM, config_, "900"};
   for (std::string& word : extra) words.push_back(std::move(word));
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (::posix_spawn(&pid_, KVT_STANDIN_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
+  int ticks[2] = {-1, -1};
+  if (::pipe2(ticks, O_CLOEXEC) != 0) return;
+  pid_ = startChild(words, ticks[0], workDirectory() + "/" + name + ".log");
+  ::close(ticks[0]);
+  ticks_ = ticks[1];
+  if (pid_ <= 0) {
     pid_ = -1;
+    return;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  if (pid_ <= 0) return;
   const auto limit = std::chrono::steady_clock::now() + kStartPatience;
   while (::access(config_.c_str(), R_OK) != 0 && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // another process: no event
@@ -68,10 +95,13 @@ StandInProcess::StandInProcess(const std::string& name, std::vector<std::string>
 }
 
 StandInProcess::~StandInProcess() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
+  if (ticks_ >= 0) ::close(ticks_);
+  endChild(pid_);
+}
+
+bool StandInProcess::pushTick() {
+  const char one = 't';
+  return ticks_ >= 0 && ::write(ticks_, &one, 1) == 1;
 }
 
 int64_t steadyNanos() {
@@ -82,6 +112,7 @@ int64_t steadyNanos() {
 
 Recorder::Recorder()
     : queuedAt(new std::atomic<int64_t>[kMaxOrders]()),
+      workNanos(new std::atomic<int64_t>[kMaxOrders]()),
       queued(new std::atomic<const KVTOrder*>[kMaxOrders]()) {}
 
 void Recorder::onLogin(int errorCode, int) {
@@ -96,7 +127,11 @@ void Recorder::onOrder(int, const KVTOrder* order) {
   if (order == nullptr || order->orderStatus != KVT_ORDER_STATUS_QUEUING) return;
   const int32_t id = order->localOrderID;
   if (id <= 0 || id >= kMaxOrders) return;
+  // The report ends the span of receives that brought it, and the answers before it.
+  const int64_t received = firstReceiveNanos();
+  rearmReceive();
   queued[id].store(order, std::memory_order_relaxed);
+  workNanos[id].store(received > 0 ? now - received : -1, std::memory_order_relaxed);
   queuedAt[id].store(now, std::memory_order_release);
 }
 
@@ -111,8 +146,12 @@ void Recorder::onQuote(int, const KVTQuote*) {
 }
 
 Trader::Trader(const StandInProcess& standIn,
+               const std::vector<std::pair<std::string, std::string>>& settings)
+    : Trader(standIn.configPath(), settings) {}
+
+Trader::Trader(const std::string& configPath,
                const std::vector<std::pair<std::string, std::string>>& settings) {
-  api_ = makeKVTApi(standIn.configPath().c_str());
+  api_ = makeKVTApi(configPath.c_str());
   if (api_ == nullptr) return;
   for (const auto& [key, value] : settings) api_->setConfig(key.c_str(), value.c_str());
 }

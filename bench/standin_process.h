@@ -18,6 +18,15 @@
 
 namespace kvt::bench {
 
+/// Starts a program with `words` (the program's path first) that ends when the calling thread
+/// does, even if it dies: its input is `input` and its output `output` (when not negative; the
+/// output is dropped otherwise), its errors go to the file `errors`. The child's process id, or
+/// -1.
+pid_t startChild(const std::vector<std::string>& words, int input, const std::string& errors,
+                 int output = -1);
+/// Asks a child to end and waits for it.
+void endChild(pid_t child);
+
 /// Runs the stand-in program until destroyed; its configuration file names its ports.
 class StandInProcess {
  public:
@@ -30,9 +39,12 @@ class StandInProcess {
   bool running() const { return pid_ > 0; }
   const std::string& configPath() const { return config_; }
   uint16_t udpPort() const { return udpPort_; }
+  /// Asks a stand-in started with --ticks-on-input for one tick; false when it cannot be asked.
+  bool pushTick();
 
  private:
   pid_t pid_ = -1;
+  int ticks_ = -1;  // the write end of the stand-in's input
   std::string config_;
   uint16_t udpPort_ = 0;
 };
@@ -73,6 +85,10 @@ class Recorder : public KVTSpi {
   /// By local order ID: the steady-clock nanoseconds of the callback that reported it queuing,
   /// and the record.
   std::unique_ptr<std::atomic<int64_t>[]> queuedAt;
+  /// By local order ID: the nanoseconds from the receive that brought the report's bytes (and
+  /// the answers before it) to the callback, on the thread that called it; -1 when no receive
+  /// of that thread brought them.
+  std::unique_ptr<std::atomic<int64_t>[]> workNanos;
   std::unique_ptr<std::atomic<const KVTOrder*>[]> queued;
   std::atomic<uint64_t> canceled{0};
 };
@@ -85,6 +101,8 @@ class Trader {
  public:
   Trader(const StandInProcess& standIn,
          const std::vector<std::pair<std::string, std::string>>& settings);
+  Trader(const std::string& configPath,
+         const std::vector<std::pair<std::string, std::string>>& settings);
   ~Trader();
   Trader(const Trader&) = delete;
   Trader& operator=(const Trader&) = delete;
@@ -93,6 +111,7 @@ class Trader {
   /// `Recorder::await`; false (and a message) when it does not come.
   bool open(std::chrono::seconds patience = std::chrono::seconds(20),
             std::chrono::milliseconds rest = std::chrono::milliseconds(0));
+  bool made() const { return api_ != nullptr; }
   KVTApi& api() { return *api_; }
   Recorder& recorder() { return recorder_; }
   const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }

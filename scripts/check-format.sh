@@ -2,8 +2,8 @@
 # Fails when a source file is not formatted as .clang-format says; --fix formats in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files -co --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.c')
-[ ${#files[@]} -eq 0 ] && exit 0
+listed=$(scripts/list-files.sh '*.h' '*.hpp' '*.cpp' '*.c')
+mapfile -t files <<<"$listed"
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
 else

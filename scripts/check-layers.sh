@@ -16,6 +16,7 @@ declare -A allowed=(
   [api]="api protocol mirror calc model session wire foundation kvt"
 )
 system_headers='<(sys/socket|sys/ioctl|sys/epoll|netinet/[a-z_]+|arpa/inet|netdb|ifaddrs|net/if|pthread|sched|signal|poll|sys/utsname|unistd|fcntl)\.h>'
+listed=$(scripts/list-files.sh 'src/*.h' 'src/*.cpp' 'include/kvt/*.h') || exit 1
 status=0
 while IFS= read -r file; do
   if [[ $file == include/kvt/* ]]; then
@@ -35,5 +36,5 @@ while IFS= read -r file; do
     echo "$file: only src/foundation/platform/ includes $(grep -oE "$system_headers" "$file" | head -1)"
     status=1
   fi
-done < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'include/kvt/*.h')
+done <<<"$listed"
 exit $status

@@ -12,15 +12,22 @@ work="$build/run"
 rm -rf "$work"
 mkdir -p "$work"
 rows="$(pwd)/$work/rows.tsv"
+planned="$(pwd)/$work/planned.tsv"
 : > "$rows"
+: > "$planned"
 export KVT_BENCH_ROWS="$rows"
+export KVT_BENCH_PLANNED="$planned"
 export TMPDIR="$(pwd)/$work"
 
 # Instructions of one insertOrder that is not transmitted (orderFlag 254), by callgrind: all
 # the instructions run inside insertOrder, over the calls the program reports having made. The
 # pattern matches the function however the demangler spells its argument.
 warm_orders=$([ "${BENCH_QUICK:-0}" = 1 ] && echo 200 || echo 10000)
-if command -v valgrind >/dev/null; then
+callgrind_row='instructions in insertOrder, orderFlag 254 (callgrind)'
+if ! command -v valgrind >/dev/null; then
+  echo "valgrind is not installed: the callgrind row is not measured (scripts/install-deps.sh installs it)" >&2
+  printf '%s\t\t\t\t<= 120\tnot measured: no valgrind\n' "$callgrind_row" >> "$rows"
+else
   figure=nan
   verdict="not measured"
   if (cd "$work" && KVT_BENCH_WARM_ORDERS=$warm_orders valgrind --tool=callgrind \
@@ -38,20 +45,42 @@ if command -v valgrind >/dev/null; then
     echo "the callgrind run failed: $work/callgrind.log" >&2
     tail -n 5 "$work/callgrind.log" >&2 || true
   fi
-  printf 'instructions in insertOrder, orderFlag 254 (callgrind)\t%s\t\t%s\t<= 120\t%s\n' \
-      "$figure" "$figure" "$verdict" >> "$rows"
+  printf '%s\t%s\t\t%s\t<= 120\t%s\n' "$callgrind_row" "$figure" "$figure" "$verdict" >> "$rows"
 fi
 
-# A program that fails leaves its rows out; the table shows what was measured, and the status
-# says that something was not.
+# A program that fails leaves its rows out; it listed them in $planned before it ran, so the
+# table shows each lost row as lost, the program's failure names them, and the status says
+# that something was not measured.
 status=0
-(cd "$work" && ../bench/kvt_bench_mirror "$@" > mirror.log) || { status=1; echo "kvt_bench_mirror failed: $work/mirror.log" >&2; }
-(cd "$work" && ../bench/kvt_bench "$@" > order_path.log) || { status=1; echo "kvt_bench failed: $work/order_path.log" >&2; }
+run() {
+  local program=$1 log=$2
+  shift 2
+  (cd "$work" && "../bench/$program" "$@" > "$log") && return 0
+  status=1
+  echo "$program failed: $work/$log" >&2
+  local lost
+  lost=$(awk -F '\t' -v program="$program" 'NR == FNR { done[$1] = 1; next }
+      $1 == program && !($2 in done) { print $2 "\t\t\t\t" $3 "\tlost: " program " failed" }' \
+      "$rows" "$planned")
+  [ -n "$lost" ] || return 0
+  printf '%s\n' "$lost" >> "$rows"
+  echo "$program lost these rows:" >&2
+  printf '%s\n' "$lost" | cut -f 1 | sed 's/^/  /' >&2
+}
+run kvt_bench_mirror mirror.log "$@"
+run kvt_bench order_path.log "$@"
 
 echo
 echo "Each figure beside its baseline from the same run (medians; the machine may be shared):"
 {
   printf 'what\tfigure\tbaseline\tratio\tgoal\tverdict\n'
   cat "$rows"
-} | column -t -s $'\t'
+} | awk -F '\t' '
+  { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) }
+    if (NF > columns) columns = NF }
+  END { for (r = 1; r <= NR; ++r) {
+          line = ""
+          for (i = 1; i <= columns; ++i) line = line sprintf(i < columns ? "%-" width[i] "s  " : "%s", cell[r, i])
+          sub(/ +$/, "", line)
+          print line } }'
 exit "$status"

@@ -24,5 +24,8 @@ for fuzzer in "$build"/fuzz/*_fuzzer; do
   fi
   grep -E "^stat::number_of_executed_units|^Done" "$run/$name.log" || true
 done
-ctest --test-dir "$build" --output-on-failure -R '^fuzz_findings_' || status=1
+# Kept findings replay as tests, when there are any.
+if ctest --test-dir "$build" -N -R '^fuzz_findings_' | grep -q '^Total Tests: [1-9]'; then
+  ctest --test-dir "$build" --output-on-failure -R '^fuzz_findings_' || status=1
+fi
 exit $status

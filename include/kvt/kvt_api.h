@@ -16,6 +16,15 @@
  * events. Session events may also run on the thread that calls KVTApi::start or KVTApi::stop.
  * A callback that blocks holds up every later event of its session.
  *
+ * Inside a callback. A callback may call its API object back: order entry (the orders go out on
+ * the network thread, which counts as one more thread for ORDER_MT_ENABLED below), the local
+ * queries, login, logout, changePassword, subscribe, unsubscribe, updateBook and the
+ * configuration operations. An answer of the trading system cannot arrive while a callback
+ * holds the network thread, so the calls that wait for one cannot have it there: syncFunds
+ * without a time limit gives -10002 at once, and with one, like setChannelPriorities, gives the
+ * wait's time-out (110) once its time has run out. stop and the destructor say what they do
+ * inside a callback.
+ *
  * Records. Records that the library hands out by pointer (accounts, exchanges, instruments,
  * orders, trades, quotes ...) belong to the library's local mirror of the trading day. They
  * stay valid while the mirror keeps them: until the mirror is reset (at a login that brings a
@@ -326,7 +335,9 @@ class KVT_EXPORT KVTApi {
                          int bidVolume, double askPrice, int askVolume) = 0;
   /// Asks the trading system for the account's funds and waits for the answer on the calling
   /// thread: without limit when timeoutMs is below 1, else at most timeoutMs. 0, the answer's
-  /// error, the failed wait's error on time-out, or -16001 when another funds query is waiting.
+  /// error, the failed wait's error on time-out (110), or -16001 when another funds query is
+  /// waiting. Inside a callback on the network thread the answer cannot arrive: a timeoutMs
+  /// below 1 gives -10002 and sends nothing, and a limit runs out.
   virtual int syncFunds(int timeoutMs) = 0;
   /// Writes a 64-byte warm-up order message into buffer (size at least 64) for the program to
   /// exercise its own path; with instrument, it carries the instrument and its pre-settlement
@@ -385,9 +396,11 @@ class KVT_EXPORT KVTApi {
   /// Switches the trading system's automatic position combination (COMBINATION_ENABLED); it
   /// takes effect at the next login. No state checks.
   virtual void enableAutoCombinePosition(bool enable) = 0;
-  /// Sets a configuration key. No state checks; -10001 a null text; -11009 a bad COMBINATION_TYPES
-  /// list (nothing changes); else 0. Keys read at opening or login take effect at the next one.
-  /// Call from the program's controlling thread.
+  /// Sets a configuration key. No state checks; -10001 a null text, or a numeric key given a
+  /// value without a number (a number is read as its leading digits: "12abc" sets 12); -11009 a
+  /// bad COMBINATION_TYPES list (nothing changes); else 0. The empty text changes nothing and
+  /// gives 0. Keys read at opening or login take effect at the next one. Call from the
+  /// program's controlling thread.
   virtual int setConfig(const char* name, const char* value) = 0;
   /// A configuration value as text (numbers in decimal, switches "true" or "false"); the empty
   /// text for an unknown or null name, and always for ACCOUNT_PWD and AUTH_CODE. The text

@@ -44,8 +44,9 @@
  * Records passed by value in C++ arrive as a pointer to a copy that is valid during the call.
  * A callback whose record pointer would be null is not called: the errors of batch and mass
  * cancels, which reach C++ as onCancelOrder and onCancelQuote with a null record, do not reach
- * a C program. The functions run on the library's threads as the KVTSpi callbacks do (see
- * kvt_api.h). CKVTInit copies the table; the program may reuse its memory afterwards.
+ * a C program. The functions run on the library's threads as the KVTSpi callbacks do, and may
+ * call the functions of this file back as kvt_api.h says a callback may call KVTApi. CKVTInit
+ * copies the table; the program may reuse its memory afterwards.
  */
 typedef struct KVTSpiCallbacks {
   /// The session opened (errorCode 0); isFirstTime for the first opening after CKVTStart.
@@ -245,7 +246,8 @@ KVT_EXPORT int CKVTUnsubscribe(const KVTInstrument* instrument, int handle);
 /// KVTApi::updateBook.
 KVT_EXPORT int CKVTUpdateBook(const KVTInstrument* instrument, double lastPrice, double bidPrice,
                               int bidVolume, double askPrice, int askVolume, int handle);
-/// KVTApi::syncFunds; blocks the caller until the answer or the time-out.
+/// KVTApi::syncFunds; blocks the caller until the answer or the time-out. Inside a callback a
+/// timeoutMs below 1 gives -10002 (see KVTApi::syncFunds).
 KVT_EXPORT int CKVTSyncFunds(int timeoutMs, int handle);
 /// KVTApi::buildWarmOrder.
 KVT_EXPORT int CKVTBuildWarmOrder(void* buffer, size_t size, const KVTInstrument* instrument,

@@ -40,13 +40,9 @@ WallTime now() {
 void formatLocal(char (&out)[32], const char* pattern, const WallTime& time, bool micros) {
   tm local{};
   localtime_r(&time.seconds, &local);
-  char seconds[32];
-  if (strftime(seconds, sizeof seconds, pattern, &local) == 0) seconds[0] = '\0';
-  if (micros) {
-    snprintf(out, sizeof out, "%s.%06ld", seconds, time.microseconds);
-  } else {
-    snprintf(out, sizeof out, "%s", seconds);
-  }
+  const size_t length = strftime(out, sizeof out, pattern, &local);  // 0: did not fit
+  out[length] = '\0';
+  if (micros) snprintf(out + length, sizeof out - length, ".%06ld", time.microseconds);
 }
 
 std::string loadTimeFileName() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <span>
 
@@ -18,13 +17,11 @@ namespace kvt {
 
 namespace {
 
-/// Packets of these tids on the private series are static data, not the trade flow.
-constexpr uint32_t kPrivateStaticTids[] = {0x1000b, 0x1000d, 0x1000f, 0x10010, 0x10011, 0x10012,
-                                           0x10013, 0x10015, 0x10021, 0x10022, 0x10030};
-
+/// A packet of the private series is static data, not the trade flow, when its tid is that of
+/// a private topic, of the initial-data push or of a compressed stream.
 bool isPrivateStaticTid(uint32_t tid) {
-  return std::find(std::begin(kPrivateStaticTids), std::end(kPrivateStaticTids), tid) !=
-         std::end(kPrivateStaticTids);
+  return tid == kTidRtnPrivateEvent || tid == kTidZipStream ||
+         topicRowOfPacket(kSeriesPrivate, tid) != nullptr;
 }
 
 /// Every thousandth packet of the trade flow stamps the receive tracker.
@@ -52,25 +49,15 @@ std::unique_ptr<FtdPacket> copyPacket(const FtdPacket& from) {
 }  // namespace
 
 const KvtTradeSessionImp::HandlerRow KvtTradeSessionImp::kHandlerRows[] = {
-    {kSeriesDialog, 0x1002, &KvtTradeSessionImp::onResponseLogin},
-    {kSeriesDialog, 0x1004, &KvtTradeSessionImp::onResponseLogout},
-    {kSeriesDialog, 0x1010, &KvtTradeSessionImp::onResponseUpdatePassword},
-    {kSeriesDialog, 0x1f02, &KvtTradeSessionImp::onResponseSubscribeTopic},
-    {kSeriesDialog, 0x4002, &KvtTradeSessionImp::onResponseQueryAccount},
-    {kSeriesDialog, 0x10029, &KvtTradeSessionImp::onResponseInvoke},
-    {kSeriesDialog, 0x4004, nullptr},
-    {kSeriesDialog, 0x4008, nullptr},
-    {kSeriesDialog, 0x400e, nullptr},
-    {kSeriesDialog, 0x4010, nullptr},
-    {kSeriesDialog, 0x4012, nullptr},
-    {kSeriesDialog, 0x4014, nullptr},
-    {kSeriesDialog, 0x4016, nullptr},
-    {kSeriesDialog, 0x10002, nullptr},
-    {kSeriesDialog, 0x10004, nullptr},
-    {kSeriesPublic, 0x1000a, &KvtTradeSessionImp::onRtnPublicEvent},
-    {kSeriesPublic, 0x5101, &KvtTradeSessionImp::onRtnInstrument},
-    {kSeriesPublic, 0x5102, nullptr},
-    {kSeriesPrivate, 0x1000b, &KvtTradeSessionImp::onRtnPrivateEvent},
+    {kSeriesDialog, kTidRspUserLogin, &KvtTradeSessionImp::onResponseLogin},
+    {kSeriesDialog, kTidRspUserLogout, &KvtTradeSessionImp::onResponseLogout},
+    {kSeriesDialog, kTidRspUserPasswordUpdate, &KvtTradeSessionImp::onResponseUpdatePassword},
+    {kSeriesDialog, kTidRspSubscribeTopic, &KvtTradeSessionImp::onResponseSubscribeTopic},
+    {kSeriesDialog, kTidRspQryTradingAccount, &KvtTradeSessionImp::onResponseQueryAccount},
+    {kSeriesDialog, kTidRspInvokeSync, &KvtTradeSessionImp::onResponseInvoke},
+    {kSeriesPublic, kTidRtnPublicEvent, &KvtTradeSessionImp::onRtnPublicEvent},
+    {kSeriesPublic, kTidRtnInstrument, &KvtTradeSessionImp::onRtnInstrument},
+    {kSeriesPrivate, kTidRtnPrivateEvent, &KvtTradeSessionImp::onRtnPrivateEvent},
 };
 
 KvtTradeSessionImp::KvtTradeSessionImp(std::unique_ptr<TradeStorage> storage, const Clock& clock)
@@ -231,7 +218,7 @@ bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
   const uint32_t tid = packet.getFtdcHeader()->tid;
   static const PacketRouteIndex<HandlerRow> handlers{std::span<const HandlerRow>(kHandlerRows)};
   if (const HandlerRow* row = handlers.find(series, tid)) {
-    if (row->handler != nullptr) (this->*row->handler)(packet);
+    (this->*row->handler)(packet);
     return true;
   }
   if (const TopicRow* topic = topicRowOfPacket(series, tid)) {
@@ -242,7 +229,7 @@ bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
     storeAnswer(*answer, packet);
     return true;
   }
-  return false;
+  return isUnreadPacket(series, tid);
 }
 
 bool KvtTradeSessionImp::handleDialogFtdPacket(const FtdPacket& packet) {
@@ -288,7 +275,7 @@ void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet
     KVT_LOG_ERROR("unknown private trade flow tid: 0x%x", unsigned{header.tid});
     notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
   }
-  if (inState(TradeSessionState::Established) &&
+  if (!inState(TradeSessionState::DataReady) &&
       seqNo >= storage_->expectedSeqNo(TrackedData::Private)) {
     onCatchupFinished();
   }

@@ -79,7 +79,7 @@ const FtdOutput* buildLoginPacket(FtdPacket& packet, uint32_t seqNo, uint32_t re
     static_assert(sizeof(KVTReportFilter) == offsetof(FtdReportFilter, orderGroupEnabled));
     std::memcpy(&filterField, filter, sizeof(KVTReportFilter));
   }
-  if (packet.beginPacket(kSeriesDialog, kTidLogin, seqNo, requestId) != 1) return nullptr;
+  if (packet.beginPacket(kSeriesDialog, kTidReqUserLogin, seqNo, requestId) != 1) return nullptr;
   if (packet.addField(fieldOf(login)) != 1 || packet.addField(fieldOf(extra)) != 1 ||
       packet.addField(fieldOf(clientInfo)) != 1) {
     return nullptr;

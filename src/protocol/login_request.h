@@ -17,8 +17,6 @@ namespace kvt {
 /// cut to the field's 40 characters.
 inline constexpr const char* kLoginBanner = "Lnx64 Orvik-VovariDOZ-EZ v4.1.1360-c492dfca x64";
 
-/// The login request's message id.
-inline constexpr uint32_t kTidLogin = 0x1001;
 /// Size of the frame the trade session's login sends.
 inline constexpr uint16_t kLoginRequestSize = 942;
 

@@ -20,8 +20,8 @@ namespace kvt {
 
 namespace {
 
-constexpr uint32_t kTidLoginAnswer = 0x1002;
-constexpr uint32_t kTidMarketData = 0x5802;
+constexpr uint32_t kTidLoginAnswer = kTidRspUserLogin;
+constexpr uint32_t kTidMarketData = kTidRtnMarketData;
 constexpr uint16_t kFieldMarketData = static_cast<uint16_t>(FieldId::MarketData);
 constexpr uint16_t kFieldLogin = static_cast<uint16_t>(FieldId::ReqUserLogin);
 constexpr uint16_t kSenderCapacity = 512;
@@ -294,7 +294,8 @@ void KvtMdTcpReceiver::onLogin() {
   std::memcpy(login.constantBytes, FtdReqUserLogin::kConstantBytes, sizeof(login.constantBytes));
   login.orderGroupID = static_cast<uint8_t>(settings_.orderGroupId & 0xFF);
 
-  sender_.beginPacket(kSeriesDialog, kTidLogin, messageCount_ + 1, requestCount_ + 1, kChainLast);
+  sender_.beginPacket(kSeriesDialog, kTidReqUserLogin, messageCount_ + 1, requestCount_ + 1,
+                      kChainLast);
   sender_.addField({kFieldLogin, sizeof(login), reinterpret_cast<const uint8_t*>(&login)});
   const FtdOutput* frame = sender_.finishPacket();
   ++messageCount_;

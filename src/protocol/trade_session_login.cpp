@@ -17,9 +17,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint32_t kTidLogout = 0x1003;
-constexpr uint32_t kTidPasswordChange = 0x100f;
-
 /// The trading system's login key, read afresh for every login; empty when the file is unset
 /// or unreadable, which the client information reports as its encryption failure.
 std::string readPublicKey(const std::string& path) {
@@ -233,7 +230,7 @@ int KvtTradeSessionImp::doLogout(int requestId) {
   padText(logout.AccountID, account);
   FtdPacket packet;
   if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
-  packet.beginPacket(kSeriesDialog, kTidLogout, nextDialogSeqNo(),
+  packet.beginPacket(kSeriesDialog, kTidReqUserLogout, nextDialogSeqNo(),
                      static_cast<uint32_t>(requestId));
   packet.addField({static_cast<uint16_t>(FieldId::ReqUserLogout), sizeof(logout),
                    reinterpret_cast<const uint8_t*>(&logout)});
@@ -273,7 +270,7 @@ int KvtTradeSessionImp::doChangePassword(int, const void* data, int length, int 
   copyText(update.AccountID, getConfig()->get(&SessionConfig::accountId));
   FtdPacket packet;
   if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
-  packet.beginPacket(kSeriesDialog, kTidPasswordChange, nextDialogSeqNo(),
+  packet.beginPacket(kSeriesDialog, kTidReqUserPasswordUpdate, nextDialogSeqNo(),
                      static_cast<uint32_t>(flags));
   packet.addField({static_cast<uint16_t>(FieldId::UserPasswordUpdate), sizeof(update),
                    reinterpret_cast<const uint8_t*>(&update)});

@@ -15,8 +15,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint32_t kTidInvoke = 0x10028;
-constexpr uint32_t kTidAccountQuery = 0x4001;
 constexpr uint32_t kInvokeMethodForward = 1;
 
 /// The answers of the local query types: what each asks for and how big its answer is.
@@ -76,7 +74,7 @@ int KvtTradeSessionImp::doInvokeSync(int, const void* data, int length, int flag
     invoke_.cancel();
     return kErrInvalidArgument;
   }
-  packet.beginPacket(kSeriesDialog, kTidInvoke, nextDialogSeqNo(), request.requestId);
+  packet.beginPacket(kSeriesDialog, kTidReqInvokeSync, nextDialogSeqNo(), request.requestId);
   packet.addField({static_cast<uint16_t>(FieldId::InvokeSync), sizeof(FtdInvokeSync), record});
   const int sent = sendFrame(packet.finishPacket());
   if (sent != 0) {
@@ -111,7 +109,7 @@ int KvtTradeSessionImp::doSyncFunds(int, const void* data, int length, int flags
     accountQuery_.cancel();
     return kErrInvalidArgument;
   }
-  packet.beginPacket(kSeriesDialog, kTidAccountQuery, nextDialogSeqNo(), requestId);
+  packet.beginPacket(kSeriesDialog, kTidReqQryTradingAccount, nextDialogSeqNo(), requestId);
   packet.addField({static_cast<uint16_t>(FieldId::QryTradingAccount), sizeof(query),
                    reinterpret_cast<const uint8_t*>(&query)});
   const int sent = sendFrame(packet.finishPacket());

@@ -194,7 +194,7 @@ void KvtTradeSessionImp::onResponseSubscribeTopic(const FtdPacket& packet) {
     const uint32_t announced = static_cast<uint32_t>(std::max(highest, 0));
     storage_->setExpectedSeqNo(static_cast<uint16_t>(topic), announced);
     if (topic == kTopicCombMarginParam && announced == 0) storage_->disableRcams();
-    if (topic == kTopicPrivate && announced == 0 && inState(TradeSessionState::Established)) {
+    if (topic == kTopicPrivate && announced == 0 && !inState(TradeSessionState::DataReady)) {
       onCatchupFinished();
     }
   }
@@ -208,8 +208,7 @@ void KvtTradeSessionImp::onInitialDataFailed() {
 void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
   bool found = false;
   uint32_t total = 0;
-  InitialDataEntry entries[2 * kMaxEntriesPerRecord] = {};
-  uint32_t kept = 0;
+  std::vector<InitialDataEntry> entries;
   for (int32_t i = 0; i < packet.fieldCount(); ++i) {
     const FtdField& field = *packet.getField(i);
     if (field.fieldID != static_cast<uint16_t>(FieldId::PrivateEvent)) continue;
@@ -226,11 +225,11 @@ void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
       found = true;
       total += count;
       // Entries serve only the log; those beyond the received bytes read as zero.
-      for (uint32_t e = 0; e < count && kept < std::size(entries); ++e, ++kept) {
+      for (uint32_t e = 0; e < count; ++e) {
+        InitialDataEntry& entry = entries.emplace_back();
         const size_t at = sizeof(count) + e * sizeof(InitialDataEntry);
         if (at < data.length) {
-          std::memcpy(&entries[kept], data.data + at,
-                      std::min(sizeof(InitialDataEntry), data.length - at));
+          std::memcpy(&entry, data.data + at, std::min(sizeof(InitialDataEntry), data.length - at));
         }
       }
     } else if (head.eventID == kEventInitialDataFailed) {
@@ -255,8 +254,8 @@ void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
   if (!found) return;
   KVT_LOG_INFO("initial data push ok, field count=%u", total);
   if (total == 0) return;
-  for (uint32_t e = 0; e < kept; ++e) {
-    KVT_LOG_INFO("  series=%d, seqno=%d", int{entries[e].topic}, int{entries[e].seqNo});
+  for (const InitialDataEntry& entry : entries) {
+    KVT_LOG_INFO("  series=%d, seqno=%d", int{entry.topic}, int{entry.seqNo});
   }
   if (total > kMoreThanStaticStart) {
     if (!storage_->isStaticDataReady()) {
@@ -276,7 +275,7 @@ void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
     }
     subscribeTradeFlowData();
   } else if (total == kTradeFlowEntries) {
-    if (entries[0].topic == kTopicPrivate && inState(TradeSessionState::Established) &&
+    if (entries[0].topic == kTopicPrivate && !inState(TradeSessionState::DataReady) &&
         storage_->isPrivateDataReady()) {
       onCatchupFinished();
     }

@@ -177,7 +177,10 @@ int TcpChannel::recvData() {
   const Outcome outcome = doRecvData();
   if (outcome.result >= 0) return outcome.result;
   // A close of this connection woke the receive: nothing failed.
-  if (phase_.load() != seen) return kErrNotSupported;
+  if (phase_.load() != seen) {
+    noteAlreadyEnded(seen, outcome);
+    return kErrNotSupported;
+  }
   pause(kReceiveFailurePauseMicros);
   // 1004 for the channel's own codes (-12999 to -12000), 1005 for any other.
   const int peerReason = isChannelCode(outcome.result) ? kClosePeerClosed : kClosePeerClosedOther;
@@ -197,7 +200,10 @@ int TcpChannel::sendData(const char* data, int length) {
     outcome = doSendData(data, length);
   }
   if (outcome.result == length) return length;
-  if (phase_.load() != seen) return outcome.result;
+  if (phase_.load() != seen) {
+    noteAlreadyEnded(seen, outcome);
+    return outcome.result;
+  }
   pause(kSendFailurePauseMicros);
   failConnection(seen, outcome, kCloseSendFailed, 0);
   return outcome.result;
@@ -207,6 +213,7 @@ bool TcpChannel::failConnection(uint64_t seen, const Outcome& outcome, int peerC
                                 int otherReason) {
   const Phase phase = unpack(seen);
   if (!phase_.compare_exchange_strong(seen, pack({phase.generation, TcpChannelState::Closing}))) {
+    noteAlreadyEnded(pack(phase), outcome);
     return false;
   }
   releaseSocket();
@@ -219,6 +226,15 @@ bool TcpChannel::failConnection(uint64_t seen, const Outcome& outcome, int peerC
     onError(0);
   }
   return true;
+}
+
+void TcpChannel::noteAlreadyEnded(uint64_t seen, const Outcome& outcome) const {
+  const TcpChannelState next =
+      outcome.kind == FailureKind::PeerClosed ? TcpChannelState::Closed : TcpChannelState::Error;
+  const Phase now = unpack(phase_.load());
+  if (now.generation != unpack(seen).generation || now.state != next) return;
+  const char* name = tcpStateName(static_cast<uint32_t>(next));
+  KVT_LOG_WARN("tcp channel state unchanged: %s == %s", name, name);
 }
 
 TcpChannel::Outcome TcpChannel::doOpen() {

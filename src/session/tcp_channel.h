@@ -58,8 +58,9 @@ enum TcpCloseReason : int32_t {
 /// Each action changes the state atomically from the state that accepted it; an action that
 /// finds the state moved by another thread is refused. The first failure of a connection
 /// releases the socket and reports; later failures of the same connection only return their
-/// code. A descriptor is closed only when neither the worker nor a sender can be using it.
-/// Callbacks run on the thread that caused them: open's caller, the worker, or a sender.
+/// code, with a warning when they lead to the state it already rests in. A descriptor is closed
+/// only when neither the worker nor a sender can be using it. Callbacks run on the thread that
+/// caused them: open's caller, the worker, or a sender.
 class TcpChannel {
  public:
   static constexpr size_t kReceiveBufferSize = 4 * 1024 * 1024;
@@ -155,6 +156,9 @@ class TcpChannel {
   /// reason when the peer closed it, else as ERROR with the second; false when another action
   /// had already ended it.
   bool failConnection(uint64_t seen, const Outcome& outcome, int peerClosedReason, int otherReason);
+  /// A failure of the connection of `seen` that another failure has already moved to the state
+  /// this one leads to changes nothing, and says so.
+  void noteAlreadyEnded(uint64_t seen, const Outcome& outcome) const;
   void releaseSocket();
   void startThreadRunner();
   void stopWorker();

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "wire/packet_headers.h"
+
 namespace kvt {
 
 enum class FieldId : uint16_t {
@@ -78,6 +80,102 @@ enum class FieldId : uint16_t {
   SysRspMassOrderAction = 0xa029,
   SysRspMassQuoteAction = 0xa02a,
 };
+
+/// The message ids (tids) of the FTDC header. A request's answer has the next id; a report
+/// (`Rtn`) or an error report (`ErrRtn`) comes unasked. Ids of one series only.
+enum FtdTid : uint32_t {
+  // Dialog series: requests and their answers.
+  kTidReqUserLogin = 0x1001,
+  kTidRspUserLogin = 0x1002,
+  kTidReqUserLogout = 0x1003,
+  kTidRspUserLogout = 0x1004,
+  kTidRspInputOrder = 0x1006,
+  kTidRspOrderAction = 0x1008,
+  kTidRspInputQuote = 0x100a,
+  kTidRspQuoteAction = 0x100c,
+  kTidReqUserPasswordUpdate = 0x100f,
+  kTidRspUserPasswordUpdate = 0x1010,
+  kTidRspInputCombOrder = 0x1018,
+  kTidReqSubscribeTopic = 0x1f01,
+  kTidRspSubscribeTopic = 0x1f02,
+  kTidReqQryTradingAccount = 0x4001,
+  kTidRspQryTradingAccount = 0x4002,
+  kTidRspQuoteDemand = 0x608a,
+  kTidSysRspInputOrder = 0x10017,
+  kTidSysRspOrderAction = 0x10018,
+  kTidSysRspInputCombOrder = 0x10019,
+  kTidSysRspInputExecOrder = 0x1001a,
+  kTidSysRspExecOrderAction = 0x1001b,
+  kTidRspInputExecOrder = 0x1001c,
+  kTidRspExecOrderAction = 0x1001d,
+  kTidSysRspInputQuote = 0x10023,
+  kTidSysRspQuoteAction = 0x10024,
+  kTidSysRspQuoteDemand = 0x10025,
+  kTidSysRspBatchOrderAction = 0x10026,
+  kTidReqInvokeSync = 0x10028,
+  kTidRspInvokeSync = 0x10029,
+  kTidSysRspMassOrderAction = 0x10031,
+  kTidSysRspMassQuoteAction = 0x10032,
+  // Public series.
+  kTidRtnPublicEvent = 0x1000a,
+  kTidRtnExchangeFrontList = 0x1000c,
+  kTidRtnPreInstrument = 0x1000e,
+  kTidRtnPreCombInstrument = 0x10014,
+  kTidRtnExchangeFeatures = 0x10016,
+  kTidRtnErrorMessage = 0x10027,
+  kTidRtnInstrumentStatus = 0x5011,
+  kTidRtnInstrument = 0x5101,
+  kTidRtnQuoteDemandNotify = 0x608e,
+  kTidRtnMarketData = 0x5802,  // from the market-data front
+  // Private series: the static data of the account.
+  kTidRtnPrivateEvent = 0x1000b,
+  kTidRtnPreFund = 0x1000d,
+  kTidRtnInstrumentRatio = 0x1000f,
+  kTidRtnPrePosition = 0x10010,
+  kTidRtnDeposit = 0x10011,
+  kTidRtnInstrumentDeclarationRate = 0x10013,
+  kTidRtnPreSinglePosition = 0x10015,
+  kTidRtnInstrumentCombMarginParam = 0x10021,
+  kTidRtnProductHedgeRule = 0x10022,
+  kTidRtnPreCombPosition = 0x10030,
+  // Private series: the trade flow.
+  kTidRtnTrade = 0x5001,
+  kTidRtnOrder = 0x5002,
+  kTidRtnQuote = 0x5004,
+  kTidRtnCombOrder = 0x5005,
+  kTidErrRtnInputOrder = 0x6081,
+  kTidErrRtnOrderAction = 0x6082,
+  kTidErrRtnInputQuote = 0x6083,
+  kTidErrRtnQuoteAction = 0x6084,
+  kTidErrRtnInputCombOrder = 0x6088,
+  kTidRtnQuoteDemand = 0x9004,
+  kTidErrRtnQuoteDemand = 0x9005,
+  kTidErrRtnInputExecOrder = 0x1001e,
+  kTidErrRtnExecOrderAction = 0x1001f,
+  kTidRtnExecOrder = 0x10020,
+  // Public and private series: a piece of a compressed stream.
+  kTidZipStream = 0x10012,
+};
+
+/// A packet that the session takes and never reads: the answers of the dialog series to
+/// queries and requests that the library does not send, and one public notice.
+struct UnreadPacket {
+  uint16_t series;
+  uint32_t tid;
+};
+inline constexpr UnreadPacket kUnreadPackets[] = {
+    {kSeriesDialog, 0x4004}, {kSeriesDialog, 0x4008},  {kSeriesDialog, 0x400e},
+    {kSeriesDialog, 0x4010}, {kSeriesDialog, 0x4012},  {kSeriesDialog, 0x4014},
+    {kSeriesDialog, 0x4016}, {kSeriesDialog, 0x10002}, {kSeriesDialog, 0x10004},
+    {kSeriesPublic, 0x5102},
+};
+
+constexpr bool isUnreadPacket(uint16_t series, uint32_t tid) {
+  for (const UnreadPacket& packet : kUnreadPackets) {
+    if (packet.series == series && packet.tid == tid) return true;
+  }
+  return false;
+}
 
 #pragma pack(push, 1)
 

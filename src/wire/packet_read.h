@@ -22,9 +22,6 @@ constexpr uint16_t kFieldRspInfo = static_cast<uint16_t>(FieldId::RspInfo);
 constexpr uint16_t kFieldZipStreamHeader = static_cast<uint16_t>(FieldId::ZipStreamHeader);
 constexpr uint16_t kFieldZipStreamBody = static_cast<uint16_t>(FieldId::ZipStreamBody);
 
-/// The message id of a compressed-stream packet.
-constexpr uint32_t kTidZipStream = 0x10012;
-
 /// The bytes a received field must hold before its record means anything; a shorter one counts
 /// as absent. A response info without its whole error id would read, zero-padded, as success,
 /// and a stream header without its sizes announces nothing.

@@ -2,6 +2,7 @@
 // sample day: SHFE and CFFEX, instruments cu2606, cu2606C72000 and IF2606.
 #include <kvt/kvt_api.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,34 @@ TEST_F(Queries, PasswordChange) {
 TEST_F(Queries, FundsAreAskedForAndAwaited) {
   EXPECT_EQ(api->syncFunds(2000), 0);
   EXPECT_EQ(standIn.requestsOf(standin::tid::kAccountQuery).size(), 1u);
+}
+
+// A callback may trade and read the mirror. The funds' answer would come in on the thread the
+// callback holds: a wait without limit is refused instead of hanging the session, and a limited
+// one runs out.
+TEST_F(ApiAgainstStandIn, ACallbackTradesAndQueriesButCannotAwaitTheFunds) {
+  make();
+  int unlimited = 0, limited = 0, inserted = -1;
+  const KVTAccount* account = nullptr;
+  spi.readyHook = [&] {
+    unlimited = api->syncFunds(0);
+    limited = api->syncFunds(20);
+    account = api->getAccount();
+    KVTOrderRequest request{};
+    request.localOrderID = 7;
+    request.direction = KVT_DIRECTION_BUY;
+    request.price = 1.0;  // below every price of the day: it rests
+    request.volume = 1;
+    request.instrument = api->getInstrumentByID("cu2606");
+    inserted = api->insertOrder(request);
+  };
+  ready();
+  EXPECT_EQ(unlimited, -10002);
+  EXPECT_EQ(limited, ETIMEDOUT);
+  EXPECT_NE(account, nullptr);
+  EXPECT_EQ(inserted, 0);
+  EXPECT_TRUE(spi.await("order 7 queuing"));
+  EXPECT_EQ(standIn.requestsOf(standin::tid::kAccountQuery).size(), 1u);  // the limited one
 }
 
 TEST_F(Queries, BookUpdatesReachOnlySubscribedInstruments) {

@@ -78,6 +78,25 @@ TEST_F(CffexPositions, AShortfallIsLoggedAndCombinedLotsAreNotTaken) {
   EXPECT_EQ(+longs().detail(1)->remainingVolume, 0u);
 }
 
+TEST_F(CffexPositions, ACloseTakesFreeLotsSoNoCombinationIsLeftOnClosedOnes) {
+  // 2 of yesterday's 3 lots are combined and nothing splits them for a close of 2, as the
+  // position still has 3 free lots.
+  longs().detail(0)->combineVolume(2);
+  KVTTradeInternal* close = sellClose(KVT_OFFSET_FLAG_CLOSE, 2, 4100);
+  ASSERT_EQ(calculator->closePositionDetail(close), 0);
+  // Yesterday's free lot, then one of today's: 1 x 300 x 100 + 1 x 300 x 50. Taking two of
+  // yesterday's lots instead would leave its combination holding a lot that is closed.
+  EXPECT_DOUBLE_EQ(d.funds().closeProfit, 30000 + 15000);
+  EXPECT_EQ(+longs().todayPosition, 1u);
+  for (int i = 0; i < longs().detailCount(); ++i) {
+    SCOPED_TRACE(i);
+    const KVTPositionDetailInternal& detail = *longs().detail(i);
+    EXPECT_EQ(detail.uncombinedVolume + detail.combinedVolume, +detail.remainingVolume);
+  }
+  EXPECT_EQ(+longs().detail(0)->remainingVolume, 2u);
+  EXPECT_EQ(longs().detail(0)->combinedVolume, 2u);
+}
+
 TEST_F(CffexPositions, BadTradesAreRefused) {
   KVTTradeInternal orphan;
   orphan.volume = 1;

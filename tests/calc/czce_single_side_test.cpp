@@ -210,6 +210,27 @@ TEST_F(CzceSingleSide, RepricingAtTheMarketLeavesNoMarginOnceTheLotsAreGone) {
   EXPECT_NEAR(+call->shortPosition->chargedMargin, 0, kCents);
 }
 
+TEST_F(CzceSingleSide, ATradeWithoutLotsAndAHoldingWithoutPositionsBookNothing) {
+  // Sold at the order price: 2 x (110 x 10 + 3,000), and the position is priced at 110.
+  d.priceTypes(kOrderPrice, kOrderPrice);
+  d.trade(d.order(call, {kSell, kOpen, 2, 110}), 2, 105);
+  EXPECT_DOUBLE_EQ(d.account().margin, 8200);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 110);
+  // A buy-close of no lots has no closed shares to price: nothing moves, not even the price.
+  d.trade(d.order(call, {kBuy, kClose, 1, 90}), 0, 90);
+  EXPECT_DOUBLE_EQ(d.account().margin, 8200);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 8200);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 110);
+  EXPECT_DOUBLE_EQ(d.account().premium, 2100);
+
+  // Yesterday's holding of an instrument without its short position is refused, not booked.
+  KVTInstrumentInternal* bare = d.futures("SR601", "SR", 10, 0.08, 0.1, 6000);
+  bare->setShortPosition(nullptr);
+  EXPECT_EQ(d.holdYesterday(bare, 3, 0), kModelFailed);
+  EXPECT_DOUBLE_EQ(d.account().margin, 8200);
+  EXPECT_DOUBLE_EQ(+bare->longPosition->positionCost, 0);
+}
+
 TEST(CzceSingleSideOrderings, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
   // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
   enum Event { kReport, kTrade, kCancel, kCancelAgain };

@@ -175,6 +175,31 @@ TEST_F(TradeSessionDispatch, UnknownPacketsGoToTheOwnerAndRepeatsOfTheTradeFlowA
   EXPECT_TRUE(storage->eventsOf(storage_event::kOrderReport).empty());
 }
 
+TEST_F(TradeSessionDispatch, PacketsOfNoInterestAndPrivateStaticDataStayOffTheTradeFlow) {
+  open();
+  session->setSpi(&owner, false);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("ready"));
+  LogWatch watch;
+  // Answers of queries the library never sends, and a public notice: taken, never read.
+  const std::pair<uint16_t, uint32_t> unread[] = {
+      {D, 0x4004}, {D, 0x4008}, {D, 0x400e},  {D, 0x4010},  {D, 0x4012},
+      {D, 0x4014}, {D, 0x4016}, {D, 0x10002}, {D, 0x10004}, {U, 0x5102}};
+  for (const auto& [series, tid] : unread) {
+    standIn.send({series, tid, 1, 0, kChainLast, {rspInfo(0)}});
+  }
+  // The private static data, old numbers on purpose: on the trade flow they would be repeats.
+  const uint32_t privateStatic[] = {0x1000b, 0x1000d, 0x1000f, 0x10010, 0x10011,
+                                    0x10013, 0x10015, 0x10021, 0x10022, 0x10030};
+  for (const uint32_t tid : privateStatic) {
+    standIn.send({P, tid, 1, 0, kChainLast, {rspInfo(0)}});
+  }
+  roundTrip(*session);
+  EXPECT_TRUE(owner.calls().empty());
+  EXPECT_EQ(watch.count("unknown"), 0u);
+  EXPECT_EQ(watch.count("trade flow"), 0u);
+}
+
 TEST_F(TradeSessionDispatch, PrivateAndPublicEventsReachTheUserAndTheAccount) {
   loggedInAndReady();
   // An unknown private event goes to the user whole, its length cut to what arrived.

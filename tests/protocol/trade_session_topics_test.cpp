@@ -42,6 +42,20 @@ void roundTrip(KvtTradeSessionImp& session) {
   ASSERT_EQ(session.operate(kOpSyncFunds, &query, sizeof(query), 900), 0);
 }
 
+/// A private event record ending a stage of the initial data, holding these entries.
+WireField initialDataRecord(const std::vector<standin::InitialDataEntry>& entries) {
+  const auto count = static_cast<uint32_t>(entries.size());
+  FtdPrivateEvent head{};
+  head.eventID = standin::kEventInitialData;
+  head.eventLen = static_cast<int32_t>(sizeof(count) + count * sizeof(standin::InitialDataEntry));
+  standin::Bytes record(sizeof(head) + static_cast<size_t>(head.eventLen));
+  std::memcpy(record.data(), &head, sizeof(head));
+  std::memcpy(record.data() + sizeof(head), &count, sizeof(count));
+  std::memcpy(record.data() + sizeof(head) + sizeof(count), entries.data(),
+              count * sizeof(standin::InitialDataEntry));
+  return {static_cast<uint16_t>(FieldId::PrivateEvent), record};
+}
+
 class TradeSessionStages : public TradeSessionAgainstStandIn {};
 
 TEST_F(TradeSessionStages, EachFeatureSetAsksForItsTopicsAndTheStagesEndInOneReadyToTrade) {
@@ -131,6 +145,78 @@ TEST_F(TradeSessionStages, AFailedPushOrTooManyEntriesFailTheCatchUp) {
     EXPECT_EQ(session->state(), TradeSessionState::Established);
     EXPECT_EQ(user.count("static"), 0u);
     session.reset();
+  }
+}
+
+TEST_F(TradeSessionStages, EveryEntryOfAPushIsLoggedHoweverManyRecordsCarryIt) {
+  // The static data end with records of 8, 8 and 1 entries: 17 topics, each logged.
+  std::vector<standin::InitialDataEntry> entries;
+  for (int16_t i = 0; i < 17; ++i) entries.push_back({static_cast<int16_t>(100 + i), 5000 + i, {}});
+  standIn.scriptRequest(tid::kSubscribe, [entries](TradingSystemStandIn& s, const ClientPacket& p,
+                                                   standin::Reply& r) {
+    s.answerByDefault(p, r);
+    if (uint32_t{p.header.requestID} != 0x100001u) return;
+    const auto part = [&](size_t from, size_t to) {
+      return initialDataRecord({entries.begin() + from, entries.begin() + to});
+    };
+    r.find(tid::kPrivateEvent)->fields = {part(0, 8), part(8, 16), part(16, 17)};
+  });
+  LogWatch watch;
+  loggedInAndReady();
+  EXPECT_EQ(watch.count("initial data push ok, field count=17"), 1u);
+  for (const auto& entry : entries) {
+    const std::string line =
+        "  series=" + std::to_string(entry.topic) + ", seqno=" + std::to_string(entry.seqNo);
+    EXPECT_EQ(watch.count(line), 1u) << line;
+  }
+}
+
+TEST_F(TradeSessionStages, ACaughtUpFlowOutsideDataReadyIsLoggedAndRefusedByTheState) {
+  // The trade flow reaching its number, a subscription answer of an empty flow and the
+  // push that ends the flow's stage each finish the catch-up while the session is not
+  // ready; a session logging out or logged out refuses it, and says so.
+  struct Case {
+    bool logoutAnswered;
+    TradeSessionState state;
+    const char* name;
+  };
+  const Case cases[] = {{false, TradeSessionState::LoggingOut, "LOGGINGOUT"},
+                        {true, TradeSessionState::Openned, "OPENNED"}};
+  size_t logins = 0;
+  for (const Case& c : cases) {
+    if (c.logoutAnswered) {
+      standIn.scriptRequest(tid::kLogout, {});
+    } else {
+      standIn.scriptRequest(tid::kLogout,
+                            [](TradingSystemStandIn&, const ClientPacket&, standin::Reply&) {});
+    }
+    session.reset();
+    open();
+    ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+    ASSERT_TRUE(user.await("ready", ++logins));
+    roundTrip(*session);  // the push behind the answer that made the session ready
+    ASSERT_EQ(session->logout(3), 0);
+    ASSERT_TRUE(eventually([&] { return session->state() == c.state; })) << c.name;
+    ASSERT_TRUE(standIn.await([&] { return standIn.requestsOf(tid::kLogout).size() == logins; }));
+
+    LogWatch watch;
+    const uint32_t next = storage->receivedSeqNo(TrackedData::Private) + 1;
+    standIn.send({kSeriesPrivate, tid::kOrder, next, 0, kChainLast, {WireField::of(FtdOrder{})}});
+    FtdTopic empty{};
+    empty.topicID = standin::kTopicPrivate;
+    standIn.send(
+        {kSeriesDialog, tid::kSubscribeAnswer, 0, 0x100002, kChainLast, {WireField::of(empty)}});
+    standIn.send({kSeriesPrivate,
+                  tid::kPrivateEvent,
+                  0,
+                  0,
+                  kChainLast,
+                  {initialDataRecord({{standin::kTopicPrivate, static_cast<int32_t>(next), {}}})}});
+    const std::string refused =
+        std::string("action onCatchupFinished is unsupported on state ") + c.name + ".";
+    EXPECT_TRUE(eventually([&] { return watch.count(refused) == 3; })) << c.name;
+    EXPECT_EQ(watch.count("initial data catch up ok."), 3u) << c.name;
+    EXPECT_EQ(session->state(), c.state);
   }
 }
 

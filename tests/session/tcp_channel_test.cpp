@@ -9,6 +9,7 @@
 
 #include "loopback_front.h"
 #include "session/session_result.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {
@@ -181,6 +182,23 @@ TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
   spy.held.open();
   // The worker comes back to a finished connection and reports nothing more.
   EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
+  channel.stop();
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
+}
+
+TEST_F(Channel, AReceiveThatFailsAfterAFailedSendLeavesTheStateAsItIsAndSaysSo) {
+  openAndAccept();
+  spy.holdReceive = true;
+  front.send("hold");
+  ASSERT_TRUE(spy.log.await("data"));
+  front.reset();
+  ASSERT_TRUE(eventually([&] { return channel.sendData("x", 1) < 0; }));
+  ASSERT_EQ(channel.state(), TcpChannelState::Closed);
+  testing_support::LogWatch watch;
+  // The worker's next receive meets the same closed connection.
+  spy.held.open();
+  EXPECT_TRUE(eventually(
+      [&] { return watch.count("tcp channel state unchanged: TCP_CLOSED == TCP_CLOSED") == 1; }));
   channel.stop();
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
 }

@@ -5,6 +5,7 @@
 #include "calc/common/order_commission.h"
 #include "calc/common/trade_commission.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -12,11 +13,11 @@ namespace kvt {
 
 int32_t KvtCffexCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, trade->hedgeFlag);
-  if (ratio == nullptr) return 0;
+  if (ratio == nullptr) return kModelOk;
   chargeTodayFirstCommission(*trade, *instrument, *ratio);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

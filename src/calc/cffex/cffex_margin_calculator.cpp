@@ -3,6 +3,7 @@
 #include "calc/cffex/cffex_mssm_margin_calculator.h"
 #include "calc/cffex/rcams_algorithms.h"
 #include "foundation/log.h"
+#include "model/model_results.h"
 
 namespace kvt {
 
@@ -27,10 +28,10 @@ void KvtCffexMarginCalculator::enableRcams(bool enable) {
 }
 
 int32_t KvtCffexMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
-  if (algorithm_ == nullptr) return 0;
+  if (algorithm_ == nullptr) return kModelOk;
   algorithm_->setMarginFeatures(features);
   algorithm_->applyMarginFeatures(features);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,

@@ -3,6 +3,7 @@
 #include "calc/cffex/rcams_algorithms.h"
 #include "calc/common/event_side.h"
 #include "calc/common/order_commission.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -52,22 +53,22 @@ void KvtCffexMoneyCalculator::pushMarginFeatures() {
 
 int32_t KvtCffexMoneyCalculator::onFuturesMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMoneyCalculator::onOptionsMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMoneyCalculator::onMarginFeatureChanged() {
   pushMarginFeatures();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMoneyCalculator::onCloseCommissionFeatureChanged() {
   commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

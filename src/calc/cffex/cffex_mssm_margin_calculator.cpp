@@ -85,7 +85,7 @@ int32_t KvtCffexMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeature
   futuresMarginFeature_ = features.futuresMarginFeature;
   positionPriceType_ = features.optionsPositionMarginPriceType;
   frozenPriceType_ = features.optionsFrozenMarginPriceType;
-  return 0;
+  return kModelOk;
 }
 
 double KvtCffexMssmMarginCalculator::sellerFrozenMargin(KVTInstrumentInternal& instrument,
@@ -130,16 +130,22 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
   return margin.amount;
 }
 
-int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEvent event,
-                                                uint8_t direction, uint8_t offset,
-                                                uint32_t tradeVolume) {
-  KVTInstrumentInternal* instrument = order.instrumentRecord;
-  if (instrument == nullptr) return 0;
+int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                const KVTTradeInternal* trade) {
+  KVTOrderInternal* found = recordOf(handle);
+  KVTInstrumentInternal* instrument = found == nullptr ? nullptr : found->instrumentRecord;
+  if (instrument == nullptr) return kModelOk;
+  KVTOrderInternal& order = *found;
   const InstrumentClass kind = classOf(*instrument);
+  // Futures release by the trade's own side, options by the order's.
+  const bool bySide = trade != nullptr && kind == InstrumentClass::kFutures;
+  const uint8_t direction = bySide ? trade->direction : order.direction;
+  const uint8_t offset = bySide ? trade->offsetFlag : order.offsetFlag;
+  const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;
   // Close orders of futures freeze nothing: their bit stays clear.
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
   const std::optional<int64_t> lots = lotsToBook(order, kMarginBits, event, tradeVolume);
-  if (!lots.has_value()) return 0;
+  if (!lots.has_value()) return kModelOk;
 
   if (kind == InstrumentClass::kFutures) {
     const Side side = openedSide(direction);
@@ -148,7 +154,7 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEv
           futuresMarginOf(double(*lots), ratioOf(*instrument, order.hedgeFlag, side), order.price,
                           double(instrument->volumeMultiple));
       bookGroupFrozenMargin(*instrument, side, amount);
-      return 0;
+      return kModelOk;
     }
   } else if (kind == InstrumentClass::kOptions) {
     if (isExerciseBuy(order.orderFlag, direction)) {
@@ -160,45 +166,18 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KVTOrderInternal& order, OrderEv
                                   : 0.0;
         if (KvtAccount* account = instrument->account()) account->addFrozenMargin(amount);
       }
-      return 0;
+      return kModelOk;
     }
     if (isSell(direction) && isOpen(offset)) {
       bookGroupFrozenMargin(*instrument, Side::kShort,
                             sellerFrozenMargin(*instrument, order, double(*lots)));
-      return 0;
+      return kModelOk;
     }
     // Buyers freeze premium instead; sellers closing freeze nothing.
-    if (isBuy(direction) || isSell(direction)) return 0;
+    if (isBuy(direction) || isSell(direction)) return kModelOk;
   }
   logOrderClassError(event, productClassOf(*instrument));
   return kModelFailed;
-}
-
-int32_t KvtCffexMssmMarginCalculator::freezeMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kFreeze, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kRelease, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* handle) {
-  KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  return bookOrder(*order, OrderEvent::kReleaseRemain, order->direction, order->offsetFlag, 0);
-}
-
-int32_t KvtCffexMssmMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr || order->instrumentRecord == nullptr) return 0;
-  // Futures release by the trade's own side, options by the order's.
-  const bool futures = classOf(*order->instrumentRecord) == InstrumentClass::kFutures;
-  return bookOrder(*order, OrderEvent::kReleaseTrade, futures ? trade->direction : order->direction,
-                   futures ? trade->offsetFlag : order->offsetFlag, trade->volume);
 }
 
 int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
@@ -222,7 +201,7 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
                                     : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
       trade->margin = margin;
       bookGroupMargin(*instrument, side, margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       const KVTOrderInternal* order = trade->orderRecord;
@@ -230,14 +209,14 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const bool orderOpens = order == nullptr ? opening : isOpen(order->offsetFlag);
       if (isSell(orderDirection) && orderOpens) {
         bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, true));
-        return 0;
+        return kModelOk;
       }
       if (isBuy(orderDirection) && !orderOpens) {
         bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, false));
-        return 0;
+        return kModelOk;
       }
       // Long options carry no margin.
-      if (isBuy(orderDirection) || isSell(orderDirection)) return 0;
+      if (isBuy(orderDirection) || isSell(orderDirection)) return kModelOk;
       break;
     }
     case InstrumentClass::kOther:
@@ -260,9 +239,9 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
       bookGroupMargin(instrument, side,
                       startOfDayFuturesMarginOf(double(instrument.volumeMultiple), preSettlement,
                                                 volume, ratioOf(instrument, hedgeFlag, side)));
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOptions: {
-      if (longSide || !hasOptionsType(instrument)) return 0;
+      if (longSide || !hasOptionsType(instrument)) return kModelOk;
       // Yesterday's short options: the order-price type has no order, so it values them at
       // the pre-settlement price.
       const SellerMarginInput input{positionPriceType_,
@@ -276,7 +255,7 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
       const SellerMargin margin = sellerMarginOf(input, volume);
       instrument.optionPositionPrice = margin.price;
       bookGroupMargin(instrument, Side::kShort, margin.amount);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -289,24 +268,24 @@ int32_t KvtCffexMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFla
                                                                 KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   if (record->longYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, false);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                           double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
       !instrument->product->isOptions()) {
-    return 0;
+    return kModelOk;
   }
   // Re-pricing moves the position and the account only; the totals keep the booked values.
   const ShortOptionsRepricing moved =
       repriceShortOptions(*instrument, price, positionPriceType_ == kMaxOfLastAndPreSettlement,
                           frozenPriceType_ == kMaxOfLastAndPreSettlement);
   bookOnShortPosition(*instrument, moved);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

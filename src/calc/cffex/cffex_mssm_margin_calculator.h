@@ -4,7 +4,7 @@
 // product group. It keeps its own margin bits of the orders.
 #pragma once
 
-#include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 #include "model/margin_features.h"
 
@@ -13,17 +13,13 @@ namespace kvt {
 struct KVTOrderInternal;
 struct KVTPrePositionInternal;
 
-class KvtCffexMssmMarginCalculator : public KvtMarginCalculator {
+class KvtCffexMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Takes the futures feature and the two options price types.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   int32_t updateMargin(KVTTradeInternal* trade) override;
   /// Re-prices the short options position and its open-frozen margin where a price type
   /// follows the market.
@@ -34,9 +30,10 @@ class KvtCffexMssmMarginCalculator : public KvtMarginCalculator {
   uint8_t frozenPriceType() const { return frozenPriceType_; }
 
  private:
-  /// The four order events: the lots the flags allow, valued and booked on the order's side.
-  int32_t bookOrder(KVTOrderInternal& order, OrderEvent event, uint8_t direction, uint8_t offset,
-                    uint32_t tradeVolume);
+  /// The four order events: the lots the flags allow, valued and booked on the order's side
+  /// (a futures trade's by its own side).
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   /// Options seller frozen margin of `lots` (negative to release) of a sell-open order.
   double sellerFrozenMargin(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                             double lots);

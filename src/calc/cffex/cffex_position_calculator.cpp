@@ -57,35 +57,16 @@ void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t of
 
 }  // namespace
 
-int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                              const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozen(*order->instrumentRecord, order->direction, order->offsetFlag, *lots);
-  return 0;
-}
-
-int32_t KvtCffexPositionCalculator::freezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexPositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots =
-      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozen(*order->instrumentRecord, trade->direction, trade->offsetFlag, *lots);
-  return 0;
+      lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return kModelOk;
+  bookFrozen(*order->instrumentRecord, trade != nullptr ? trade->direction : order->direction,
+             trade != nullptr ? trade->offsetFlag : order->offsetFlag, *lots);
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPosition(KVTTradeInternal* trade) {
@@ -95,7 +76,7 @@ int32_t KvtCffexPositionCalculator::openPosition(KVTTradeInternal* trade) {
   if (side == Side::kNone) return kModelFailed;
   openVolume(*instrument, side, trade->volume);
   if (side == Side::kShort) countShortOptions(*instrument, trade->volume);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
@@ -105,7 +86,7 @@ int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
   if (side == Side::kNone) return kModelFailed;
   closeVolume(*instrument, side, trade->volume);
   if (side == Side::kShort) countShortOptions(*instrument, -int64_t{trade->volume});
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
@@ -114,7 +95,7 @@ int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) 
   KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
   if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
   position->addTradePositionDetail(trade->publicPart());
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
@@ -124,7 +105,7 @@ int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade)
   if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
   // Every close offset takes from all details, oldest first.
   const uint32_t left = closeOnAllDetails(*trade, *position, DetailVolume::kUncombined);
-  if (left == 0) return 0;
+  if (left == 0) return kModelOk;
   KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
   return kModelFailed;
 }
@@ -132,7 +113,7 @@ int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade)
 int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
@@ -141,26 +122,26 @@ int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePos
     openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
     countShortOptions(*instrument, shorts);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                                                           KvtPreSinglePositionGroup* group) {
   KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   Side side = Side::kNone;
   if (record->direction == kPreSingleLong) side = Side::kLong;
   if (record->direction == kPreSingleShort) side = Side::kShort;
   if (side == Side::kNone) {
     KVT_LOG_WARN("pre-single-position direction invalid: %u",
                  static_cast<unsigned>(record->direction));
-    return 0;
+    return kModelOk;
   }
   openYesterdayHolding(*instrument, side, record->volume, record->lastSettlementPrice,
                        record->tradeID);
   if (side == Side::kShort) countShortOptions(*instrument, record->volume);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

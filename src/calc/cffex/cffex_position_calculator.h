@@ -4,28 +4,24 @@
 // family, for the portfolio margin.
 #pragma once
 
-#include "calc/common/order_event.h"
-#include "model/position_calculator.h"
+#include "calc/common/order_event_position_calculator.h"
 
 namespace kvt {
 
-class KvtCffexPositionCalculator : public KvtPositionCalculator {
+class KvtCffexPositionCalculator : public KvtOrderEventPositionCalculator {
  public:
-  using KvtPositionCalculator::KvtPositionCalculator;
+  using KvtOrderEventPositionCalculator::KvtOrderEventPositionCalculator;
 
   int32_t openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t openPreSinglePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;
-  int32_t freezePosition(KvtOrderHandle* order) override;
-  int32_t unfreezePosition(KvtOrderHandle* order) override;
-  int32_t unfreezePosition(KVTTradeInternal* trade) override;
-  int32_t unfreezeRemainPosition(KvtOrderHandle* order) override;
   int32_t openPositionDetail(KVTTradeInternal* trade) override;
   int32_t closePositionDetail(KVTTradeInternal* trade) override;
   int32_t openPosition(KVTTradeInternal* trade) override;
   int32_t closePosition(KVTTradeInternal* trade) override;
 
  private:
-  int32_t bookOrder(KvtOrderHandle* order, OrderEvent event);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
 };
 
 }  // namespace kvt

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "model/model_results.h"
 #include "model/position_combinator.h"
 
 namespace kvt {
@@ -15,8 +16,8 @@ class KvtCffexRcamsPositionCombinator : public KvtPositionCombinator {
  public:
   using KvtPositionCombinator::KvtPositionCombinator;
 
-  int32_t initCombinator() override { return 0; }
-  int32_t releaseCombinator() override { return 0; }
+  int32_t initCombinator() override { return kModelOk; }
+  int32_t releaseCombinator() override { return kModelOk; }
   /// Combinations come only from the trading system's reports.
   int32_t combinePositions() override;
   int32_t combinePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;

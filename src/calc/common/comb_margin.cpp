@@ -173,7 +173,7 @@ int32_t bookCombination(const SingleSideFormulas& formulas, KVTCombPositionDetai
   if (rule == CombRule::kCas) {
     KVT_LOG_ERROR("comb-type(CAS) not supported.");
     if (account != nullptr) account->addMargin(0);
-    return 0;
+    return kModelOk;
   }
 
   const double lots = volume;
@@ -203,7 +203,7 @@ int32_t bookCombination(const SingleSideFormulas& formulas, KVTCombPositionDetai
   left.position->chargedMargin -= sign * (left.margins.atPrice - kept.left);
   right.position->chargedMargin -= sign * (right.margins.atPrice - kept.right);
   if (account != nullptr) account->addMargin(-sign * (legMargin - combMargin));
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "calc/common/position_value.h"
 #include "model/calculator_records.h"
+#include "model/model_results.h"
 #include "model/money_calculator.h"
 
 namespace kvt {
@@ -26,32 +27,32 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
   int32_t freezeMargin(KvtOrderHandle* order) override {
     front().margin_.freezeMargin(order);
     front().premium_.freezePremium(order);
-    return 0;
+    return kModelOk;
   }
   int32_t unfreezeMargin(KvtOrderHandle* order) override {
     front().margin_.unfreezeMargin(order);
     front().premium_.unfreezePremium(order);
-    return 0;
+    return kModelOk;
   }
   int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
     front().margin_.unfreezeRemainMargin(order);
     front().premium_.unfreezeRemainPremium(order);
-    return 0;
+    return kModelOk;
   }
   int32_t unfreezeMargin(KVTTradeInternal* trade) override {
     front().margin_.unfreezeMargin(trade);
     front().premium_.unfreezePremium(trade);
-    return 0;
+    return kModelOk;
   }
   int32_t updateMargin(KVTTradeInternal* trade) override {
     front().margin_.updateMargin(trade);
     front().premium_.updatePremium(trade);
-    return 0;
+    return kModelOk;
   }
   /// Revalues the futures positions of the instrument at `price`.
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override {
     if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-    return 0;
+    return kModelOk;
   }
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override {
     return front().margin_.updateOptionsMargin(instrument, price);

@@ -5,6 +5,7 @@
 #include "calc/common/event_side.h"
 #include "calc/common/money_booking.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -18,12 +19,12 @@ const KVTCommissionRatio* commissionRatioOf(const KVTInstrumentInternal& instrum
 
 int32_t bookOrderCommission(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume,
                             CommissionPair othersPair) {
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots = lotsToBook(*order, kCommissionBits, event, tradeVolume);
   KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!lots.has_value() || instrument == nullptr) return 0;
+  if (!lots.has_value() || instrument == nullptr) return kModelOk;
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
-  if (ratio == nullptr) return 0;
+  if (ratio == nullptr) return kModelOk;
   const RatePair pair =
       ratePairOf(*ratio, frozenPairOf(order->orderFlag, order->direction, othersPair));
   const double price = orderBasisPrice(*instrument, order->orderType, order->price);
@@ -31,7 +32,7 @@ int32_t bookOrderCommission(KVTOrderInternal* order, OrderEvent event, uint32_t 
       commissionOf(pair, double(*lots), price, double(instrument->volumeMultiple));
   bookFrozenCommission(
       *instrument, positionOf(*instrument, sideOf(order->direction, order->offsetFlag)), amount);
-  return 0;
+  return kModelOk;
 }
 
 bool closeCommissionHeldBack(uint8_t closeCommissionEnabled, const KVTOrderInternal* order) {

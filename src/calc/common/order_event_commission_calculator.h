@@ -10,6 +10,7 @@
 #include "calc/common/order_commission.h"
 #include "calc/common/order_event.h"
 #include "model/commission_calculator.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -31,7 +32,7 @@ class KvtOrderEventCommissionCalculator : public KvtCommissionCalculator {
   }
   /// 0 without a trade.
   int32_t unfreezeCommission(KVTTradeInternal* trade) override {
-    if (trade == nullptr) return 0;
+    if (trade == nullptr) return kModelOk;
     return bookOrderCommission(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade,
                                trade->volume, kOthersPair);
   }

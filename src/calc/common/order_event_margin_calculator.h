@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "model/model_results.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -26,7 +27,7 @@ class KvtOrderEventMarginCalculator : public Interface {
   }
   /// 0 without a trade.
   int32_t unfreezeMargin(KVTTradeInternal* trade) override {
-    if (trade == nullptr) return 0;
+    if (trade == nullptr) return kModelOk;
     return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
   }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "calc/common/event_side.h"
+#include "model/model_results.h"
 
 namespace kvt {
 
@@ -19,7 +20,7 @@ int32_t KvtOrderEventPremiumCalculator::unfreezeRemainPremium(KvtOrderHandle* or
 }
 
 int32_t KvtOrderEventPremiumCalculator::unfreezePremium(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade->volume);
 }
 
@@ -28,11 +29,11 @@ int32_t KvtOrderEventPremiumCalculator::bookOrder(KVTOrderInternal* order, Order
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions ||
       !isBuy(order->direction)) {
-    return 0;
+    return kModelOk;
   }
   const std::optional<int64_t> lots = lotsToBook(*order, kPremiumBits, event, tradeVolume);
   if (lots.has_value()) bookFrozenLots(*instrument, *order, *lots);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

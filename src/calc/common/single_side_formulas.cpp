@@ -7,6 +7,7 @@
 #include "calc/common/seller_margin.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/pre_position.h"
 #include "model/pre_single_position.h"
@@ -116,14 +117,14 @@ int32_t FuturesMarginFormulas::calculateOpenMargins(const KVTInstrumentInternal&
                                                     double price, double lots,
                                                     LegMargins& out) const {
   out = {};
-  if (!isFuturesInstrument(instrument)) return 0;
+  if (!isFuturesInstrument(instrument)) return kModelOk;
   const LegRatios ratios = legRatiosOf(ratioOf(instrument, hedgeFlag), direction);
   const double preSettlement = instrument.marketData.preSettlementPrice;
   const double multiple = multipleOf(instrument);
   out.exchange = ratios.exchange * lots * preSettlement * multiple;
   out.atPrice = price * lots * ratios.member * multiple;
   out.atSettlement = lots * ratios.member * preSettlement * multiple;
-  return 0;
+  return kModelOk;
 }
 
 double FuturesMarginFormulas::calculateFuturesPreSinglePositionLongMargin(
@@ -296,8 +297,8 @@ int32_t OptionsMarginFormulas::calculateOpenMargins(const KVTInstrumentInternal&
                                                     LegMargins& out) const {
   (void)price;
   out = {};
-  if (!isOptionsInstrument(instrument) || !hasOptionsType(instrument)) return 0;
-  if (!isSell(direction)) return 0;
+  if (!isOptionsInstrument(instrument) || !hasOptionsType(instrument)) return kModelOk;
+  if (!isSell(direction)) return kModelOk;
   const double preSettlement = instrument.marketData.preSettlementPrice;
   const double multiple = multipleOf(instrument);
   const double base = perLotOf(instrument.optionsMargin.shortMarginFixed, hedgeFlag);
@@ -305,7 +306,7 @@ int32_t OptionsMarginFormulas::calculateOpenMargins(const KVTInstrumentInternal&
   out.exchange = (exchangeBase + preSettlement * multiple) * lots;
   out.atPrice = (multiple * instrument.optionPositionPrice + base) * lots;
   out.atSettlement = (preSettlement * multiple + base) * lots;
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

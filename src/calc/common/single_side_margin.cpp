@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/pre_position.h"
 #include "model/pre_single_position.h"
 #include "model/product.h"
@@ -121,53 +122,36 @@ bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
 int32_t SingleSideMargin::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                     const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr || order->instrumentRecord == nullptr) return 0;
+  if (order == nullptr || order->instrumentRecord == nullptr) return kModelOk;
   KVTInstrumentInternal& instrument = *order->instrumentRecord;
   // A trade releases the side of its own direction and offset.
   const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
   const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
   const InstrumentClass kind = classOf(instrument);
   // Futures close orders freeze nothing; their bits stay clear.
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
   const std::optional<int64_t> lots =
       lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!lots.has_value()) return 0;
+  if (!lots.has_value()) return kModelOk;
 
   if (kind == InstrumentClass::kFutures) {
     const Side side = openedSide(direction);
     if (side != Side::kNone) {
       addFrozenMargin(instrument, side,
                       formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-      return 0;
+      return kModelOk;
     }
   } else if (kind == InstrumentClass::kOptions &&
              bookOptionsOrder(instrument, *order, event, *lots)) {
-    return 0;
+    return kModelOk;
   }
   logOrderFailure(event, productClassOf(instrument));
   return rules_.failure;
 }
 
-int32_t SingleSideMargin::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze, nullptr);
-}
-
-int32_t SingleSideMargin::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease, nullptr);
-}
-
-int32_t SingleSideMargin::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t SingleSideMargin::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
-  return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-}
-
 int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   bookTradeCost(*instrument, *trade);
 
   switch (classOf(*instrument)) {
@@ -179,7 +163,7 @@ int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
                                                       : -futures.calculateCloseMargin(*trade);
       trade->margin = margin;
       addMargin(*instrument, side, margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       // The order says who pays and which side the seller margin is on.
@@ -187,7 +171,7 @@ int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
       const uint8_t direction = order != nullptr ? order->direction : trade->direction;
       const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
       if (!isBuy(direction) && !isSell(direction)) {
-        if (!rules_.optionsNeedDirection) return 0;
+        if (!rules_.optionsNeedDirection) return kModelOk;
         break;
       }
       if (rules_.booksPremium) {
@@ -200,7 +184,7 @@ int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
                   isOpen(offset) ? options.calculateOpenMargin(*trade)
                                  : -options.calculateCloseMargin(*trade));
       }
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -226,11 +210,11 @@ int32_t SingleSideMargin::bookStartOfDay(KVTInstrumentInternal& instrument, Side
   switch (classOf(instrument)) {
     case InstrumentClass::kFutures:
       addMargin(instrument, side, futuresMargin());
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOptions:
       // Long options holdings carry no margin.
       if (side == Side::kShort) addMargin(instrument, side, optionsShortMargin());
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOther:
       break;
   }
@@ -242,10 +226,10 @@ int32_t SingleSideMargin::bookStartOfDay(KVTInstrumentInternal& instrument, Side
 
 int32_t SingleSideMargin::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
                                                           KvtPreSinglePositionGroup* group) {
-  if (rules_.startOfDay != StartOfDay::kPreSinglePositions) return 0;
+  if (rules_.startOfDay != StartOfDay::kPreSinglePositions) return kModelOk;
   KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const double lots = record->volume;
   const double price = record->lastSettlementPrice;
   const FuturesMarginFormulas& futures = formulas_.futures;
@@ -262,14 +246,14 @@ int32_t SingleSideMargin::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
         [&] { return futures.calculateFuturesPreSinglePositionShortMargin(hedgeFlag, *record); },
         [&] { return options.calculatePreSinglePositionShortMargin(hedgeFlag, *record); });
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
-  if (rules_.startOfDay != StartOfDay::kPrePositions) return 0;
+  if (rules_.startOfDay != StartOfDay::kPrePositions) return kModelOk;
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   const FuturesMarginFormulas& futures = formulas_.futures;
   const OptionsMarginFormulas& options = formulas_.options;
@@ -286,18 +270,18 @@ int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePos
         [&] { return futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record); },
         [&] { return options.calculatePrePositionShortMargin(hedgeFlag, *record); });
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t SingleSideMargin::updatePositionProfit(KVTInstrumentInternal* instrument, double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument, double price) {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions ||
       instrument->shortPosition == nullptr) {
-    return 0;
+    return kModelOk;
   }
   KVTPositionInternal& shorts = *instrument->shortPosition;
   KvtAccount* account = instrument->account();
@@ -324,7 +308,7 @@ int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument,
     if (account != nullptr) account->addFrozenMargin(change);
     instrument->frozenMarginPrice = market;
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t SingleSideMargin::updateCombinedMargin(KVTCombPositionDetailInternal* detail,

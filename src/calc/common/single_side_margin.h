@@ -55,10 +55,9 @@ class SingleSideMargin {
 
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group);
   int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group);
-  int32_t freezeMargin(KvtOrderHandle* order);
-  int32_t unfreezeMargin(KvtOrderHandle* order);
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order);
-  int32_t unfreezeMargin(KVTTradeInternal* trade);
+  /// Every order event: the lots the flags allow, valued and booked on the event's side.
+  /// `trade` is set for the release of a trade's lots.
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
   int32_t updateMargin(KVTTradeInternal* trade);
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price);
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price);
@@ -96,9 +95,6 @@ class SingleSideMargin {
   const SingleSideRules& rules() const { return rules_; }
 
  private:
-  /// Every order event: the lots the flags allow, valued and booked on the event's side.
-  /// `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade);
   /// An options order's share of an event; false for a direction that fails.
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots);

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "calc/common/order_event_margin_calculator.h"
 #include "calc/common/single_side_margin.h"
 #include "model/calculator_records.h"
 
 namespace kvt {
 
 template <class Interface>
-class KvtSingleSideMarginFront : public Interface {
+class KvtSingleSideMarginFront : public KvtOrderEventMarginCalculator<Interface> {
  public:
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override {
     return model_.updateMarginByPrePosition(hedgeFlag, group);
@@ -20,12 +21,6 @@ class KvtSingleSideMarginFront : public Interface {
                                           KvtPreSinglePositionGroup* group) override {
     return model_.updateMarginByPreSinglePosition(hedgeFlag, group);
   }
-  int32_t freezeMargin(KvtOrderHandle* order) override { return model_.freezeMargin(order); }
-  int32_t unfreezeMargin(KvtOrderHandle* order) override { return model_.unfreezeMargin(order); }
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
-    return model_.unfreezeRemainMargin(order);
-  }
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override { return model_.unfreezeMargin(trade); }
   int32_t updateMargin(KVTTradeInternal* trade) override { return model_.updateMargin(trade); }
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override {
     return model_.updatePositionProfit(instrument, price);
@@ -44,7 +39,11 @@ class KvtSingleSideMarginFront : public Interface {
 
  protected:
   KvtSingleSideMarginFront(KvtModelContext* context, const SingleSideRules& rules)
-      : Interface(context), model_(rules) {}
+      : KvtOrderEventMarginCalculator<Interface>(context), model_(rules) {}
+
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade) final {
+    return model_.bookOrder(handle, event, trade);
+  }
 
   SingleSideMargin model_;
 };

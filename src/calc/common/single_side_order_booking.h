@@ -34,7 +34,7 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
   /// side the event concerns. `trade` is set for the release of a trade's lots.
   int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade) final {
     KVTOrderInternal* order = recordOf(handle);
-    if (order == nullptr) return 0;
+    if (order == nullptr) return kModelOk;
     KVTInstrumentInternal* instrument = order->instrumentRecord;
     if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
     // A trade releases by its own direction and offset.
@@ -42,21 +42,21 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
     const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
     const InstrumentClass kind = classOf(*instrument);
     // Futures close orders freeze nothing; their bits stay clear.
-    if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+    if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
     const std::optional<int64_t> lots =
         lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-    if (!lots.has_value()) return 0;
+    if (!lots.has_value()) return kModelOk;
 
     if (kind == InstrumentClass::kFutures) {
       const Side side = openedSide(direction);
       if (side != Side::kNone) {
         addFrozenMargin(*instrument, side,
                         formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-        return 0;
+        return kModelOk;
       }
     } else if (kind == InstrumentClass::kOptions &&
                bookOptionsOrder(*instrument, *order, event, *lots)) {
-      return 0;
+      return kModelOk;
     }
     logOrderMarginFailure("", event, productClassOf(*instrument));
     return kModelFailed;

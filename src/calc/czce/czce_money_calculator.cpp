@@ -7,6 +7,7 @@
 #include "calc/common/trade_commission.h"
 #include "calc/czce/czce_spbm_params.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/pre_position.h"
 #include "model/trade.h"
@@ -59,7 +60,7 @@ int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.freezeMargin(order);
   // Both models book an exercise order's freeze once: the margin-frozen bit is the
   // single-side model's for its step and SPBM's afterwards.
-  if ((record->calcFlags & kCalcMarginFrozen) != 0) return 0;
+  if ((record->calcFlags & kCalcMarginFrozen) != 0) return kModelOk;
   const int32_t exercise = singleSide_.freezeMargin(order);
   record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginFrozen);
   const int32_t recomputed = portfolio_.freezeMargin(order);
@@ -72,7 +73,7 @@ int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
   if (instrument == nullptr) return kErrNoInstrument;
   KvtMoneyCalculator& model = modelFor(*instrument, record->hedgeFlag);
   if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.unfreezeMargin(order);
-  if (!mayRelease(record->calcFlags, kMarginBits)) return 0;
+  if (!mayRelease(record->calcFlags, kMarginBits)) return kModelOk;
   const int32_t exercise = singleSide_.unfreezeMargin(order);
   record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginUnfrozen);
   const int32_t recomputed = portfolio_.unfreezeMargin(order);
@@ -103,19 +104,19 @@ int32_t KvtCzceMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                      double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                     double price) {
-  if (instrument == nullptr || isSpbmEnabled(*instrument, kRepricingHedgeFlag)) return 0;
+  if (instrument == nullptr || isSpbmEnabled(*instrument, kRepricingHedgeFlag)) return kModelOk;
   return singleSide_.updateOptionsMargin(instrument, price);
 }
 
 int32_t KvtCzceMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event,
                                                     uint32_t tradeVolume) {
   KVTOrderInternal* record = recordOf(order);
-  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return 0;
+  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return kModelOk;
   // Opens freeze at the close rates too.
   return kvt::bookOrderCommission(record, event, tradeVolume, CommissionPair::kClose);
 }
@@ -133,7 +134,7 @@ int32_t KvtCzceMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) 
 }
 
 int32_t KvtCzceMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return 0;
+  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return kModelOk;
   return kvt::bookOrderCommission(orderOf(trade), OrderEvent::kReleaseTrade, trade->volume,
                                   CommissionPair::kClose);
 }
@@ -141,17 +142,17 @@ int32_t KvtCzceMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
 int32_t KvtCzceMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
   const KVTOrderInternal* order = orderOf(trade);
   KVTInstrumentInternal* instrument = instrumentOf(order);
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
   if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMoneyCalculator::onFuturesMarginFeatureChanged() {
   for (KvtMoneyCalculator* model : models()) {
     model->setFuturesMarginFeature(features_.futuresMarginFeature);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMoneyCalculator::onOptionsMarginFeatureChanged() {
@@ -159,7 +160,7 @@ int32_t KvtCzceMoneyCalculator::onOptionsMarginFeatureChanged() {
     model->setOptionsPositionMarginPriceType(features_.optionsPositionMarginPriceType);
     model->setOptionsFrozenMarginPriceType(features_.optionsFrozenMarginPriceType);
   }
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -48,13 +48,13 @@ double exerciseMarginOf(const KVTInstrumentInternal& instrument, uint8_t hedgeFl
 
 int32_t KvtCzceMssmMarginCalculator::onFuturesMarginFeatureChanged() {
   formulas_.futures.futuresMarginFeature = features_.futuresMarginFeature;
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
   formulas_.options.positionMarginPriceType = features_.optionsPositionMarginPriceType;
   formulas_.options.frozenMarginPriceType = features_.optionsFrozenMarginPriceType;
-  return 0;
+  return kModelOk;
 }
 
 void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
@@ -94,7 +94,7 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
@@ -108,7 +108,7 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
                                     : -formulas_.futures.calculateCloseMargin(*trade);
       trade->margin = booked;
       addInstrumentMargin(*instrument, side, booked);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       // By the order: sellers receive the premium and buyers pay it; only the seller's side
@@ -119,13 +119,15 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       if (!isBuy(direction) && !isSell(direction)) break;
       bookPremium(*instrument, tradePremiumOf(direction, double(trade->volume), trade->price,
                                               multipleOf(*instrument)));
-      if (sideOf(direction, offset) == Side::kShort) {
+      // A trade without lots has no margin (and no closed shares to average over).
+      const int32_t volume = static_cast<int32_t>(trade->volume);
+      if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
         const bool opening = isOpen(offset);
         const double margin = formulas_.options.calculateOptionsMargin(
-            *instrument, trade->hedgeFlag, trade, double(trade->volume), opening);
+            *instrument, trade->hedgeFlag, trade, double(volume), opening);
         addInstrumentMargin(*instrument, Side::kShort, opening ? margin : -margin);
       }
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -137,9 +139,9 @@ int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForSingleSideMargin(instrument)) return 0;
+  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
 
   const InstrumentClass kind = classOf(*instrument);
@@ -163,14 +165,14 @@ int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
       KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
     }
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
       !instrument->product->isOptions() || !canBookPerInstrument(*instrument)) {
-    return 0;
+    return kModelOk;
   }
   const OptionsMarginFormulas& options = formulas_.options;
   const ShortOptionsRepricing moved = repriceShortOptions(
@@ -180,7 +182,7 @@ int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
   // leaves none behind.
   addInstrumentMargin(*instrument, Side::kShort, moved.positionMargin);
   addInstrumentFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -3,6 +3,7 @@
 #include "calc/common/order_commission.h"
 #include "calc/common/trade_commission.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -12,10 +13,10 @@ int32_t KvtDceCommissionCalculator::updateCommission(KVTTradeInternal* trade) {
   KvtOrderHandle* handle = trade == nullptr ? nullptr : trade->orderHandle();
   const KVTOrderInternal* order = handle == nullptr ? nullptr : handle->record();
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
   if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/pre_position.h"
 #include "model/pre_single_position.h"
@@ -51,7 +52,7 @@ int32_t KvtDceMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& fea
     algorithm->setMarginFeatures(features);
     algorithm->applyMarginFeatures(features);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,

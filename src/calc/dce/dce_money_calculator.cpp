@@ -5,6 +5,7 @@
 #include "calc/dce/dce_dsm_margin_calculator.h"
 #include "calc/dce/dce_rule_model.h"
 #include "calc/dce/dce_single_side_margin_calculator.h"
+#include "model/model_results.h"
 
 namespace kvt {
 
@@ -38,7 +39,7 @@ int32_t KvtDceMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
 int32_t KvtDceMoneyCalculator::pushMarginFeatures() {
   margin_.setMarginFeatures(features_);
   margin_.applyMarginFeatures(features_);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceMoneyCalculator::onFuturesMarginFeatureChanged() {
@@ -55,7 +56,7 @@ int32_t KvtDceMoneyCalculator::onMarginFeatureChanged() {
 
 int32_t KvtDceMoneyCalculator::onCloseCommissionFeatureChanged() {
   commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

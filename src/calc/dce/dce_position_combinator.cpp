@@ -15,18 +15,18 @@ int32_t KvtDcePositionCombinator::initCombinator() {
     inner_ = std::make_unique<KvtDceMssmPositionCombinator>(context_);
     KVT_LOG_INFO("enable dce-mssm position combinator.");
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDcePositionCombinator::releaseCombinator() {
   inner_.reset();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDcePositionCombinator::setMoneyCalculator(KvtMoneyCalculator* calculator) {
   KvtPositionCombinator::setMoneyCalculator(calculator);
   if (inner_ != nullptr) inner_->setMoneyCalculator(calculator);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDcePositionCombinator::combinePositions() {

@@ -363,7 +363,7 @@ int32_t KvtDceRuleMarginCalculator::updateRuleMargin(KVTInstrumentInternal* inst
   calcOpenFrozenMargin(s, frozen);
   calcCloseFrozenMargin(s, frozen);
   bookFrozenMargin(s.instrument, frozen);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInternal* instrument,
@@ -381,17 +381,17 @@ int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInterna
     KVT_LOG_ERROR("[dce:rule] offset-flag invalid: %u", unsigned{offset});
   }
   bookFrozenMargin(scope->instrument, frozen);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                               const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;
   const std::optional<int64_t> lots = lotsToBook(*order, kMarginBits, event, tradeVolume);
   KVTInstrumentInternal* instrument = order->instrumentRecord;
-  if (!lots.has_value() || instrument == nullptr) return 0;
+  if (!lots.has_value() || instrument == nullptr) return kModelOk;
   const uint8_t hedgeFlag = order->hedgeFlag;
   if (classOf(*instrument) == InstrumentClass::kOptions &&
       isExerciseBuy(order->orderFlag, order->direction)) {
@@ -403,7 +403,7 @@ int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent
       account->addFrozenMargin(exerciseFrozenMarginOf(double(*lots), perLot) *
                                portfolioRatioOf(account));
     }
-    if (event == OrderEvent::kFreeze) return 0;
+    if (event == OrderEvent::kFreeze) return kModelOk;
   }
   const auto volume = static_cast<uint32_t>(*lots < 0 ? -*lots : *lots);
   return onFrozenPositionUpdated(instrument, hedgeFlag, order->direction, order->offsetFlag,
@@ -416,7 +416,7 @@ int32_t KvtDceRuleMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                               KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   int32_t result = 0;
   // One recompute per side that holds lots; yesterday's lots cost their settlement price.
@@ -442,12 +442,12 @@ int32_t KvtDceRuleMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
 
 int32_t KvtDceRuleMarginCalculator::updateMarginByPreSinglePosition(uint8_t,
                                                                     KvtPreSinglePositionGroup*) {
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceRuleMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   bookTradeCost(*instrument, *trade);
   return updateRuleMargin(instrument, dceTradeHedgeFlagOf(*trade), trade->direction,
                           trade->offsetFlag, trade->volume) < 0

@@ -2,6 +2,7 @@
 
 #include "calc/dce/dce_standard_sides.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/position_detail.h"
 #include "model/pre_position.h"
 #include "model/product.h"
@@ -13,7 +14,7 @@ int32_t KvtDceRulePositionCalculator::openPrePosition(uint8_t hedgeFlag,
                                                       KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = record == nullptr ? nullptr : record->instrument;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   // Volumes are read signed: a wrapped count opens nothing.
   const auto longLots = static_cast<int32_t>(record->longYdPosition);
@@ -26,21 +27,21 @@ int32_t KvtDceRulePositionCalculator::openPrePosition(uint8_t hedgeFlag,
     addShortPreSinglePosition(instrument->shortPosition, price, static_cast<uint32_t>(shortLots),
                               kYesterdayTradeID);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceRulePositionCalculator::openPreSinglePosition(uint8_t, KvtPreSinglePositionGroup*) {
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtDceRulePositionCalculator::freezeOpenVolume(KVTInstrumentInternal* instrument,
                                                        uint8_t hedgeFlag, uint8_t direction,
                                                        uint32_t volume) {
   KvtDceMssmPositionCalculator::freezeOpenVolume(instrument, hedgeFlag, direction, volume);
-  if (instrument == nullptr || hedgeFlag >= kHedgeIndexCount) return 0;
+  if (instrument == nullptr || hedgeFlag >= kHedgeIndexCount) return kModelOk;
   KvtProductFamily* family = instrument->product == nullptr ? nullptr : instrument->product->family;
   if (family == nullptr || instrument->combMarginParams[hedgeFlag].type != kDceTimeRange2.number) {
-    return 0;
+    return kModelOk;
   }
   switch (standardSideOf(*instrument, direction)) {
     case Side::kLong:
@@ -52,7 +53,7 @@ int32_t KvtDceRulePositionCalculator::freezeOpenVolume(KVTInstrumentInternal* in
     case Side::kNone:
       break;
   }
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

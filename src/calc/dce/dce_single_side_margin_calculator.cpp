@@ -31,7 +31,7 @@ KvtDceMssmMarginCalculator::KvtDceMssmMarginCalculator(KvtModelContext* context,
 
 int32_t KvtDceMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   model_.applyMarginFeatures(features);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -31,7 +31,7 @@ KvtGfexMoneyCalculator::KvtGfexMoneyCalculator(KvtModelContext* context)
 
 int32_t KvtGfexMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event) {
   KVTOrderInternal* record = recordOf(order);
-  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return 0;
+  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return kModelOk;
   // Closes freeze at the open rates too; the close rates apply to trades only.
   return kvt::bookOrderCommission(record, event, 0, CommissionPair::kOpen);
 }
@@ -49,7 +49,7 @@ int32_t KvtGfexMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) 
 }
 
 int32_t KvtGfexMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return 0;
+  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return kModelOk;
   return kvt::bookOrderCommission(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade,
                                   trade->volume, CommissionPair::kOpen);
 }
@@ -57,21 +57,21 @@ int32_t KvtGfexMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
 int32_t KvtGfexMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
   const KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   // The rates are those of the order's hedge flag.
   const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
   if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtGfexMoneyCalculator::onFuturesMarginFeatureChanged() {
   model_.applyMarginFeatures(features_);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtGfexMoneyCalculator::onOptionsMarginFeatureChanged() {
   model_.applyMarginFeatures(features_);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -21,11 +21,19 @@ constexpr uint32_t negated(uint32_t volume) {
 
 }  // namespace
 
-int32_t KvtGfexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtGfexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                             const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
-  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
   if (!lots.has_value()) return kModelOk;
+  if (trade != nullptr) {
+    // Exercise orders never trade.
+    bookVolume(order->instrumentRecord, order->hedgeFlag, trade->direction, trade->offsetFlag,
+               false, false, static_cast<uint32_t>(-*lots));
+    return kModelOk;
+  }
   // What an order froze is released from the same place: an exercise buy's remainder too.
   const bool freeze = event == OrderEvent::kFreeze;
   bookVolume(order->instrumentRecord, order->hedgeFlag, order->direction, order->offsetFlag,
@@ -70,30 +78,6 @@ int32_t KvtGfexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                    static_cast<unsigned>(record->direction));
       return kModelOk;
   }
-}
-
-int32_t KvtGfexPositionCalculator::freezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtGfexPositionCalculator::unfreezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtGfexPositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtGfexPositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr) return kModelOk;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
-  if (!lots.has_value()) return kModelOk;
-  // A trade releases by its own direction and offset; exercise orders never trade.
-  bookVolume(order->instrumentRecord, order->hedgeFlag, trade->direction, trade->offsetFlag, false,
-             false, static_cast<uint32_t>(-*lots));
-  return kModelOk;
 }
 
 int32_t KvtGfexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {

@@ -10,12 +10,11 @@
 #include <cstdint>
 
 #include "calc/common/closing_walk.h"
-#include "calc/common/order_event.h"
-#include "model/position_calculator.h"
+#include "calc/common/order_event_position_calculator.h"
 
 namespace kvt {
 
-class KvtGfexPositionCalculator : public KvtPositionCalculator {
+class KvtGfexPositionCalculator : public KvtOrderEventPositionCalculator {
  public:
   explicit KvtGfexPositionCalculator(KvtModelContext* context = nullptr)
       : KvtGfexPositionCalculator(context, "") {}
@@ -24,10 +23,6 @@ class KvtGfexPositionCalculator : public KvtPositionCalculator {
   int32_t openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   /// The record of the hedge flag opens one yesterday detail on its side.
   int32_t openPreSinglePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;
-  int32_t freezePosition(KvtOrderHandle* order) override;
-  int32_t unfreezePosition(KvtOrderHandle* order) override;
-  int32_t unfreezePosition(KVTTradeInternal* trade) override;
-  int32_t unfreezeRemainPosition(KvtOrderHandle* order) override;
   /// 0, or -1 without instrument, side or position, or for an offset other than open.
   int32_t openPositionDetail(KVTTradeInternal* trade) override;
   /// 0, or -1 for a bad trade or when the details run out (what was closed stays closed).
@@ -74,14 +69,15 @@ class KvtGfexPositionCalculator : public KvtPositionCalculator {
   /// is the volume of a detail a close may take.
   KvtGfexPositionCalculator(KvtModelContext* context, const char* logTag,
                             DetailVolume closingTakes = DetailVolume::kUncombined)
-      : KvtPositionCalculator(context), logTag_(logTag), closingTakes_(closingTakes) {}
+      : KvtOrderEventPositionCalculator(context), logTag_(logTag), closingTakes_(closingTakes) {}
 
   const char* logTag() const { return logTag_; }
 
  private:
   /// One booking of an order event: the freeze steps for a freeze, the release steps for a
   /// release, chosen by offset; an exercise buy books on the exercise steps.
-  int32_t bookOrder(KvtOrderHandle* order, OrderEvent event);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   void bookVolume(KVTInstrumentInternal* instrument, uint8_t hedgeFlag, uint8_t direction,
                   uint8_t offset, bool exerciseBuy, bool freeze, uint32_t volume);
 

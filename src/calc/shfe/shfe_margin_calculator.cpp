@@ -57,7 +57,7 @@ int32_t KvtShfeMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& fe
     algorithm->setMarginFeatures(features);
     algorithm->applyMarginFeatures(features);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
@@ -111,12 +111,12 @@ int32_t KvtShfeMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtShfeMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                       double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                      double price) {
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
+  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return kModelOk;
   KvtMarginCalculator* algorithm = modelFor(*instrument, kRepricingHedgeFlag);
   return algorithm == nullptr ? kErrModelInvalidArgument
                               : algorithm->updateOptionsMargin(instrument, price);

@@ -5,6 +5,7 @@
 #include "calc/common/order_event.h"
 #include "calc/common/position_value.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -27,42 +28,42 @@ int32_t KvtShfeMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
 
 int32_t KvtShfeMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   const KVTOrderInternal* record = recordOf(order);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   if ((record->calcFlags & kCalcMarginFrozen) == 0) margin_.freezeMargin(order);
   // The premium keeps its own bits: frozen once even where no margin model sets the margin's.
   premium_.freezePremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
   if (marginMayRelease(recordOf(order))) margin_.unfreezeMargin(order);
   premium_.unfreezePremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
   if (marginMayRelease(recordOf(order))) margin_.unfreezeRemainMargin(order);
   premium_.unfreezeRemainPremium(order);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   if (marginMayRelease(recordOf(trade->orderHandle()))) margin_.unfreezeMargin(trade);
   premium_.unfreezePremium(trade);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
   margin_.updateMargin(trade);
   premium_.updatePremium(trade);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                      double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
@@ -101,7 +102,7 @@ int32_t KvtShfeMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
 int32_t KvtShfeMoneyCalculator::pushMarginFeatures() {
   margin_.setMarginFeatures(features_);
   margin_.applyMarginFeatures(features_);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMoneyCalculator::onFuturesMarginFeatureChanged() {
@@ -118,7 +119,7 @@ int32_t KvtShfeMoneyCalculator::onMarginFeatureChanged() {
 
 int32_t KvtShfeMoneyCalculator::onCloseCommissionFeatureChanged() {
   commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -16,7 +16,7 @@ namespace kvt {
 
 int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   formulas_.apply(features);
-  return 0;
+  return kModelOk;
 }
 
 void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
@@ -49,7 +49,7 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
 }
 
 int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookTradeCost(*instrument, *trade);
@@ -63,7 +63,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
                                     : -formulas_.futures.calculateCloseMargin(*trade);
       trade->margin = booked;
       addSingleSideMargin(*instrument, side, booked);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       // Only the seller's side carries margin: opened by a sell-open, closed by a buy-close.
@@ -80,7 +80,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
             *instrument, trade->hedgeFlag, trade, double(volume), opening);
         addSingleSideMargin(*instrument, Side::kShort, opening ? margin : -margin);
       }
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -92,7 +92,7 @@ int32_t KvtShfeMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = group->instrument();
   if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
@@ -118,27 +118,27 @@ int32_t KvtShfeMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
       logYesterdayMarginFailure("", productClassOf(*instrument));
     }
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMssmMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                           double price) {
   if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
       !instrument->product->isOptions()) {
-    return 0;
+    return kModelOk;
   }
   // Re-pricing moves the position and the account only, not the totals in between.
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
       formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
   bookOnShortPosition(*instrument, moved);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

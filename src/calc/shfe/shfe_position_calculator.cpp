@@ -13,10 +13,6 @@
 namespace kvt {
 namespace {
 
-KVTOrderInternal* orderOf(const KVTTradeInternal& trade) {
-  return recordOf(trade.orderHandle());
-}
-
 /// Which details a close of an offset may take.
 bool scopeOf(uint8_t offset, DetailScope& scope) {
   switch (offset) {
@@ -37,21 +33,28 @@ bool scopeOf(uint8_t offset, DetailScope& scope) {
 
 }  // namespace
 
-int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                             const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
-  const std::optional<int64_t> lots = lotsToBook(*order, kPositionBits, event);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
-                   isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
-                   *lots);
-  return 0;
+  if (order == nullptr) return kModelOk;
+  const std::optional<int64_t> lots =
+      lotsToBook(*order, kPositionBits, event, trade != nullptr ? trade->volume : 0);
+  if (!lots.has_value() || order->instrumentRecord == nullptr) return kModelOk;
+  if (trade != nullptr) {
+    bookFrozenVolume(*order->instrumentRecord, trade->direction, trade->offsetFlag, false,
+                     ExerciseFreeze::kAsClose, *lots);
+  } else {
+    bookFrozenVolume(*order->instrumentRecord, order->direction, order->offsetFlag,
+                     isExerciseBuy(order->orderFlag, order->direction), ExerciseFreeze::kAsExercise,
+                     *lots);
+  }
+  return kModelOk;
 }
 
 int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
@@ -59,31 +62,7 @@ int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePosi
   if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
     openYesterdayHolding(*instrument, Side::kShort, shorts, price, kYesterdayTradeID);
   }
-  return 0;
-}
-
-int32_t KvtShfePositionCalculator::freezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtShfePositionCalculator::unfreezePosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtShfePositionCalculator::unfreezeRemainPosition(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtShfePositionCalculator::unfreezePosition(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : orderOf(*trade);
-  if (order == nullptr) return 0;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kPositionBits, OrderEvent::kReleaseTrade, trade->volume);
-  if (!lots.has_value() || order->instrumentRecord == nullptr) return 0;
-  // A trade releases by its own direction and offset.
-  bookFrozenVolume(*order->instrumentRecord, trade->direction, trade->offsetFlag, false,
-                   ExerciseFreeze::kAsClose, *lots);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfePositionCalculator::openPosition(KVTTradeInternal* trade) {
@@ -95,7 +74,7 @@ int32_t KvtShfePositionCalculator::openPosition(KVTTradeInternal* trade) {
   const Side side = openedSide(trade->direction);
   if (side == Side::kNone) return kErrDirectionInvalid;
   openVolume(*instrument, side, trade->volume);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
@@ -107,7 +86,7 @@ int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
   const Side side = closedSide(trade->direction);
   if (side == Side::kNone) return kErrDirectionInvalid;
   closeVolume(*instrument, side, trade->volume);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
@@ -116,7 +95,7 @@ int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
   KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
   if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
   position->addTradePositionDetail(trade->publicPart());
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
@@ -132,7 +111,7 @@ int32_t KvtShfePositionCalculator::closePositionDetail(KVTTradeInternal* trade) 
                          [trade](KVTPositionDetailInternal& detail, uint32_t lots) {
                            trade->closedDetails.push_back({detail.publicPart(), lots});
                          });
-  if (left == 0) return 0;
+  if (left == 0) return kModelOk;
   if (scope == DetailScope::kYesterday) {
     KVT_LOG_ERROR("close yesterday position maybe has error, remaining volume: %d.",
                   static_cast<int>(left));

@@ -4,6 +4,7 @@
 #include "calc/common/money_booking.h"
 #include "calc/common/premium_formula.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -23,12 +24,12 @@ void KvtShfePremiumCalculator::bookFrozenLots(KVTInstrumentInternal& instrument,
 
 int32_t KvtShfePremiumCalculator::updatePremium(KVTTradeInternal* trade) {
   KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr || !tradesOptions(order->instrumentRecord)) return 0;
+  if (order == nullptr || !tradesOptions(order->instrumentRecord)) return kModelOk;
   KVTInstrumentInternal& instrument = *order->instrumentRecord;
   // Every options trade is booked, whatever its offset; the order says who pays.
   bookPremium(instrument, tradePremiumOf(order->direction, double(trade->volume), trade->price,
                                          double(instrument.volumeMultiple)));
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

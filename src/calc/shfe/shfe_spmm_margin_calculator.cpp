@@ -31,13 +31,13 @@ bool hasInstrument(const KVTInstrumentInternal* instrument) {
 
 int32_t KvtShfeSpmmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   futuresMarginFeature_ = features.futuresMarginFeature;
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                                const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
   if (!hasInstrument(instrument)) return kModelFailed;
   const InstrumentClass kind = classOf(*instrument);
@@ -45,10 +45,10 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
       kind == InstrumentClass::kOptions && isExerciseBuy(order->orderFlag, order->direction);
   if (exercise && event == OrderEvent::kReleaseRemain) {
     KVT_LOG_WARN("options execute order should not be at here.");
-    return 0;
+    return kModelOk;
   }
   // Exercise holds its amounts until the whole order goes.
-  if (exercise && event == OrderEvent::kReleaseTrade) return 0;
+  if (exercise && event == OrderEvent::kReleaseTrade) return kModelOk;
   // A trade releases by its own hedge flag, direction and offset.
   const uint8_t hedgeFlag = trade != nullptr ? trade->hedgeFlag : order->hedgeFlag;
   const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
@@ -59,7 +59,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   if (!ledger.has_value()) return kModelFailed;
   const std::optional<int64_t> booked =
       lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!booked.has_value()) return 0;
+  if (!booked.has_value()) return kModelOk;
   const double lots = double(*booked);
 
   switch (kind) {
@@ -67,7 +67,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
       // A close order freezes no margin; its risk becomes closing risk.
       ledger->addFrozen(direction, offset, futuresOrderMarginOf(*instrument, *order, lots, kType),
                         futuresOrderRiskOf(*instrument, *order, lots, kType));
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOptions:
       if (exercise) {
         // Exercise takes its risk off the long side and holds its margin on the account.
@@ -75,11 +75,11 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
         KvtAccount* account = instrument->account();
         account->addFrozenMargin(optionsOrderMarginOf(*instrument, *order, lots, kType) *
                                  account->portfolioMarginRatio);
-        return 0;
+        return kModelOk;
       }
       ledger->addFrozen(direction, offset, optionsOrderMarginOf(*instrument, *order, lots, kType),
                         optionsOrderRiskOf(*instrument, *order, lots, kType));
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOther:
       break;
   }
@@ -88,7 +88,7 @@ int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
 }
 
 int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   if (!hasInstrument(instrument)) return kModelFailed;
   // The cost is the position's whatever the margin sums can do.
@@ -105,7 +105,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const double risk = futuresTradeRiskOf(*instrument, *trade, kType);
       if (!opening) trade->margin = -margin;
       ledger->addPosition(side, opening ? margin : -margin, opening ? risk : -risk);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       // The seller margin follows the order's offset, the risk every trade's lots.
@@ -114,7 +114,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const double margin = optionsTradeMarginOf(*instrument, *trade, orderOpens, kType);
       const double risk = optionsTradeRiskOf(*instrument, *trade, kType);
       ledger->addPosition(side, margin, opening ? risk : -risk);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -126,7 +126,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 int32_t KvtShfeSpmmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = group->instrument();
   if (!hasInstrument(instrument)) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
@@ -149,12 +149,12 @@ int32_t KvtShfeSpmmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
       logYesterdayMarginFailure(kTag, productClassOf(*instrument));
     }
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeSpmmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
+  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return kModelOk;
   std::optional<SpmmLedger> ledger = SpmmLedger::of(*instrument, kSpeculation);
   if (!ledger.has_value()) return kModelFailed;
   const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
@@ -171,7 +171,7 @@ int32_t KvtShfeSpmmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       KVT_DIRECTION_SELL, KVT_OFFSET_FLAG_OPEN,
       double(shorts.frozenOpenVolume) * multiple * (market - instrument->frozenMarginPrice), 0);
   instrument->frozenMarginPrice = market;
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

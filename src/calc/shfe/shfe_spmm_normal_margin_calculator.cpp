@@ -38,7 +38,7 @@ KvtAccount* accountFor(const KVTInstrumentInternal* instrument) {
 
 int32_t KvtShfeSpmmNormalMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   futuresMarginFeature_ = features.futuresMarginFeature;
-  return 0;
+  return kModelOk;
 }
 
 void KvtShfeSpmmNormalMarginCalculator::bookMargin(KvtAccount& account, double amount) const {
@@ -57,7 +57,7 @@ void KvtShfeSpmmNormalMarginCalculator::bookFrozen(KvtAccount& account, double a
 int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                                      const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr) return 0;
+  if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
   KvtAccount* account = accountFor(instrument);
   if (account == nullptr) return kModelFailed;
@@ -65,26 +65,26 @@ int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, Ord
   // Futures close orders freeze nothing and leave their bits clear; a trade goes by its own
   // offset.
   const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return 0;
+  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
   const bool exercise =
       kind == InstrumentClass::kOptions && isExerciseBuy(order->orderFlag, order->direction);
   // Exercise holds its amount until the whole order or its untraded rest goes.
-  if (exercise && event == OrderEvent::kReleaseTrade) return 0;
+  if (exercise && event == OrderEvent::kReleaseTrade) return kModelOk;
   const std::optional<int64_t> booked =
       lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!booked.has_value()) return 0;
+  if (!booked.has_value()) return kModelOk;
   const double lots = double(*booked);
 
   switch (kind) {
     case InstrumentClass::kFutures:
       bookFrozen(*account, futuresOrderMarginOf(*instrument, *order, lots, type_));
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOptions:
       // Options close orders hold nothing, though their bit is set.
       if (exercise || isOpen(order->offsetFlag)) {
         bookFrozen(*account, optionsOrderMarginOf(*instrument, *order, lots, type_));
       }
-      return 0;
+      return kModelOk;
     case InstrumentClass::kOther:
       break;
   }
@@ -93,7 +93,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, Ord
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = trade->getInstrument();
   KvtAccount* account = accountFor(instrument);
   if (account == nullptr) return kModelFailed;
@@ -105,13 +105,13 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade)
       const double margin = futuresTradeMarginOf(*instrument, *trade, opening, type_);
       trade->margin = opening ? margin : -margin;
       bookMargin(*account, trade->margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       const KVTOrderInternal* order = recordOf(trade->orderHandle());
       const bool orderOpens = isOpen(order != nullptr ? order->offsetFlag : trade->offsetFlag);
       bookMargin(*account, optionsTradeMarginOf(*instrument, *trade, orderOpens, type_));
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -124,7 +124,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade)
 int32_t KvtShfeSpmmNormalMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                      KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return 0;
+  if (record == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = group->instrument();
   KvtAccount* account = accountFor(instrument);
   if (account == nullptr) return kModelFailed;
@@ -143,12 +143,12 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMarginByPrePosition(uint8_t hed
       logYesterdayMarginFailure(kTag, productClassOf(*instrument));
     }
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                                double price) {
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
+  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return kModelOk;
   KvtAccount* account = accountFor(instrument);
   if (account == nullptr) return kModelFailed;
   // Whatever the exchange's price types; the frozen part is booked where its freeze was. The
@@ -156,7 +156,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateOptionsMargin(KVTInstrumentInte
   const ShortOptionsRepricing moved = repriceShortOptions(*instrument, price, true, true);
   bookMargin(*account, moved.positionMargin);
   bookFrozen(*account, moved.frozenMargin);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

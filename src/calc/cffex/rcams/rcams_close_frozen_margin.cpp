@@ -223,7 +223,7 @@ void KvtCffexRcamsCloseFrozenMarginCalculator::recover(const KVTInstrumentIntern
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::freezeMargin(KvtOrderHandle* handle) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr || isOpen(order->offsetFlag)) return 0;
+  if (order == nullptr || isOpen(order->offsetFlag)) return kModelOk;
   if (order->instrumentRecord != nullptr) {
     recover(order->instrumentRecord);
     list(*order->instrumentRecord);
@@ -233,7 +233,7 @@ int32_t KvtCffexRcamsCloseFrozenMarginCalculator::freezeMargin(KvtOrderHandle* h
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::unfreezeMargin(KvtOrderHandle* handle) {
   KVTOrderInternal* order = recordOf(handle);
-  if (order == nullptr || isOpen(order->offsetFlag)) return 0;
+  if (order == nullptr || isOpen(order->offsetFlag)) return kModelOk;
   return updateInstrument(order->instrumentRecord);
 }
 
@@ -243,28 +243,28 @@ int32_t KvtCffexRcamsCloseFrozenMarginCalculator::unfreezeRemainMargin(KvtOrderH
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
   KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  if (order == nullptr || isOpen(order->offsetFlag)) return 0;
+  if (order == nullptr || isOpen(order->offsetFlag)) return kModelOk;
   return updateInstrument(trade->getInstrument());
 }
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade != nullptr) recover(trade->getInstrument());
   measureListed();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::updateCombinedMargin(
     KVTCombPositionDetailInternal* detail, int32_t) {
   recover(leftInstrumentOf(detail));
   measureListed();
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::updateUncombinedMargin(
     KVTCombPositionDetailInternal* detail, int32_t) {
   recover(leftInstrumentOf(detail));
   measureListed();
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

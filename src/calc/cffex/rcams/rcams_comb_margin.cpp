@@ -3,6 +3,7 @@
 #include "calc/cffex/rcams/rcams_formulas.h"
 #include "model/comb_instrument.h"
 #include "model/comb_position.h"
+#include "model/model_results.h"
 #include "model/position.h"
 
 namespace kvt {
@@ -25,13 +26,13 @@ void bookCombMargin(const KVTCombPositionDetailInternal* detail, int32_t volume,
 int32_t KvtCffexRcamsCombMarginCalculator::updateCombinedMargin(
     KVTCombPositionDetailInternal* detail, int32_t volume) {
   bookCombMargin(detail, volume, +1);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsCombMarginCalculator::updateUncombinedMargin(
     KVTCombPositionDetailInternal* detail, int32_t volume) {
   bookCombMargin(detail, volume, -1);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

@@ -1,6 +1,7 @@
 #include "calc/cffex/rcams/rcams_margin.h"
 
 #include "calc/cffex/rcams/rcams_formulas.h"
+#include "model/model_results.h"
 #include "model/pre_position.h"
 
 namespace kvt {
@@ -23,13 +24,13 @@ void KvtCffexRcamsMarginCalculator::forEachPart(Fn&& fn) {
 
 int32_t KvtCffexRcamsMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
   forEachPart([&](KvtMarginCalculator& part) { part.setMarginFeatures(features); });
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMarginCalculator::setMarginFeatures(const KvtMarginFeatures& features) {
   KvtMarginCalculator::setMarginFeatures(features);
   forEachPart([&](KvtMarginCalculator& part) { part.setMarginFeatures(features); });
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
@@ -43,8 +44,9 @@ int32_t KvtCffexRcamsMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFl
 
 int32_t KvtCffexRcamsMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
                                                  KVTTradeInternal* trade) {
-  if (order == nullptr) return 0;
-  if (!lotsToBook(*order, kMarginBits, event, trade == nullptr ? 0 : trade->volume)) return 0;
+  if (order == nullptr) return kModelOk;
+  if (!lotsToBook(*order, kMarginBits, event, trade == nullptr ? 0 : trade->volume))
+    return kModelOk;
   KvtOrderHandle* handle = order->handle;
   const bool noOffsets = chargedWithoutOffsets(*order);
   switch (event) {
@@ -52,25 +54,25 @@ int32_t KvtCffexRcamsMarginCalculator::bookOrder(KVTOrderInternal* order, OrderE
       if (noOffsets) return nsp_.freezeMargin(handle);
       openFrozen_.freezeMargin(handle);
       closeFrozen_.freezeMargin(handle);
-      return 0;
+      return kModelOk;
     case OrderEvent::kRelease:
       if (noOffsets) return nsp_.unfreezeMargin(handle);
       openFrozen_.unfreezeMargin(handle);
       closeFrozen_.unfreezeMargin(handle);
-      return 0;
+      return kModelOk;
     case OrderEvent::kReleaseRemain:
       if (noOffsets) return nsp_.unfreezeRemainMargin(handle);
       openFrozen_.unfreezeRemainMargin(handle);
       // A close order's instrument is simply measured again.
       closeFrozen_.unfreezeMargin(handle);
-      return 0;
+      return kModelOk;
     case OrderEvent::kReleaseTrade:
       if (noOffsets) return nsp_.unfreezeMargin(trade);
       openFrozen_.unfreezeMargin(trade);
       closeFrozen_.unfreezeMargin(trade);
-      return 0;
+      return kModelOk;
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMarginCalculator::freezeMargin(KvtOrderHandle* order) {
@@ -86,12 +88,12 @@ int32_t KvtCffexRcamsMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* orde
 }
 
 int32_t KvtCffexRcamsMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade);
 }
 
 int32_t KvtCffexRcamsMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return 0;
+  if (trade == nullptr) return kModelOk;
   const KVTInstrumentInternal* instrument = trade->getInstrument();
   if (instrument != nullptr && isNoOffsetInstrument(*instrument, orderHedgeFlagOf(*trade))) {
     return nsp_.updateMargin(trade);
@@ -100,7 +102,7 @@ int32_t KvtCffexRcamsMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   mss_.updateMargin(trade);
   openFrozen_.updateMargin(trade);
   closeFrozen_.updateMargin(trade);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
@@ -114,7 +116,7 @@ int32_t KvtCffexRcamsMarginCalculator::updateCombinedMargin(KVTCombPositionDetai
   mss_.updateCombinedMargin(detail, volume);
   openFrozen_.updateCombinedMargin(detail, volume);
   closeFrozen_.updateCombinedMargin(detail, volume);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
@@ -123,7 +125,7 @@ int32_t KvtCffexRcamsMarginCalculator::updateUncombinedMargin(KVTCombPositionDet
   mss_.updateUncombinedMargin(detail, volume);
   openFrozen_.updateUncombinedMargin(detail, volume);
   closeFrozen_.updateUncombinedMargin(detail, volume);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

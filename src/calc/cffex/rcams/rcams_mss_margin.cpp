@@ -56,7 +56,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
                         RiskForm::kFutures);
     case InstrumentClass::kOptions:
       // Long options carry no risk.
-      if (longSide) return 0;
+      if (longSide) return kModelOk;
       return updateRisk(instrument, hedgeFlag, optionsRiskSide(instrument),
                         optionsRisk(instrument, hedgeFlag, volume), RiskForm::kOptions);
     case InstrumentClass::kOther:
@@ -71,7 +71,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateMarginByPrePosition(uint8_t hedg
                                                                     KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   int32_t result = 0;
   if (record->longYdPosition > 0) result = bookYesterdaySide(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition >= 1) {
@@ -94,7 +94,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateMargin(KVTTradeInternal* trade) 
     case InstrumentClass::kFutures: {
       const bool opening = isOpen(trade->offsetFlag);
       const Side side = sideOf(trade->direction, trade->offsetFlag);
-      if (side == Side::kNone) return 0;
+      if (side == Side::kNone) return kModelOk;
       const double risk = opening ? futuresOpenRisk(*trade) : -futuresCloseRisk(*trade);
       const int32_t result = updateRisk(*instrument, hedgeFlag, side, risk, RiskForm::kFutures);
       if (result == 0) trade->margin = risk;
@@ -117,7 +117,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateMargin(KVTTradeInternal* trade) 
         const double risk = buyClose ? optionsRisk(*instrument, hedgeFlag, trade->volume) : 0;
         return updateRisk(*instrument, hedgeFlag, side, -risk, RiskForm::kOptions);
       }
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -130,9 +130,9 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateMargin(KVTTradeInternal* trade) 
 
 int32_t KvtCffexRcamsMssMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                               double price) {
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return 0;
+  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return kModelOk;
   KVTPositionInternal* shorts = instrument->shortPosition;
-  if (shorts == nullptr) return 0;
+  if (shorts == nullptr) return kModelOk;
   const double market = repricingPriceOf(price, instrument->marketData.preSettlementPrice);
   const double multiple = instrument->volumeMultiple;
   int32_t result = 0;
@@ -191,7 +191,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateLegs(KVTCombPositionDetailIntern
     updateRisk(*leg.instrument, kRcamsLegHedgeFlag, leg.side,
                sign * legAmountOf(leg, *form, volume), *form);
   }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsMssMarginCalculator::updateCombinedMargin(

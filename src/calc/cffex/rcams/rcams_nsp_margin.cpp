@@ -106,13 +106,22 @@ bool isKnownClass(const KVTInstrumentInternal& instrument) {
 
 }  // namespace
 
-int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event) {
+int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                    const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   if (!isKnownClass(*instrument)) {
     logClassError(event, productClassOf(*instrument));
     return kErrModelNotSupported;
+  }
+  if (trade != nullptr) {
+    const double lots = double(signedLotsOf(*order, event, trade->volume));
+    if (const std::optional<double> amount =
+            tradeFrozenMarginOf(*instrument, *order, *trade, lots)) {
+      addPlainFrozenMargin(*instrument, *amount);
+    }
+    return kModelOk;
   }
   int64_t lots = signedLotsOf(*order, event);
   // An exercise is released whole: its lots do not trade.
@@ -122,34 +131,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
   if (const std::optional<double> amount = orderFrozenMarginOf(*instrument, *order, double(lots))) {
     addPlainFrozenMargin(*instrument, *amount);
   }
-  return 0;
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexRcamsNspMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr) return 0;
-  if (!isKnownClass(*instrument)) {
-    logClassError(OrderEvent::kReleaseTrade, productClassOf(*instrument));
-    return kErrModelNotSupported;
-  }
-  const double lots = double(signedLotsOf(*order, OrderEvent::kReleaseTrade, trade->volume));
-  if (const std::optional<double> amount = tradeFrozenMarginOf(*instrument, *order, *trade, lots)) {
-    addPlainFrozenMargin(*instrument, *amount);
-  }
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) {
@@ -165,7 +147,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) 
           isOpen(trade->offsetFlag) ? futuresOpenRisk(*trade) : -futuresCloseRisk(*trade);
       trade->margin = margin;
       addPortfolioMargin(*instrument, margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOptions: {
       const KVTOrderInternal* order = trade->orderRecord;
@@ -176,7 +158,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) 
       const double margin = sellerMarginOf(*instrument, orderHedgeFlagOf(*trade), lots,
                                            &instrument->optionPositionPrice);
       addPortfolioMargin(*instrument, orderOpens ? margin : -margin);
-      return 0;
+      return kModelOk;
     }
     case InstrumentClass::kOther:
       break;
@@ -213,17 +195,17 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
       return kErrModelNotSupported;
   }
   addPortfolioMargin(instrument, margin);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                     KvtPrePositionGroup* group) {
   KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return 0;
+  if (record == nullptr || instrument == nullptr) return kModelOk;
   if (record->longYdPosition > 0) bookYesterdaySide(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition >= 1) bookYesterdaySide(*instrument, hedgeFlag, *record, false);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updatePositionProfit(KVTInstrumentInternal*, double) {

@@ -4,24 +4,18 @@
 // the tag "[rcams:nsp]".
 #pragma once
 
-#include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
 struct KVTPrePositionInternal;
 
-class KvtCffexRcamsNspMarginCalculator : public KvtMarginCalculator {
+class KvtCffexRcamsNspMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Frozen margin of open futures, sell-open options and exercise orders, without the
-  /// portfolio ratio; the releases take it back for their lots.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// Cost, then the trade's full margin times the portfolio ratio.
   int32_t updateMargin(KVTTradeInternal* trade) override;
   /// Not kept for these instruments.
@@ -29,7 +23,10 @@ class KvtCffexRcamsNspMarginCalculator : public KvtMarginCalculator {
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
 
  private:
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event);
+  /// Frozen margin of open futures, sell-open options and exercise orders, without the
+  /// portfolio ratio; the releases take it back for their lots.
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   int32_t bookYesterdaySide(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
                             const KVTPrePositionInternal& record, bool longSide);
 };

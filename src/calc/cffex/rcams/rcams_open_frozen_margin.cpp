@@ -79,9 +79,9 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
     const double risk = futuresOrderRisk(instrument, order, double(lots));
     (isBuy(direction) ? sums->openFrozenLongRisk : sums->openFrozenShortRisk) += risk;
     refreshFrozenRequirement(instrument);
-    return 0;
+    return kModelOk;
   }
-  if (kind == InstrumentClass::kOptions && isBuy(order.direction)) return 0;
+  if (kind == InstrumentClass::kOptions && isBuy(order.direction)) return kModelOk;
   if (kind == InstrumentClass::kOptions && isSell(order.direction)) {
     const Side side = optionsRiskSide(instrument);
     if (side == Side::kNone) {
@@ -91,7 +91,7 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
     const double risk = optionsRisk(instrument, order.hedgeFlag, double(lots));
     (side == Side::kLong ? sums->openFrozenLongRisk : sums->openFrozenShortRisk) += risk;
     refreshFrozenRequirement(instrument);
-    return 0;
+    return kModelOk;
   }
   logClassError(event, productClassOf(instrument));
   // Only a freeze reports the error; the releases go on.
@@ -100,38 +100,18 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
 
 }  // namespace
 
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::bookOrder(KvtOrderHandle* handle,
-                                                           OrderEvent event) {
+int32_t KvtCffexRcamsOpenFrozenMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                                                           const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr || !isOpen(order->offsetFlag)) return 0;
-  return addOrderRisk(*instrument, *order, order->direction, signedLotsOf(*order, event), event);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kFreeze);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kRelease);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(order, OrderEvent::kReleaseRemain);
-}
-
-int32_t KvtCffexRcamsOpenFrozenMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KVTOrderInternal* order = trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-  KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
-  if (instrument == nullptr || !isOpen(order->offsetFlag)) return 0;
-  return addOrderRisk(*instrument, *order, trade->direction,
-                      signedLotsOf(*order, OrderEvent::kReleaseTrade, trade->volume),
-                      OrderEvent::kReleaseTrade);
+  if (instrument == nullptr || !isOpen(order->offsetFlag)) return kModelOk;
+  return addOrderRisk(*instrument, *order, trade != nullptr ? trade->direction : order->direction,
+                      signedLotsOf(*order, event, trade != nullptr ? trade->volume : 0), event);
 }
 
 int32_t KvtCffexRcamsOpenFrozenMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return 0;
+  if (instrument == nullptr) return kModelOk;
   const KVTOrderInternal* order = trade->orderRecord;
   const uint8_t direction = order == nullptr ? trade->direction : order->direction;
   const bool orderOpens = isOpen(order == nullptr ? trade->offsetFlag : order->offsetFlag);
@@ -145,12 +125,12 @@ int32_t KvtCffexRcamsOpenFrozenMarginCalculator::updateMargin(KVTTradeInternal* 
       break;
     case InstrumentClass::kOther:
       logClassError(OrderEvent::kReleaseTrade, productClassOf(*instrument));
-      return 0;
+      return kModelOk;
   }
-  if (!moved) return 0;
+  if (!moved) return kModelOk;
   if (familySumsOrLog(*instrument) == nullptr) return kModelFailed;
   refreshFrozenRequirement(*instrument);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsOpenFrozenMarginCalculator::recomputeLegFamilies(
@@ -167,7 +147,7 @@ int32_t KvtCffexRcamsOpenFrozenMarginCalculator::recomputeLegFamilies(
   }
   refreshFrozenRequirement(*detail->leftDetail->position->instrument);
   refreshFrozenRequirement(*detail->rightDetail->position->instrument);
-  return 0;
+  return kModelOk;
 }
 
 int32_t KvtCffexRcamsOpenFrozenMarginCalculator::updateCombinedMargin(

@@ -4,23 +4,18 @@
 // "[rcams:ofm]".
 #pragma once
 
-#include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
 class KvtProductFamily;
 
-class KvtCffexRcamsOpenFrozenMarginCalculator : public KvtMarginCalculator {
+class KvtCffexRcamsOpenFrozenMarginCalculator
+    : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
-  /// An open order's risk for its volume, for its whole volume again, for the volume not
-  /// traded, or for a trade's volume; close orders are the close frozen part's.
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// The trade moved the family's net risks: its frozen requirement is measured again.
   int32_t updateMargin(KVTTradeInternal* trade) override;
   /// The families of both legs are measured again.
@@ -28,7 +23,11 @@ class KvtCffexRcamsOpenFrozenMarginCalculator : public KvtMarginCalculator {
   int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
 
  private:
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event);
+  /// An open order's risk for its volume, for its whole volume again, for the volume not
+  /// traded, or for a trade's volume (by the trade's direction); close orders are the close
+  /// frozen part's.
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
+                    const KVTTradeInternal* trade) override;
   int32_t recomputeLegFamilies(KVTCombPositionDetailInternal* detail);
 };
 

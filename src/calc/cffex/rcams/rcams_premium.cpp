@@ -5,6 +5,7 @@
 #include "calc/common/premium_formula.h"
 #include "model/account.h"
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/order.h"
 #include "model/trade.h"
 
@@ -27,10 +28,10 @@ void KvtCffexRcamsPremiumCalculator::bookFrozenLots(KVTInstrumentInternal& instr
 
 int32_t KvtCffexRcamsPremiumCalculator::updatePremium(KVTTradeInternal* trade) {
   KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (!tradesOptions(instrument) || trade->orderRecord == nullptr) return 0;
+  if (!tradesOptions(instrument) || trade->orderRecord == nullptr) return kModelOk;
   bookPremium(*instrument, tradePremiumOf(trade->orderRecord->direction, trade->volume,
                                           trade->price, double(instrument->volumeMultiple)));
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt

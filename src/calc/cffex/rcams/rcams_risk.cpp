@@ -173,7 +173,7 @@ int32_t updateRisk(KVTInstrumentInternal& instrument, uint8_t hedgeFlag, Side si
   if (form == RiskForm::kOptions) refreshShortOptions(instrument, sums, rates.optionsFloor);
   change += requirementChangeOf(family, portfolioRatio);
   if (account != nullptr) account->addMargin(change);
-  return 0;
+  return kModelOk;
 }
 
 }  // namespace kvt
