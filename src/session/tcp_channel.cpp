@@ -422,8 +422,10 @@ TcpChannel::Outcome TcpChannel::doRecvDataWait() {
 void TcpChannel::onOpenned() {
   backoff_.onConnected();
   // Opened from inside a callback on the worker: the running worker serves on.
-  if (!isOnWorkerThread()) startThreadRunner();
-  pause(kOpenSettleMicros);
+  if (!isOnWorkerThread()) {
+    startThreadRunner();
+    awaitWorker();
+  }
   if (spi_ != nullptr) spi_->onTcpConnected(this);
 }
 
@@ -434,6 +436,16 @@ void TcpChannel::onClosed(int reason) {
 
 void TcpChannel::onError(int code) {
   if (spi_ != nullptr) spi_->onTcpError(this, code);
+}
+
+void TcpChannel::awaitWorker() const {
+  // What the session does once told of the connection (post storage tasks, wait for answers)
+  // wants a worker that already serves: the wait ends when it does, and never lasts longer
+  // than the settle delay.
+  const uint64_t deadline = monotonicNanos() + uint64_t{kOpenSettleMicros} * 1'000;
+  while (workerThread_.load() == std::thread::id() && monotonicNanos() < deadline) {
+    std::this_thread::yield();
+  }
 }
 
 void TcpChannel::startThreadRunner() {
@@ -450,8 +462,8 @@ void TcpChannel::workerLoop(ThreadRunner* runner, void* argument) {
 }
 
 void TcpChannel::serve(ThreadRunner& runner) {
-  workerThread_.store(std::this_thread::get_id());
   ring_.attachConsumer();
+  workerThread_.store(std::this_thread::get_id());
   TaskService* service = TaskService::getInstance();
   const int flag = service->acquireFlag();
   refusedReceiveLogged_ = false;

@@ -64,8 +64,12 @@ enum TcpCloseReason : int32_t {
 class TcpChannel {
  public:
   static constexpr size_t kReceiveBufferSize = 4 * 1024 * 1024;
+  /// The longest an open waits for its worker to serve before it reports the connection.
   static constexpr uint32_t kOpenSettleMicros = 5'000;
   static constexpr uint32_t kReceiveFailurePauseMicros = 10'000;
+  /// A failed send waits this long before it ends the connection, twice the receive's pause:
+  /// when the peer closed, the worker (which may be reading the close already) reports it
+  /// first, with the peer's reason, after the data that came before it.
   static constexpr uint32_t kSendFailurePauseMicros = 20'000;
   /// Without the busy loop the worker yields this long after an empty receive pass.
   static constexpr uint32_t kYieldMicros = 1;
@@ -160,6 +164,8 @@ class TcpChannel {
   /// this one leads to changes nothing, and says so.
   void noteAlreadyEnded(uint64_t seen, const Outcome& outcome) const;
   void releaseSocket();
+  /// Returns once the worker serves, or after the settle delay.
+  void awaitWorker() const;
   void startThreadRunner();
   void stopWorker();
   static void workerLoop(ThreadRunner* runner, void* argument);

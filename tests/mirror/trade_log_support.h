@@ -18,6 +18,8 @@ namespace kvt::testing_support {
 /// Keeps posted tasks in order; `runAll` runs and deletes them as the task service would.
 class HeldQueue : public TradeLogQueue {
  public:
+  // Room made up front, so that a post allocates nothing of the test's own.
+  HeldQueue() { tasks_.reserve(64); }
   void post(Task* task) override { tasks_.emplace_back(task); }
   size_t size() const { return tasks_.size(); }
   void runAll() {
