@@ -4,6 +4,7 @@
 // to ready by the size of the day, and the heap an order with one trade keeps.
 #include <benchmark/benchmark.h>
 #include <kvt/kvt_api.h>
+#include <kvt/kvt_c_api.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -55,17 +56,52 @@ int64_t filledOrders() {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-/// A stand-in and a trader logged in to it, made on first use and kept for the run.
+/// A stand-in and a trader logged in to it, made on first use and kept for the run, unless
+/// `openNow` is false: then the trader is made by `reopen` and ended by `close`.
 struct Desk {
   Desk(const std::string& name, std::vector<std::string> extra, const Settings& settings,
        std::chrono::seconds patience = std::chrono::seconds(20),
-       std::chrono::milliseconds rest = std::chrono::milliseconds(0))
-      : standIn(name, std::move(extra)), trader(standIn, settings) {
-    ok = standIn.running() && trader.open(patience, rest);
+       std::chrono::milliseconds rest = std::chrono::milliseconds(0), bool openNow = true)
+      : standIn(name, std::move(extra)), settings_(settings), patience_(patience), rest_(rest) {
+    if (openNow) reopen();
   }
+  /// Logs a new trader in, its local IDs going on from the last one's.
+  bool reopen() {
+    close();
+    trader = std::make_unique<Trader>(standIn, settings_);
+    trader->startLocalIDsAt(nextLocalID_);
+    ok = standIn.running() && trader->open(patience_, rest_);
+    return ok;
+  }
+  void close() {
+    if (trader) nextLocalID_ = trader->nextLocalID();
+    trader.reset();
+    ok = false;
+  }
+
   StandInProcess standIn;
-  Trader trader;
+  std::unique_ptr<Trader> trader;
   bool ok = false;
+
+ private:
+  Settings settings_;
+  std::chrono::seconds patience_;
+  std::chrono::milliseconds rest_;
+  int32_t nextLocalID_ = 1;
+};
+
+/// A trader whose TCP worker spins between reads spins between the rows too, taking its core
+/// from whatever runs there, the bare receivers included: such a desk is logged in for one
+/// repetition of its own row at a time.
+class ForThisRepetition {
+ public:
+  explicit ForThisRepetition(Desk& desk) : desk_(desk) { desk_.reopen(); }
+  ~ForThisRepetition() { desk_.close(); }
+  ForThisRepetition(const ForThisRepetition&) = delete;
+  ForThisRepetition& operator=(const ForThisRepetition&) = delete;
+
+ private:
+  Desk& desk_;
 };
 
 std::string stampPath(const std::string& name) {
@@ -101,7 +137,8 @@ Settings onReceivingCore(Settings settings) {
 /// Calculators on (their default) and the TCP worker never resting between reads.
 Desk& spinningDesk() {
   static Desk desk("spinning", {"--stamps", stampPath("spinning")},
-                   onReceivingCore({{"WIN_TCP_INTERVAL", "0"}}));
+                   onReceivingCore({{"WIN_TCP_INTERVAL", "0"}}), std::chrono::seconds(20),
+                   std::chrono::milliseconds(0), false);
   return desk;
 }
 
@@ -208,14 +245,14 @@ const Datagrams& datagrams() {
     {
       Desk desk("datagrams", {}, {{"TRADE_SERVER_PORT", std::to_string(ntohs(address.sin_port))}});
       if (desk.ok) {
-        KVTApi& api = desk.trader.api();
-        if (api.insertOrder(limitOrder(desk.trader, restingPrice(desk.trader))) == 0) {
+        KVTApi& api = desk.trader->api();
+        if (api.insertOrder(limitOrder(*desk.trader, restingPrice(*desk.trader))) == 0) {
           made.insert = caught(tap);
         }
         // By a system number, which the library sends without looking the order up.
-        const KVTExchange* exchange = desk.trader.instrument(kFuture)->getExchange();
+        const KVTExchange* exchange = desk.trader->instrument(kFuture)->getExchange();
         if (api.cancelOrder(kBySystemID, 1, exchange) == 0) made.cancel = caught(tap);
-        KVTQuoteRequest quote = twoSidedQuote(desk.trader);
+        KVTQuoteRequest quote = twoSidedQuote(*desk.trader);
         if (api.insertQuote(quote) == 0) made.quote = caught(tap);
       }
     }
@@ -335,16 +372,16 @@ void BM_InsertOrder(benchmark::State& state) {
   Desk& desk = orderDesk();
   if (!entryUsable(state, desk)) return;
   BareSender& bare = bareSender();
-  KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
+  KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
   EntryPair pair(state);
   int failures = 0;
   uint64_t allocations = 0;
   for (auto _ : state) {
     failures += !pair.once(
         [&] {
-          order.localOrderID = desk.trader.nextLocalID();
+          order.localOrderID = desk.trader->nextLocalID();
           ThreadAllocations counted;
-          const bool ok = desk.trader.api().insertOrder(order) == 0;
+          const bool ok = desk.trader->api().insertOrder(order) == 0;
           allocations += counted.count();
           return ok;
         },
@@ -359,15 +396,15 @@ void BM_CancelOrder(benchmark::State& state) {
   Desk& desk = orderDesk();
   if (!entryUsable(state, desk)) return;
   BareSender& bare = bareSender();
-  Recorder& recorder = desk.trader.recorder();
+  Recorder& recorder = desk.trader->recorder();
   // One resting order of each kind for each cancel, each in the book before the timing starts:
   // the bare ones go first, so they are booked once the trader's last one is.
   std::vector<uint32_t> bareResting;
   for (int64_t n = 0; n < state.max_iterations; ++n) bareResting.push_back(bare.insert());
   std::vector<const KVTOrder*> resting;
   for (int64_t n = 0; n < state.max_iterations; ++n) {
-    const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
-    if (desk.trader.api().insertOrder(order) != 0 ||
+    const KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
+    if (desk.trader->api().insertOrder(order) != 0 ||
         !Recorder::await([&] { return recorder.queued[order.localOrderID].load() != nullptr; })) {
       state.SkipWithError("no resting order");
       return;
@@ -382,7 +419,7 @@ void BM_CancelOrder(benchmark::State& state) {
     failures += !pair.once(
         [&] {
           ThreadAllocations counted;
-          const bool ok = desk.trader.api().cancelOrder(resting[next]) == 0;
+          const bool ok = desk.trader->api().cancelOrder(resting[next]) == 0;
           allocations += counted.count();
           return ok;
         },
@@ -398,16 +435,16 @@ void BM_InsertQuote(benchmark::State& state) {
   Desk& desk = orderDesk();
   if (!entryUsable(state, desk)) return;
   BareSender& bare = bareSender();
-  KVTQuoteRequest quote = twoSidedQuote(desk.trader);
+  KVTQuoteRequest quote = twoSidedQuote(*desk.trader);
   EntryPair pair(state);
   int failures = 0;
   uint64_t allocations = 0;
   for (auto _ : state) {
     failures += !pair.once(
         [&] {
-          quote.localOrderID = desk.trader.nextLocalID();
+          quote.localOrderID = desk.trader->nextLocalID();
           ThreadAllocations counted;
-          const bool ok = desk.trader.api().insertQuote(quote) == 0;
+          const bool ok = desk.trader->api().insertQuote(quote) == 0;
           allocations += counted.count();
           return ok;
         },
@@ -416,6 +453,61 @@ void BM_InsertQuote(benchmark::State& state) {
   pair.report();
   reportAllocations(state, allocations);
   if (failures > 0) state.SkipWithError("insertQuote refused");
+}
+
+/// A session made through the C API, on a stand-in of its own, as a C program makes it.
+class CDesk {
+ public:
+  static constexpr int kHandle = 0;
+
+  CDesk() : standIn_("c-orders") {
+    KVTSpiCallbacks callbacks = {};
+    callbacks.onReadyToTrade = [](const KVTAccount*) { ready().store(true); };
+    ok = standIn_.running() && CKVTInit(standIn_.configPath().c_str(), &callbacks, kHandle) == 0 &&
+         CKVTStart(kHandle) == 0 && CKVTLogin(kHandle) == 0 &&
+         Recorder::await([] { return ready().load(); }, std::chrono::seconds(20));
+    if (!ok) std::fprintf(stderr, "the C API's session did not become ready\n");
+  }
+  ~CDesk() { CKVTRelease(kHandle); }
+  CDesk(const CDesk&) = delete;
+  CDesk& operator=(const CDesk&) = delete;
+
+  uint16_t udpPort() const { return standIn_.udpPort(); }
+  bool ok = false;
+
+ private:
+  static std::atomic<bool>& ready() {
+    static std::atomic<bool> flag{false};
+    return flag;
+  }
+  StandInProcess standIn_;
+};
+
+void BM_InsertOrderThroughC(benchmark::State& state) {
+  static CDesk desk;
+  if (!desk.ok || !datagrams().ok) {
+    state.SkipWithError("no session through the C API");
+    return;
+  }
+  static BareSender bare(desk.udpPort());
+  KVTOrderRequest order = {};
+  order.direction = KVT_DIRECTION_BUY;
+  order.volume = 1;
+  order.instrument = CKVTGetInstrumentByID(kFuture, CDesk::kHandle);
+  order.price = order.instrument->getMarketData()->lowerLimitPrice;
+  static int32_t nextLocalID = 1;
+  EntryPair pair(state);
+  int failures = 0;
+  for (auto _ : state) {
+    failures += !pair.once(
+        [&] {
+          order.localOrderID = nextLocalID++;
+          return CKVTInsertOrder(&order, CDesk::kHandle) == 0;
+        },
+        [&] { return bare.insert() != 0; });
+  }
+  pair.report();
+  if (failures > 0) state.SkipWithError("CKVTInsertOrder refused");
 }
 
 // --- A report's way in -------------------------------------------------------------------
@@ -489,15 +581,15 @@ size_t& replyBytes() {
 
 void reportToOnOrder(benchmark::State& state, Desk& desk, const std::string& name) {
   if (!usable(state, desk)) return;
-  Recorder& recorder = desk.trader.recorder();
+  Recorder& recorder = desk.trader->recorder();
   Stamps& stamps = stampsOf(name);
   Latencies latencies;
   Latencies work;
   for (auto _ : state) {
-    const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
+    const KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
     int64_t written = 0;
     size_t bytes = 0;
-    if (desk.trader.api().insertOrder(order) != 0 ||
+    if (desk.trader->api().insertOrder(order) != 0 ||
         !Recorder::await([&] { return recorder.queuedAt[order.localOrderID].load() != 0; }) ||
         !stamps.find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
       state.SkipWithError("no report");
@@ -515,6 +607,7 @@ void reportToOnOrder(benchmark::State& state, Desk& desk, const std::string& nam
 }
 
 void BM_ReportToOnOrderSpinning(benchmark::State& state) {
+  ForThisRepetition session(spinningDesk());
   reportToOnOrder(state, spinningDesk(), "spinning");
 }
 
@@ -526,7 +619,8 @@ void BM_ReportToOnOrderDefault(benchmark::State& state) {
 /// stamps the moment a whole reply has arrived.
 class BareReceiver {
  public:
-  BareReceiver(bool spinning, size_t replyBytes)
+  /// Pinned to `core` unless it is negative.
+  BareReceiver(bool spinning, size_t replyBytes, int core)
       : spinning_(spinning), replyBytes_(replyBytes), reply_(replyBytes, 0) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -543,11 +637,11 @@ class BareReceiver {
     const int on = 1;
     ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     thread_ = std::thread([this] { receive(); });
-    if (receivingCore() >= 0) {
-      cpu_set_t core;
-      CPU_ZERO(&core);
-      CPU_SET(receivingCore(), &core);
-      ::pthread_setaffinity_np(thread_.native_handle(), sizeof core, &core);
+    if (core >= 0) {
+      cpu_set_t cores;
+      CPU_ZERO(&cores);
+      CPU_SET(core, &cores);
+      ::pthread_setaffinity_np(thread_.native_handle(), sizeof cores, &cores);
     }
   }
   ~BareReceiver() {
@@ -558,12 +652,16 @@ class BareReceiver {
     ::close(receiver_);
   }
 
-  /// Writes one reply and waits for the receiver; the nanoseconds from the write to its stamp.
+  /// Writes one reply and waits for the receiver; the nanoseconds from the write to its stamp,
+  /// or -1 when the reply does not arrive.
   int64_t roundOnce() {
     const uint64_t before = arrivals_.load(std::memory_order_acquire);
     const int64_t written = steadyNanos();
-    ::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    while (arrivals_.load(std::memory_order_acquire) == before) {
+    if (::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(reply_.size()) ||
+        !Recorder::await([&] { return arrivals_.load(std::memory_order_acquire) != before; },
+                         std::chrono::seconds(10))) {
+      return -1;
     }
     return arrivedAt_.load(std::memory_order_relaxed) - written;
   }
@@ -596,36 +694,167 @@ class BareReceiver {
   std::thread thread_;
 };
 
-void bareRecv(benchmark::State& state, bool spinning) {
-  if (replyBytes() == 0) {
-    // The size of the stand-in's reply comes from one order of the spinning desk.
-    Desk& desk = spinningDesk();
-    if (!usable(state, desk)) return;
-    const KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
-    int64_t written = 0;
-    size_t bytes = 0;
-    if (desk.trader.api().insertOrder(order) != 0 ||
-        !stampsOf("spinning").find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
-      state.SkipWithError("no reply size");
-      return;
-    }
-    replyBytes() = bytes;
-  }
-  BareReceiver receiver(spinning, replyBytes());
+/// A bare thread's receive of `bytes` at a time, spinning or blocked, pinned to `core` unless it
+/// is negative.
+void bareRecv(benchmark::State& state, bool spinning, size_t bytes, int core) {
+  BareReceiver receiver(spinning, bytes, core);
   Latencies latencies;
   for (auto _ : state) {
     const int64_t latency = receiver.roundOnce();
+    if (latency < 0) {
+      state.SkipWithError("no reply");
+      return;
+    }
     latencies.add(latency);
     state.SetIterationTime(static_cast<double>(latency) * 1e-9);
   }
   latencies.report(state);
 }
 
+/// The bytes of the write that carries a resting order's answers and report, learnt from one
+/// order of the default desk; 0 when none came.
+size_t reportBytes(benchmark::State& state) {
+  if (replyBytes() != 0) return replyBytes();
+  Desk& desk = defaultDesk();
+  if (!usable(state, desk)) return 0;
+  const KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
+  int64_t written = 0;
+  size_t bytes = 0;
+  if (desk.trader->api().insertOrder(order) != 0 ||
+      !stampsOf("default").find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
+    state.SkipWithError("no reply size");
+    return 0;
+  }
+  replyBytes() = bytes;
+  return bytes;
+}
+
 void BM_BareRecvSpinning(benchmark::State& state) {
-  bareRecv(state, true);
+  if (const size_t bytes = reportBytes(state)) bareRecv(state, true, bytes, receivingCore());
 }
 void BM_BareRecvBlocked(benchmark::State& state) {
-  bareRecv(state, false);
+  if (const size_t bytes = reportBytes(state)) bareRecv(state, false, bytes, receivingCore());
+}
+
+// --- A tick's way in ---------------------------------------------------------------------
+
+/// A trader subscribed to every instrument's market data, with a position in the ticked one
+/// for the calculators to value, and a stand-in that sends a tick when asked. The library's
+/// market-data thread has no setting of core or spinning: these rows leave both receivers
+/// where the scheduler puts them.
+struct TickDesk {
+  /// Logged in at once unless `openNow` is false (see `ForThisRepetition`).
+  TickDesk(const std::string& name, const Settings& settings, bool openNow)
+      : desk(name, {"--ticks", stampPath(name), "--ticked", kFuture}, settings,
+             std::chrono::seconds(20), std::chrono::milliseconds(0), false),
+        stamps(stampPath(name)),
+        name_(name) {
+    if (openNow) open();
+  }
+  bool open() {
+    ok = desk.reopen() && desk.trader->api().subscribe(nullptr) == 0 && holdPosition() &&
+         firstTick();
+    if (desk.ok && !ok) std::fprintf(stderr, "%s: no market data\n", name_.c_str());
+    return ok;
+  }
+  void close() {
+    desk.close();
+    ok = false;
+  }
+  /// The nanoseconds from the stand-in's write of a tick to onBookUpdate, or -1.
+  int64_t tickOnce(size_t& bytes) {
+    const int32_t tick = ++ticks;
+    int64_t written = 0;
+    if (!desk.standIn.pushTick() ||
+        !Recorder::await([&] { return desk.trader->recorder().tickAt[tick].load() != 0; },
+                         std::chrono::seconds(10)) ||
+        !stamps.find(static_cast<uint32_t>(tick), written, bytes)) {
+      return -1;
+    }
+    return desk.trader->recorder().tickAt[tick].load() - written;
+  }
+
+  Desk desk;
+  Stamps stamps;
+  int32_t ticks = 0;
+  size_t tickBytes = 0;
+  bool ok = false;
+
+ private:
+  std::string name_;
+
+  bool holdPosition() {
+    Recorder& recorder = desk.trader->recorder();
+    const uint64_t trades = recorder.trades.load();
+    return desk.trader->api().insertOrder(limitOrder(*desk.trader, crossingPrice(*desk.trader))) ==
+               0 &&
+           Recorder::await([&] { return recorder.trades.load() > trades; });
+  }
+  /// The market-data link is up once a tick comes through; its write gives the tick's bytes.
+  bool firstTick() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (tickOnce(tickBytes) >= 0) return true;
+    }
+    return false;
+  }
+};
+
+TickDesk& tickDesk(bool spinning) {
+  static TickDesk spinningTicks("ticks-spinning", {{"WIN_TCP_INTERVAL", "0"}}, false);
+  static TickDesk defaultTicks("ticks-default", {}, true);
+  return spinning ? spinningTicks : defaultTicks;
+}
+
+void tickToOnBookUpdate(benchmark::State& state, bool spinning) {
+  TickDesk& ticks = tickDesk(spinning);
+  struct Session {
+    TickDesk& desk;
+    bool spinning;
+    ~Session() {
+      if (spinning) desk.close();
+    }
+  } session{ticks, spinning};
+  if (spinning) ticks.open();
+  if (!ticks.ok) {
+    state.SkipWithError("no market data");
+    return;
+  }
+  Latencies latencies;
+  for (auto _ : state) {
+    size_t bytes = 0;
+    const int64_t latency = ticks.tickOnce(bytes);
+    if (latency < 0) {
+      state.SkipWithError("no tick");
+      return;
+    }
+    latencies.add(latency);
+    state.SetIterationTime(static_cast<double>(latency) * 1e-9);
+  }
+  latencies.report(state);
+}
+
+void BM_TickToOnBookUpdateSpinning(benchmark::State& state) {
+  tickToOnBookUpdate(state, true);
+}
+void BM_TickToOnBookUpdateDefault(benchmark::State& state) {
+  tickToOnBookUpdate(state, false);
+}
+
+/// The tick's bytes are the same from either stand-in: the default desk's give them.
+void bareTickRecv(benchmark::State& state, bool spinning) {
+  TickDesk& ticks = tickDesk(false);
+  if (!ticks.ok) {
+    state.SkipWithError("no market data");
+    return;
+  }
+  bareRecv(state, spinning, ticks.tickBytes, -1);
+}
+void BM_BareTickRecvSpinning(benchmark::State& state) {
+  bareTickRecv(state, true);
+}
+void BM_BareTickRecvBlocked(benchmark::State& state) {
+  bareTickRecv(state, false);
 }
 
 // --- Login to ready ----------------------------------------------------------------------
@@ -710,11 +939,11 @@ Desk& memoryDesk() {
 /// Sends orders that fill at once, each after the last one's trade came back; false when a
 /// trade does not come.
 bool fillOrders(benchmark::State& state, Desk& desk, int64_t orders) {
-  Recorder& recorder = desk.trader.recorder();
+  Recorder& recorder = desk.trader->recorder();
   for (int64_t n = 0; n < orders; ++n) {
     const uint64_t trades = recorder.trades.load();
-    const KVTOrderRequest order = limitOrder(desk.trader, crossingPrice(desk.trader));
-    if (desk.trader.api().insertOrder(order) != 0 ||
+    const KVTOrderRequest order = limitOrder(*desk.trader, crossingPrice(*desk.trader));
+    if (desk.trader->api().insertOrder(order) != 0 ||
         !Recorder::await([&] { return recorder.trades.load() > trades; })) {
       state.SkipWithError("no trade");
       return false;
@@ -747,6 +976,7 @@ void registerAll() {
            benchmark::RegisterBenchmark("InsertOrder", BM_InsertOrder),
            benchmark::RegisterBenchmark("CancelOrder", BM_CancelOrder),
            benchmark::RegisterBenchmark("InsertQuote", BM_InsertQuote),
+           benchmark::RegisterBenchmark("InsertOrderThroughC", BM_InsertOrderThroughC),
        }) {
     bench->Iterations(orderCalls())->Unit(benchmark::kNanosecond);
   }
@@ -755,6 +985,11 @@ void registerAll() {
            benchmark::RegisterBenchmark("BareRecvSpinning", BM_BareRecvSpinning),
            benchmark::RegisterBenchmark("ReportToOnOrderDefault", BM_ReportToOnOrderDefault),
            benchmark::RegisterBenchmark("BareRecvBlocked", BM_BareRecvBlocked),
+           benchmark::RegisterBenchmark("TickToOnBookUpdateSpinning",
+                                        BM_TickToOnBookUpdateSpinning),
+           benchmark::RegisterBenchmark("BareTickRecvSpinning", BM_BareTickRecvSpinning),
+           benchmark::RegisterBenchmark("TickToOnBookUpdateDefault", BM_TickToOnBookUpdateDefault),
+           benchmark::RegisterBenchmark("BareTickRecvBlocked", BM_BareTickRecvBlocked),
        }) {
     bench->Iterations(latencyCalls())->UseManualTime()->Unit(benchmark::kNanosecond);
   }
@@ -776,6 +1011,11 @@ void registerAll() {
             "<= 1.02x bare send of its datagram"});
     addRow({std::string(call) + ": allocations per call", {call, "allocs_per_call"}, {}, 0, "0"});
   }
+  addRow({"InsertOrder through the C API: median",
+          {"InsertOrderThroughC", "median_ns"},
+          {"InsertOrderThroughC", "bare_median_ns"},
+          1.02,
+          "<= 1.02x bare send of its datagram"});
   addRow({"report -> onOrder, calculators on, WIN_TCP_INTERVAL 0: median",
           {"ReportToOnOrderSpinning", "median_ns"},
           {"BareRecvSpinning", "median_ns"},
@@ -786,6 +1026,16 @@ void registerAll() {
           {"BareRecvBlocked", "median_ns"},
           1.25,
           "<= 1.25x thread blocked in recv"});
+  addRow({"tick -> onBookUpdate, calculators on, WIN_TCP_INTERVAL 0: median",
+          {"TickToOnBookUpdateSpinning", "median_ns"},
+          {"BareTickRecvSpinning", "median_ns"},
+          kNoGoal,
+          "none (beside a thread spinning on recv)"});
+  addRow({"tick -> onBookUpdate, default configuration: median",
+          {"TickToOnBookUpdateDefault", "median_ns"},
+          {"BareTickRecvBlocked", "median_ns"},
+          kNoGoal,
+          "none (beside a thread blocked in recv)"});
   addRow({"report -> onOrder, our work from the receive, WIN_TCP_INTERVAL 0: median",
           {"ReportToOnOrderSpinning", "work_median_ns"},
           {},
@@ -818,12 +1068,12 @@ int warmOrders(long count) {
                    {{"TCP_WORKER_BUSY_LOOP_ENABLED", "false"}, {"WARM_ENABLED", "false"}},
                    std::chrono::seconds(600), std::chrono::milliseconds(10));
   if (!desk.ok) return 1;
-  KVTOrderRequest order = limitOrder(desk.trader, restingPrice(desk.trader));
+  KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
   order.orderFlag = 254;
   long made = 0;
   for (; made < count; ++made) {
-    order.localOrderID = desk.trader.nextLocalID();
-    if (desk.trader.api().insertOrder(order) != 0) break;
+    order.localOrderID = desk.trader->nextLocalID();
+    if (desk.trader->api().insertOrder(order) != 0) break;
   }
   std::printf("insertOrder calls: %ld\n", made);
   return made == count ? 0 : 1;

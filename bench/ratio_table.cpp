@@ -70,7 +70,10 @@ void emit(const std::string& what, double figure, double baseline, const std::st
   // Every figure is a cost or a size: one below zero (heap freed by another thread during the
   // count, say) or a baseline of none measured nothing.
   const bool measured = !std::isnan(ratio) && figure >= 0 && (std::isnan(baseline) || baseline > 0);
-  const char* verdict = !measured ? "not measured" : ratio <= goal ? "met" : "missed";
+  const char* verdict = !measured         ? "not measured"
+                        : goal == kNoGoal ? "measured"
+                        : ratio <= goal   ? "met"
+                                          : "missed";
   char line[512];
   if (std::isnan(baseline)) {
     std::snprintf(line, sizeof line, "%s\t%.4g\t\t%.4g\t%s\t%s\n", what.c_str(), figure, ratio,

@@ -17,6 +17,9 @@ struct Figure {
   std::string counter;
 };
 
+/// A row's goal when it has none: it shows the figure and is neither met nor missed.
+inline constexpr double kNoGoal = -1;
+
 struct Row {
   std::string what;
   Figure figure;

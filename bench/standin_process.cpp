@@ -113,7 +113,8 @@ int64_t steadyNanos() {
 Recorder::Recorder()
     : queuedAt(new std::atomic<int64_t>[kMaxOrders]()),
       workNanos(new std::atomic<int64_t>[kMaxOrders]()),
-      queued(new std::atomic<const KVTOrder*>[kMaxOrders]()) {}
+      queued(new std::atomic<const KVTOrder*>[kMaxOrders]()),
+      tickAt(new std::atomic<int64_t>[kMaxOrders]()) {}
 
 void Recorder::onLogin(int errorCode, int) {
   loginResult.store(errorCode);
@@ -143,6 +144,11 @@ void Recorder::onTrade(const KVTTrade*) {
 }
 void Recorder::onQuote(int, const KVTQuote*) {
   quotes.fetch_add(1);
+}
+void Recorder::onBookUpdate(const KVTMarketData* marketData) {
+  const int64_t now = steadyNanos();
+  if (marketData == nullptr || marketData->tradedVolume >= kMaxOrders) return;
+  tickAt[marketData->tradedVolume].store(now, std::memory_order_release);
 }
 
 Trader::Trader(const StandInProcess& standIn,

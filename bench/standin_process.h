@@ -64,6 +64,7 @@ class Recorder : public KVTSpi {
   void onCancelOrder(int errorCode, const KVTOrder* order) override;
   void onTrade(const KVTTrade* trade) override;
   void onQuote(int errorCode, const KVTQuote* quote) override;
+  void onBookUpdate(const KVTMarketData* marketData) override;
 
   /// Spins until `done` holds or the patience runs out; false then. With a `rest`, sleeps that
   /// long between looks instead, leaving the processor to the library's threads.
@@ -91,6 +92,8 @@ class Recorder : public KVTSpi {
   std::unique_ptr<std::atomic<int64_t>[]> workNanos;
   std::unique_ptr<std::atomic<const KVTOrder*>[]> queued;
   std::atomic<uint64_t> canceled{0};
+  /// By a tick's traded volume: the steady-clock nanoseconds of the callback that brought it.
+  std::unique_ptr<std::atomic<int64_t>[]> tickAt;
 };
 
 int64_t steadyNanos();
@@ -116,6 +119,7 @@ class Trader {
   Recorder& recorder() { return recorder_; }
   const KVTInstrument* instrument(const char* id) { return api_->getInstrumentByID(id); }
   int32_t nextLocalID() { return nextLocalID_++; }
+  void startLocalIDsAt(int32_t id) { nextLocalID_ = id; }
 
  private:
   Recorder recorder_;

@@ -2,19 +2,27 @@
 // programs by hand: it serves the sample trading day on loopback, writes a configuration that
 // points at it, and serves until it is ended or its time is up.
 //
-//     kvt_standin CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE]
+//     kvt_standin CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE] [--ticks FILE]
+//                 [--ticked INSTRUMENT]
 //
 // Its market-data front sends a tick of the day's first instruments each second, the last
 // price one price tick further up each time. --instruments adds COUNT futures to the day.
 // --stamps appends a line "LOCAL_NO BYTES NANOS"
 // to FILE for every order report: the bytes of the write that carried it and the steady clock
-// just before that write, for a client on this machine to measure what follows.
+// just before that write, for a client on this machine to measure what follows. --ticks sends
+// no tick by the clock: it sends one tick of the ticked instrument (--ticked, or the day's
+// first) for each byte read from its input, the Nth with a traded volume of N, and appends a
+// line "N BYTES NANOS" to FILE for the write that carried it, as --stamps does.
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +36,8 @@ struct Arguments {
   int seconds = 120;
   size_t instruments = 0;
   const char* stamps = nullptr;
+  const char* ticks = nullptr;
+  const char* ticked = nullptr;
 };
 
 bool parse(int argc, char** argv, Arguments& arguments) {
@@ -40,6 +50,10 @@ bool parse(int argc, char** argv, Arguments& arguments) {
       arguments.instruments = std::strtoul(argv[next + 1], nullptr, 10);
     } else if (std::strcmp(argv[next], "--stamps") == 0) {
       arguments.stamps = argv[next + 1];
+    } else if (std::strcmp(argv[next], "--ticks") == 0) {
+      arguments.ticks = argv[next + 1];
+    } else if (std::strcmp(argv[next], "--ticked") == 0) {
+      arguments.ticked = argv[next + 1];
     } else {
       return false;
     }
@@ -52,7 +66,9 @@ bool parse(int argc, char** argv, Arguments& arguments) {
 int main(int argc, char** argv) {
   Arguments arguments;
   if (!parse(argc, argv, arguments)) {
-    std::fprintf(stderr, "usage: %s CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE]\n",
+    std::fprintf(stderr,
+                 "usage: %s CONFIG_OUT [SECONDS] [--instruments COUNT] [--stamps FILE] "
+                 "[--ticks FILE] [--ticked INSTRUMENT]\n",
                  argv[0]);
     return 2;
   }
@@ -77,6 +93,29 @@ int main(int argc, char** argv) {
     };
   }
 
+  // The tick being sent on input, and the last one whose write was stamped: a keep-alive's
+  // answer written later is not the tick's write.
+  std::atomic<int32_t> tick{0};
+  int32_t stampedTick = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> tickStamps(nullptr, &std::fclose);
+  if (arguments.ticks != nullptr) {
+    tickStamps.reset(std::fopen(arguments.ticks, "w"));
+    if (!tickStamps) {
+      std::fprintf(stderr, "stand-in: cannot write %s\n", arguments.ticks);
+      return 1;
+    }
+    options.marketDataWritten = [file = tickStamps.get(), &tick, &stampedTick](
+                                    size_t bytes, std::chrono::steady_clock::time_point written) {
+      const int32_t sent = tick.load();
+      if (sent == stampedTick) return;
+      stampedTick = sent;
+      const auto nanos =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+      std::fprintf(file, "%d %zu %lld\n", sent, bytes, static_cast<long long>(nanos));
+      std::fflush(file);
+    };
+  }
+
   kvt::standin::TradingSystemStandIn standIn(day, options);
   if (!standIn.start()) {
     std::fprintf(stderr, "stand-in: no loopback sockets\n");
@@ -97,9 +136,42 @@ int main(int argc, char** argv) {
   std::printf("stand-in trading system on 127.0.0.1: tcp %u, udp %u, market data %u\n",
               standIn.tcpPort(), standIn.udpPort(), standIn.mdPort());
   std::fflush(stdout);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(arguments.seconds);
+  if (arguments.ticks != nullptr) {
+    std::optional<kvt::FtdPreInstrument> ticked;
+    for (const kvt::standin::WireField& field : day.topics[kvt::standin::kTopicInstrument]) {
+      const auto instrument = field.as<kvt::FtdPreInstrument>();
+      if (arguments.ticked == nullptr || std::strncmp(instrument.instrumentID, arguments.ticked,
+                                                      sizeof instrument.instrumentID) == 0) {
+        ticked = instrument;
+        break;
+      }
+    }
+    if (!ticked) {
+      std::fprintf(stderr, "stand-in: no instrument %s to tick\n", arguments.ticked);
+      return 1;
+    }
+    // Input ends when the client does; the time limit still holds.
+    std::thread ticker([&] {
+      char byte = 0;
+      while (::read(STDIN_FILENO, &byte, 1) == 1) {
+        const int32_t next = tick.load() + 1;
+        const double preSettlement = ticked->preSettlementPrice;  // packed members, by value
+        const double priceTick = ticked->priceTick;
+        const kvt::FtdMarketData record =
+            kvt::standin::marketData(*ticked, preSettlement + (next % 100) * priceTick, next);
+        tick.store(next);
+        standIn.pushMarketData({record});
+      }
+    });
+    ticker.detach();
+    while (std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    standIn.stop();
+    std::_Exit(0);  // the ticker may sit in its read
+  }
   // Ticks for the first instruments only, so that a day made large for measuring stays quiet.
   constexpr size_t kTickedInstruments = 16;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(arguments.seconds);
   for (int32_t second = 1; std::chrono::steady_clock::now() < end; ++second) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::vector<kvt::FtdMarketData> ticks;

@@ -248,9 +248,10 @@ class KVT_EXPORT KVTApi {
   /// Cancels up to 16 orders by request, as one datagram, sent to exchange; request.kind is not
   /// read. Each request is sent by local ID where the trading system cancels by local ID (without
   /// a range check), else looked up (unknown ones are skipped). -21005 more than 16; -10001
-  /// requests null with count above 0; -21004 nothing to cancel. In the minimal run mode nothing
-  /// is looked up: a system ID is sent as it is, any other request that would need a lookup is
-  /// skipped.
+  /// requests null with count above 0, or a request that would be sent has channelSelectionType
+  /// above 2 (nothing sent; a skipped request is not judged); -21004 nothing to cancel. In the
+  /// minimal run mode nothing is looked up: a system ID is sent as it is, any other request that
+  /// would need a lookup is skipped.
   virtual int cancelOrders(const KVTCancelRequest* requests, size_t count,
                            const KVTExchange* exchange) = 0;
   /// Cancels every order whose instrument matches instrumentFilter (up to 42 characters) within

@@ -43,12 +43,13 @@ const TopicPairs* pairsOf(uint32_t topic) {
 }
 
 /// The names of the log lines, by pair.
-constexpr const char* kNames[KvtDataReadyTracker::kPairCount] = {
+constexpr const char* kNames[] = {
     "errorMessage",    "frontList",        "exchangeFeatures", "funds",           "position",
     "instrument",      "marginRatio",      "commissionRatio",  "declarationRate", "price",
     "status",          "seqDeposit",       "private",          "combInstrument",  "singlePosition",
     "combMarginParam", "productHedgeRule", "combPosition",
 };
+static_assert(std::size(kNames) == KvtDataReadyTracker::kPairCount);
 
 // The static phase logs fifteen pairs and tests thirteen of them: error texts and declaration
 // rates may be missing without holding the session back.

@@ -83,7 +83,7 @@ void KvtExchangeContainer::initExchangePositionCombinator(KVTExchangeInternal* e
 
 int32_t KvtExchangeContainer::setExchangeFronts(const FtdExchangeFrontList& fronts) {
   const uint8_t code = static_cast<uint8_t>(fronts.descriptor);
-  KVTExchangeInternal* exchange = findByDescriptor(code);
+  KVTExchangeInternal* exchange = withDescriptor(code);
   if (exchange == nullptr) {
     KVT_LOG_INFO("set exchange fronts failed, not found exchange, descriptor: %d",
                  static_cast<int>(fronts.descriptor));
@@ -94,7 +94,7 @@ int32_t KvtExchangeContainer::setExchangeFronts(const FtdExchangeFrontList& fron
 }
 
 int32_t KvtExchangeContainer::setExchangeFeatures(const FtdExchangeFeatures& features) {
-  KVTExchangeInternal* exchange = findByDescriptor(features.descriptor);
+  KVTExchangeInternal* exchange = withDescriptor(features.descriptor);
   if (exchange == nullptr) {
     KVT_LOG_INFO("set exchange features failed, not found exchange, descriptor: %u",
                  static_cast<unsigned>(features.descriptor));
@@ -105,7 +105,10 @@ int32_t KvtExchangeContainer::setExchangeFeatures(const FtdExchangeFeatures& fea
 }
 
 KVTExchangeInternal* KvtExchangeContainer::findByDescriptor(uint8_t code) const {
-  if (code > kMaxExchangeCode) return nullptr;
+  return code > kMaxExchangeCode ? nullptr : withDescriptor(code);
+}
+
+KVTExchangeInternal* KvtExchangeContainer::withDescriptor(uint8_t code) const {
   SpinGuard guard(lock_);
   for (const auto& exchange : exchanges_) {
     if (exchange->descriptor == code) return exchange.get();

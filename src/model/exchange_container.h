@@ -26,8 +26,9 @@ class KvtExchangeContainer : public KvtDataContainer {
   void initExchangeMoneyCalculator(KVTExchangeInternal* exchange);
   void initExchangePositionCombinator(KVTExchangeInternal* exchange);
 
-  /// The fronts or features of the exchange named by the record's first byte; -27004 when
-  /// there is none.
+  /// The fronts or features of the exchange named by the record's first byte, whatever its
+  /// code (a login may name an exchange this library has no code for); -27004 when there is
+  /// none.
   int32_t setExchangeFronts(const FtdExchangeFrontList& fronts);
   int32_t setExchangeFeatures(const FtdExchangeFeatures& features);
 
@@ -45,6 +46,9 @@ class KvtExchangeContainer : public KvtDataContainer {
   void clear() override;
 
  private:
+  /// The exchange of this code in the list, of any code; null when there is none.
+  KVTExchangeInternal* withDescriptor(uint8_t code) const;
+
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTExchangeInternal>> exchanges_;
   std::vector<std::unique_ptr<KVTExchangeInternal>> retired_;

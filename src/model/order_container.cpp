@@ -58,6 +58,7 @@ KvtOrderContainer::KvtOrderContainer(KvtModelContext* context, KvtInstrumentCont
 }
 
 KvtOrderContainer::~KvtOrderContainer() {
+  reserved_ = 0;  // nothing fills the list again
   clear();
 }
 
@@ -346,9 +347,21 @@ uint32_t KvtOrderContainer::findOrders(const KVTOrderFilter& filter, uint32_t ca
   return collectMatches<KVTOrder>(count(), matchAt, capacity, out);
 }
 
+void KvtOrderContainer::reserve(size_t entries) {
+  reserved_ = entries;
+  auto room = listWithRoom<std::vector<KvtOrderHandle*>>(entries);
+  SpinGuard guard(lock_);
+  takeRoom(orders_, room);
+}
+
+size_t KvtOrderContainer::capacity() const {
+  SpinGuard guard(lock_);
+  return orders_.capacity();
+}
+
 void KvtOrderContainer::clear() {
-  // Unlinked under the lock, freed outside it.
-  std::vector<KvtOrderHandle*> dropped;
+  // Unlinked under the lock, freed outside it; the empty list keeps the reserved room.
+  auto dropped = listWithRoom<std::vector<KvtOrderHandle*>>(reserved_);
   FlatIdMap<int32_t, KvtOrderHandle*> droppedLocal;
   FlatIdMap<int32_t, KvtOrderHandle*> droppedSys;
   FlatIdMap<int64_t, KvtOrderHandle*> droppedExchange;

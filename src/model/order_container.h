@@ -3,6 +3,7 @@
 // when finished.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -86,6 +87,11 @@ class KvtOrderContainer : public KvtDataContainer {
 
   /// The storage reset: the handles go back to the pool, the list and maps are emptied.
   void clear() override;
+  /// Room for `entries` orders in the list, kept across resets, so that the day's growth does
+  /// not copy the list under the lock.
+  void reserve(size_t entries);
+  /// The orders the list holds before it grows.
+  size_t capacity() const;
 
  private:
   /// A handle with a fresh record at the next index; null when the pool gives nothing.
@@ -100,6 +106,7 @@ class KvtOrderContainer : public KvtDataContainer {
   KvtOrderPool pool_;
   mutable SpinLock lock_;
   std::vector<KvtOrderHandle*> orders_;
+  std::atomic<size_t> reserved_{0};
   FlatIdMap<int32_t, KvtOrderHandle*> byLocalID_;
   FlatIdMap<int32_t, KvtOrderHandle*> bySysID_;
   FlatIdMap<int64_t, KvtOrderHandle*> byExchangeID_;

@@ -122,8 +122,26 @@ size_t KvtTradeContainer::parkedCount(int32_t sysOrderID) const {
   return it == parked_.end() ? 0 : it->second.size();
 }
 
+KvtTradeContainer::~KvtTradeContainer() {
+  reserved_ = 0;  // nothing fills the list again
+  clear();
+}
+
+void KvtTradeContainer::reserve(size_t entries) {
+  reserved_ = entries;
+  auto room = listWithRoom<std::vector<std::unique_ptr<KVTTradeInternal>>>(entries);
+  SpinGuard guard(lock_);
+  takeRoom(trades_, room);
+}
+
+size_t KvtTradeContainer::capacity() const {
+  SpinGuard guard(lock_);
+  return trades_.capacity();
+}
+
 void KvtTradeContainer::clear() {
-  std::vector<std::unique_ptr<KVTTradeInternal>> dropped;
+  // The empty list keeps the reserved room.
+  auto dropped = listWithRoom<std::vector<std::unique_ptr<KVTTradeInternal>>>(reserved_);
   FlatIdMap<int64_t, KVTTradeInternal*> droppedMap;
   {
     SpinGuard guard(lock_);

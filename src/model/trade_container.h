@@ -3,6 +3,7 @@
 // here until it arrives.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ struct KvtParkedTrade {
 class KvtTradeContainer : public KvtDataContainer {
  public:
   explicit KvtTradeContainer(KvtModelContext* context = nullptr) : KvtDataContainer(context) {}
-  ~KvtTradeContainer() override { clear(); }
+  ~KvtTradeContainer() override;
 
   /// A new trade at the next index. When a trade of the same ID is stored, the two are the
   /// sides of a self-trade and point at each other; the ID keeps its first trade.
@@ -54,10 +55,16 @@ class KvtTradeContainer : public KvtDataContainer {
   size_t parkedCount(int32_t sysOrderID) const;
 
   void clear() override;
+  /// Room for `entries` trades in the list, kept across resets, so that the day's growth does
+  /// not copy the list under the lock.
+  void reserve(size_t entries);
+  /// The trades the list holds before it grows.
+  size_t capacity() const;
 
  private:
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTTradeInternal>> trades_;
+  std::atomic<size_t> reserved_{0};
   FlatIdMap<int64_t, KVTTradeInternal*> byTradeID_;
   std::unordered_map<int32_t, std::vector<KvtParkedTrade>> parked_;
 };

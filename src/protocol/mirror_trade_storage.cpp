@@ -78,8 +78,9 @@ void MirrorTradeStorage::configure(const SessionConfig& config) {
   mirror_->tradeLogger().setEnabled(config.tradeLogEnabled);
 }
 
-void MirrorTradeStorage::reserve(size_t, size_t) {
-  // The mirror's order and trade lists grow as the day fills them.
+void MirrorTradeStorage::reserve(size_t orders, size_t trades) {
+  mirror_->orders().reserve(orders);
+  mirror_->trades().reserve(trades);
 }
 
 uint32_t MirrorTradeStorage::receivedSeqNo(TrackedData data) const {

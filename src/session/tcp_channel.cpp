@@ -26,6 +26,7 @@ constexpr int kErrReceive = -1;  // a receive failed otherwise than by the peer 
 
 const char* const kStateNames[] = {"TCP_INIT",    "TCP_OPENNING", "TCP_OPENNED",
                                    "TCP_CLOSING", "TCP_CLOSED",   "TCP_ERROR"};
+static_assert(std::size(kStateNames) == static_cast<size_t>(TcpChannelState::Error) + 1);
 
 /// The channel's own codes fill -12999 to -12000: each base takes an errno off -12000.
 constexpr int64_t kChannelCodesTop = -12000;
@@ -395,6 +396,9 @@ TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
   return {1};
 }
 
+// The framed receive hands over one whole frame at a time and runs no tasks on the worker, so
+// the mirror posts its work to the task service instead. It serves a holder that sets blocking
+// receive itself; the session's configuration has no key for it and always takes the chunks.
 TcpChannel::Outcome TcpChannel::doRecvDataWait() {
   char* frame = buffer_.get();
   for (;;) {

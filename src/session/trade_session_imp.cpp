@@ -324,51 +324,53 @@ int TradeSessionImp::refuse(SessionAction action, TradeSessionState state,
   return kErrNotSupported;
 }
 
-int TradeSessionImp::runOpen(TradeSessionState from) {
+int TradeSessionImp::runOpen(TradeSessionState from, const SessionStep& step) {
   uint32_t ticket = 0;
   if (!takeLifecycle(ticket)) return refuse(SessionAction::Open, from, {});
-  if (!advance(from, TradeSessionState::Openning)) {
+  if (!advance(from, *step.target)) {
     releaseLifecycle(ticket);
     return kStateMoved;
   }
   openTicket_.store(ticket);
   const int result = doOpen();
   // A failure that no callback reported must not leave the session opening for ever.
-  if (result != 0 && advance(TradeSessionState::Openning, TradeSessionState::Error)) onOpenFailed();
+  if (result != 0 && advance(*step.target, *step.fallback)) onOpenFailed();
   releaseLifecycle(ticket);
   return result;
 }
 
-int TradeSessionImp::runClose(TradeSessionState from, int reason) {
+int TradeSessionImp::runClose(TradeSessionState from, const SessionStep& step, int reason) {
   uint32_t ticket = 0;
   if (!takeLifecycle(ticket)) return refuse(SessionAction::Close, from, {});
-  if (!advance(from, TradeSessionState::Closing)) {
+  if (!advance(from, *step.target)) {
     releaseLifecycle(ticket);
     return kStateMoved;
   }
   const int result = doClose(reason);
   releaseLifecycle(ticket);
   if (result == 0) return 0;
-  if (advance(TradeSessionState::Closing, TradeSessionState::Error)) notifyError();
+  if (advance(*step.target, *step.fallback)) notifyError();
   return result;
 }
 
 int TradeSessionImp::act(SessionAction action, const Arguments& arguments) {
-  using S = TradeSessionState;
   for (;;) {
     const TradeSessionState from = state_.load();
+    const SessionStep step = sessionStep(from, action);
+    // Moves to the step's target; false when another action changed the state first.
+    const auto moved = [&] { return !step.target || advance(from, *step.target); };
     int result = 0;
-    switch (sessionBehaviour(from, action)) {
+    switch (step.behaviour) {
       case SessionBehaviour::Refuse:
         return refuse(action, from, arguments);
       case SessionBehaviour::Open:
-        result = runOpen(from);
+        result = runOpen(from, step);
         break;
       case SessionBehaviour::Close:
-        result = runClose(from, arguments.value);
+        result = runClose(from, step, arguments.value);
         break;
       case SessionBehaviour::Connected:
-        if (!advance(from, S::Openned)) continue;
+        if (!moved()) continue;
         // The open is done with the channels: a close may come from here on.
         releaseLifecycle(openTicket_.load());
         // Trackers and back-off first, so that a login sent from the callback arms the
@@ -377,63 +379,63 @@ int TradeSessionImp::act(SessionAction action, const Arguments& arguments) {
         onOpenned();
         break;
       case SessionBehaviour::ClosingDisconnected:
-        if (!advance(from, S::Closed)) continue;
+        if (!moved()) continue;
         onLinkDown();
         notifyClosed(arguments.value);
         break;
       case SessionBehaviour::ClosingError:
-        if (!advance(from, S::Error)) continue;
+        if (!moved()) continue;
         notifyError();
         break;
       case SessionBehaviour::Login:
-        if (!advance(from, S::LoggingIn)) continue;
+        if (!moved()) continue;
         result = doLogin(*arguments.accountId, *arguments.password, arguments.value);
         // Falls back only while the login is still the session's state.
-        if (result != 0 && advance(S::LoggingIn, S::Openned)) onLoginFailed();
+        if (result != 0 && advance(*step.target, *step.fallback)) onLoginFailed();
         break;
       case SessionBehaviour::LoginOk:
-        if (!advance(from, S::Established)) continue;
+        if (!moved()) continue;
         notifyLogin();
         break;
       case SessionBehaviour::LoginFailed:
-        if (!advance(from, S::Openned)) continue;
+        if (!moved()) continue;
         onLoginFailed();
         break;
       case SessionBehaviour::Logout:
-        if (!advance(from, S::LoggingOut)) continue;
+        if (!moved()) continue;
         result = doLogout(arguments.value);
-        if (result != 0 && advance(S::LoggingOut, S::Established)) onLogoutFailed();
+        if (result != 0 && advance(*step.target, *step.fallback)) onLogoutFailed();
         break;
       case SessionBehaviour::LogoutOk:
-        if (!advance(from, S::Openned)) continue;
+        if (!moved()) continue;
         notifyLogout();
         break;
       case SessionBehaviour::LogoutFailed:
-        if (!advance(from, S::Established)) continue;
+        if (!moved()) continue;
         onLogoutFailed();
         break;
       case SessionBehaviour::Catchup:
         result = doCatchup();
-        if (result != 0 && advance(S::Established, S::Established)) onCatchupFailed();
+        if (result != 0 && advance(from, *step.fallback)) onCatchupFailed();
         break;
       case SessionBehaviour::DataLoading:
         notifyDataLoading();
         break;
       case SessionBehaviour::CatchupOk:
-        if (!advance(from, S::DataReady)) continue;
+        if (!moved()) continue;
         notifyDataReady();
         break;
       case SessionBehaviour::CatchupFailed:
-        if (!advance(from, S::Established)) continue;
+        if (!moved()) continue;
         onCatchupFailed();
         break;
       case SessionBehaviour::Disconnected:
-        if (!advance(from, S::Closed)) continue;
+        if (!moved()) continue;
         onLinkDown();
         notifyTcpDisconnected(arguments.value);
         break;
       case SessionBehaviour::TcpError:
-        if (!advance(from, S::Error)) continue;
+        if (!moved()) continue;
         doTcpError(arguments.value);
         break;
       case SessionBehaviour::Operate:

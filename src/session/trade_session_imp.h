@@ -213,8 +213,8 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
   int refuse(SessionAction action, TradeSessionState state, const Arguments& arguments);
   /// Moves from `from` to `to` when the state is still `from`.
   bool advance(TradeSessionState from, TradeSessionState to);
-  int runOpen(TradeSessionState from);
-  int runClose(TradeSessionState from, int reason);
+  int runOpen(TradeSessionState from, const SessionStep& step);
+  int runClose(TradeSessionState from, const SessionStep& step, int reason);
   bool takeLifecycle(uint32_t& ticket);
   void releaseLifecycle(uint32_t ticket);
   void onLinkUp();

@@ -10,55 +10,80 @@ namespace kvt {
 namespace {
 
 using B = SessionBehaviour;
+using S = TradeSessionState;
 
-const char* const kStateNames[] = {"INIT",      "OPENNING",   "OPENNED", "LOGGINGIN", "ESTABLISHED",
-                                   "DATAREADY", "LOGGINGOUT", "CLOSING", "CLOSED",    "ERROR"};
+constexpr const char* kStateNames[] = {"INIT",        "OPENNING",  "OPENNED",    "LOGGINGIN",
+                                       "ESTABLISHED", "DATAREADY", "LOGGINGOUT", "CLOSING",
+                                       "CLOSED",      "ERROR"};
+static_assert(std::size(kStateNames) == kSessionStateCount);
 
-const char* const kActionNames[] = {"open",
-                                    "close",
-                                    "login",
-                                    "logout",
-                                    "catchup",
-                                    "onTcpConnected",
-                                    "onTcpDisconnected",
-                                    "onTcpError",
-                                    "onRequestOk",
-                                    "onRequestTimeout",
-                                    "onRequestError",
-                                    "onDataLoading",
-                                    "onCatchupFinished",
-                                    "onCatchupFailure",
-                                    "operate"};
+constexpr const char* kActionNames[] = {"open",
+                                        "close",
+                                        "login",
+                                        "logout",
+                                        "catchup",
+                                        "onTcpConnected",
+                                        "onTcpDisconnected",
+                                        "onTcpError",
+                                        "onRequestOk",
+                                        "onRequestTimeout",
+                                        "onRequestError",
+                                        "onDataLoading",
+                                        "onCatchupFinished",
+                                        "onCatchupFailure",
+                                        "operate"};
+static_assert(std::size(kActionNames) == kSessionActionCount);
 
-constexpr B R = B::Refuse;
+// Each behaviour with the state it goes to and, for those that send or close, where it falls
+// back. A failed logout falls back to ESTABLISHED even from DATAREADY, and a failed catch-up
+// stays in ESTABLISHED.
+constexpr SessionStep R{};
+constexpr SessionStep kOpen{B::Open, S::Openning, S::Error};
+constexpr SessionStep kConnected{B::Connected, S::Openned, {}};
+constexpr SessionStep kClose{B::Close, S::Closing, S::Error};
+constexpr SessionStep kClosingDisconnected{B::ClosingDisconnected, S::Closed, {}};
+constexpr SessionStep kClosingError{B::ClosingError, S::Error, {}};
+constexpr SessionStep kLogin{B::Login, S::LoggingIn, S::Openned};
+constexpr SessionStep kLoginOk{B::LoginOk, S::Established, {}};
+constexpr SessionStep kLoginFailed{B::LoginFailed, S::Openned, {}};
+constexpr SessionStep kLogout{B::Logout, S::LoggingOut, S::Established};
+constexpr SessionStep kLogoutOk{B::LogoutOk, S::Openned, {}};
+constexpr SessionStep kLogoutFailed{B::LogoutFailed, S::Established, {}};
+constexpr SessionStep kCatchup{B::Catchup, {}, S::Established};
+constexpr SessionStep kDataLoading{B::DataLoading, {}, {}};
+constexpr SessionStep kCatchupOk{B::CatchupOk, S::DataReady, {}};
+constexpr SessionStep kCatchupFailed{B::CatchupFailed, S::Established, {}};
+constexpr SessionStep kDisconnected{B::Disconnected, S::Closed, {}};
+constexpr SessionStep kTcpError{B::TcpError, S::Error, {}};
+constexpr SessionStep kOperate{B::Operate, {}, {}};
 
 // Rows: states by id. Columns: open, close, login, logout, catchup, onTcpConnected,
 // onTcpDisconnected, onTcpError, onRequestOk, onRequestTimeout, onRequestError, onDataLoading,
 // onCatchupFinished, onCatchupFailure, operate.
-constexpr B kTable[kSessionStateCount][kSessionActionCount] = {
+constexpr SessionStep kTable[kSessionStateCount][kSessionActionCount] = {
     // INIT
-    {B::Open, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
+    {kOpen, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
     // OPENNING
-    {R, B::Close, R, R, R, B::Connected, B::Disconnected, B::TcpError, R, R, R, R, R, R, R},
+    {R, kClose, R, R, R, kConnected, kDisconnected, kTcpError, R, R, R, R, R, R, R},
     // OPENNED
-    {R, B::Close, B::Login, R, R, R, B::Disconnected, B::TcpError, R, R, R, R, R, R, B::Operate},
+    {R, kClose, kLogin, R, R, R, kDisconnected, kTcpError, R, R, R, R, R, R, kOperate},
     // LOGGINGIN
-    {R, B::Close, R, R, R, R, B::Disconnected, B::TcpError, B::LoginOk, B::LoginFailed,
-     B::LoginFailed, R, R, R, B::Operate},
+    {R, kClose, R, R, R, R, kDisconnected, kTcpError, kLoginOk, kLoginFailed, kLoginFailed, R, R, R,
+     kOperate},
     // ESTABLISHED
-    {R, B::Close, R, B::Logout, B::Catchup, R, B::Disconnected, B::TcpError, R, R, R,
-     B::DataLoading, B::CatchupOk, B::CatchupFailed, B::Operate},
+    {R, kClose, R, kLogout, kCatchup, R, kDisconnected, kTcpError, R, R, R, kDataLoading,
+     kCatchupOk, kCatchupFailed, kOperate},
     // DATAREADY
-    {R, B::Close, R, B::Logout, R, R, B::Disconnected, B::TcpError, R, R, R, R, R, R, B::Operate},
+    {R, kClose, R, kLogout, R, R, kDisconnected, kTcpError, R, R, R, R, R, R, kOperate},
     // LOGGINGOUT
-    {R, B::Close, R, R, R, R, B::Disconnected, B::TcpError, B::LogoutOk, B::LogoutFailed,
-     B::LogoutFailed, R, R, R, R},
+    {R, kClose, R, R, R, R, kDisconnected, kTcpError, kLogoutOk, kLogoutFailed, kLogoutFailed, R, R,
+     R, R},
     // CLOSING
-    {R, R, R, R, R, R, B::ClosingDisconnected, B::ClosingError, R, R, R, R, R, R, R},
+    {R, R, R, R, R, R, kClosingDisconnected, kClosingError, R, R, R, R, R, R, R},
     // CLOSED
-    {B::Open, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
+    {kOpen, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
     // ERROR
-    {B::Open, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
+    {kOpen, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
 };
 
 // Before the initial data are ready a session sends orders, cancels, synchronous requests,
@@ -67,8 +92,11 @@ constexpr uint32_t bit(int code) {
   return 1u << code;
 }
 constexpr uint32_t kHeartbeatOnly = bit(kOpHeartbeat);
-// 0, 1, 2, 3, 6, 15, the reserved 16 and 17, 18 and 20.
-constexpr uint32_t kEstablishedMask = 0x17804F;
+// The two codes after the password change are reserved: forwarded, and answered as unsupported.
+constexpr uint32_t kEstablishedMask =
+    bit(kOpInvokeSync) | bit(kOpInsertOrder) | bit(kOpCancelOrder) | bit(kOpOrdersAction) |
+    bit(kOpSyncFunds) | bit(kOpChangePassword) | bit(kOpChangePassword + 1) |
+    bit(kOpChangePassword + 2) | bit(kOpGetLocalStorageData) | bit(kOpHeartbeat);
 /// The codes a mask can name; every higher one is refused.
 constexpr uint32_t kMaskableCodes = std::numeric_limits<uint32_t>::digits;
 
@@ -86,7 +114,7 @@ const char* sessionActionName(SessionAction action) {
   return kActionNames[static_cast<uint32_t>(action)];
 }
 
-SessionBehaviour sessionBehaviour(TradeSessionState state, SessionAction action) {
+SessionStep sessionStep(TradeSessionState state, SessionAction action) {
   return kTable[static_cast<uint32_t>(state)][static_cast<uint32_t>(action)];
 }
 

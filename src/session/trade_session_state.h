@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace kvt {
 
@@ -17,7 +18,7 @@ enum class TradeSessionState : uint32_t {
   Closed,
   Error,
 };
-inline constexpr uint32_t kSessionStateCount = 10;
+inline constexpr uint32_t kSessionStateCount = static_cast<uint32_t>(TradeSessionState::Error) + 1;
 
 /// "INIT" ... "ERROR"; "UNKNOWN" for any other id.
 const char* sessionStateName(uint32_t id);
@@ -43,7 +44,7 @@ enum class SessionAction : uint32_t {
   CatchupFailure,
   Operate,
 };
-inline constexpr uint32_t kSessionActionCount = 15;
+inline constexpr uint32_t kSessionActionCount = static_cast<uint32_t>(SessionAction::Operate) + 1;
 
 /// The name a refusal of the action logs.
 const char* sessionActionName(SessionAction action);
@@ -51,27 +52,36 @@ const char* sessionActionName(SessionAction action);
 /// What a state does with an action.
 enum class SessionBehaviour : uint8_t {
   Refuse,
-  Open,                 // -> OPENNING, then open the channels
-  Connected,            // -> OPENNED, tell the user
-  Close,                // -> CLOSING, then close the channels; ERROR when that fails
-  ClosingDisconnected,  // -> CLOSED, tell the user the close's reason
-  ClosingError,         // -> ERROR, tell the user
-  Login,                // -> LOGGINGIN, send the login; back to OPENNED when it cannot go out
-  LoginOk,              // -> ESTABLISHED
-  LoginFailed,          // -> OPENNED
-  Logout,               // -> LOGGINGOUT, send the logout; back to ESTABLISHED when it cannot go out
-  LogoutOk,             // -> OPENNED
-  LogoutFailed,         // -> ESTABLISHED, and the session closes itself
-  Catchup,              // ask for the initial data
-  DataLoading,          // tell the user
-  CatchupOk,            // -> DATAREADY
-  CatchupFailed,        // stays ESTABLISHED
-  Disconnected,         // -> CLOSED, tell the user the channel's reason
-  TcpError,             // -> ERROR, tell the user the channel's error
-  Operate,              // run the operation when the state's mask lets it through
+  Open,                 // then open the channels
+  Connected,            // tell the user
+  Close,                // then close the channels
+  ClosingDisconnected,  // tell the user the close's reason
+  ClosingError,         // tell the user
+  Login,                // send the login
+  LoginOk,
+  LoginFailed,
+  Logout,  // send the logout
+  LogoutOk,
+  LogoutFailed,  // and the session closes itself
+  Catchup,       // ask for the initial data
+  DataLoading,   // tell the user
+  CatchupOk,
+  CatchupFailed,
+  Disconnected,  // tell the user the channel's reason
+  TcpError,      // tell the user the channel's error
+  Operate,       // run the operation when the state's mask lets it through
 };
 
-SessionBehaviour sessionBehaviour(TradeSessionState state, SessionAction action);
+/// One cell of the session's table: what the state does with the action, the state it moves
+/// to, and where it falls back when the request it sends cannot go out or the channels fail.
+/// A cell without a target leaves the state as it is.
+struct SessionStep {
+  SessionBehaviour behaviour = SessionBehaviour::Refuse;
+  std::optional<TradeSessionState> target;
+  std::optional<TradeSessionState> fallback;
+};
+
+SessionStep sessionStep(TradeSessionState state, SessionAction action);
 
 /// Whether a state forwards an operation code; codes are compared as unsigned.
 bool sessionOperationAllowed(TradeSessionState state, int operation);

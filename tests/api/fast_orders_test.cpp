@@ -41,6 +41,35 @@ TEST_F(Refusals, BeforeStartAndBeforeLoginNothingIsSent) {
   EXPECT_TRUE(standIn.fastMessages().empty());
 }
 
+/// Cancels from inside the login, before the order path has its messages ready: as a thread
+/// of the program would that keeps trying until order entry opens.
+class EarlyCanceller : public FastApiUnderTest {
+ public:
+  int early = 1;
+
+ protected:
+  bool prepareOrderEntry(KvtTradeSessionImp& trade) override {
+    early = cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 5, nullptr);
+    return FastApiUnderTest::prepareOrderEntry(trade);
+  }
+};
+
+TEST_F(Refusals, AnOrderBeforeTheLoginHasReadiedTheMessagesIsRefusedAndNothingGoes) {
+  auto owned = std::make_unique<EarlyCanceller>();
+  EarlyCanceller& canceller = *owned;
+  api = std::move(owned);
+  api->applyConfig(config());
+  ASSERT_EQ(api->start(&user), 0);
+  ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+  ASSERT_TRUE(user.awaitReady(1));
+  EXPECT_EQ(canceller.early, -20005);
+  // The first message to go carries the login's identity.
+  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 6, nullptr), 0);
+  const auto messages = awaitMessages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(valueOf(standin::headOf(messages[0]).token), kShfeToken);
+}
+
 TEST_F(Refusals, AStopShutsOrderEntryUntilTheNextSessionLogsIn) {
   loggedIn();
   // The request names no instrument: an order entry left open would answer -23001.
@@ -75,6 +104,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   badFront.kind = 2;
   badFront.idType = KVT_ORDER_ID_TYPE_SYSTEM;
   badFront.channelSelectionType = 3;
+  KVTCancelRequest unknownOnBadFront = badFront;
+  unknownOnBadFront.orderID = 999'999;
   const int unknownIds[] = {999'999};
   const int seventeenIds[17] = {};
   const uint32_t massIds[301] = {};
@@ -121,6 +152,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
       {"list, no orders", [&] { return api->cancelOrders(nullptr, size_t{1}); }, -10001},
       {"list, none known",
        [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, unknownIds, 1); }, -21004},
+      {"list, the only front type 3 on an unknown order",
+       [&] { return api->cancelOrders(&unknownOnBadFront, 1, shfe); }, -21004},
       {"list, null ids", [&] { return api->cancelOrders(KVT_ORDER_ID_TYPE_SYSTEM, nullptr, 2); },
        -10001},
       {"list, 17 local ids",

@@ -181,6 +181,11 @@ TEST_P(MinimalCancels, SendTheIdAsGivenOrRefuse) {
   const KVTCancelRequest listExchangeIds[] = {cancelRequest(2, KVT_ORDER_ID_TYPE_EXCHANGE, 54),
                                               cancelRequest(2, KVT_ORDER_ID_TYPE_EXCHANGE, 55)};
   const KVTCancelRequest listLocal[] = {cancelRequest(2, KVT_ORDER_ID_TYPE_LOCAL, 56)};
+  // A request skipped unjudged does not refuse the list for its front; one that goes does.
+  const KVTCancelRequest listSkippedOnFront3[] = {
+      cancelRequest(2, KVT_ORDER_ID_TYPE_EXCHANGE, 58, 3), cancelRequest(2, 1, 59)};
+  const KVTCancelRequest listLocalOnFront3[] = {cancelRequest(2, KVT_ORDER_ID_TYPE_LOCAL, 60, 3),
+                                                cancelRequest(2, 1, 61)};
   KVTCancelRequest seventeen[17];
   for (KVTCancelRequest& request : seventeen) request = cancelRequest(2, 1, 57);
 
@@ -263,6 +268,13 @@ TEST_P(MinimalCancels, SendTheIdAsGivenOrRefuse) {
        -21004},
       {"list of one local id", [&] { return api->cancelOrders(listLocal, 1, given); },
        byLocal ? 0 : -21004, localOr({G{'g', 0, 56, named}})},
+      {"list, an exchange id on front type 3 and a system id",
+       [&] { return api->cancelOrders(listSkippedOnFront3, 2, given); },
+       0,
+       {G{'g', 59, 0, named}}},
+      {"list, a local id on front type 3 and a system id",
+       [&] { return api->cancelOrders(listLocalOnFront3, 2, given); }, byLocal ? -10001 : 0,
+       byLocal ? std::vector<Sent>{} : std::vector<Sent>{G{'g', 61, 0, named}}},
       {"list of 17", [&] { return api->cancelOrders(seventeen, 17, given); }, -21005},
       {"empty list", [&] { return api->cancelOrders(listLocal, 0, given); }, -21004},
       {"list, null", [&] { return api->cancelOrders(nullptr, 1, given); }, -10001},

@@ -37,7 +37,10 @@ class RecordingSpi : public KVTSpi {
     run(startHook);
     add("start " + std::to_string(code) + " " + std::to_string(first ? 1 : 0));
   }
-  void onStop(int reason) override { add("stop " + std::to_string(reason)); }
+  void onStop(int reason) override {
+    run(stopHook);
+    add("stop " + std::to_string(reason));
+  }
   void onLogin(int code, int exchanges) override {
     run(loginHook);
     add("login " + std::to_string(code) + " " + std::to_string(exchanges));
@@ -115,6 +118,7 @@ class RecordingSpi : public KVTSpi {
   }
 
   std::function<void()> startHook;
+  std::function<void()> stopHook;
   std::function<void()> loginHook;
   std::function<void()> readyHook;
 

@@ -265,6 +265,18 @@ TEST_F(Lifecycle, ADeleteFromInsideACallbackLeavesNothingBehind) {
   EXPECT_FALSE(spi.has("ready"));
 }
 
+TEST_F(Lifecycle, ADeleteFromInsideOnStopLeavesTheObjectUntouched) {
+  // The object forgets its session before the callback, as nothing of it may be written once
+  // the program has deleted it there; the address sanitizer watches.
+  make();
+  ready();
+  spi.stopHook = [&] { api.reset(); };
+  standIn.dropConnection();
+  ASSERT_TRUE(spi.await("stop 1004"));
+  drainTaskService();
+  EXPECT_EQ(api, nullptr);
+}
+
 // --- The base object's order entry ---
 
 TEST_F(Lifecycle, TheBaseObjectRefusesOrderEntry) {

@@ -151,6 +151,23 @@ TEST(Exchanges, FrontsGiveChannelsAndAddressesBySeat) {
   EXPECT_EQ(mirror.exchanges.setExchangeFronts(fronts(kExchangeGfex, {10})), kErrExchangeNotFound);
 }
 
+TEST(Exchanges, AnExchangeOfACodeBeyondTheSixTakesItsFeaturesAndFronts) {
+  constexpr uint8_t kUnknownCode = 7;
+  Mirror mirror;
+  KVTExchangeInternal* exchange = mirror.login({kUnknownCode});
+  FtdExchangeFeatures features{};
+  features.descriptor = kUnknownCode;
+  features.optionsFrozenMarginPriceType = 7;
+  const size_t before = logCount("not found exchange, descriptor: 7");
+  EXPECT_EQ(mirror.exchanges.setExchangeFeatures(features), kModelOk);
+  EXPECT_EQ(exchange->optionsFrozenMarginPriceType, kPreSettlementPrice);
+  EXPECT_EQ(mirror.exchanges.setExchangeFronts(fronts(kUnknownCode, {10, 12})), kModelOk);
+  EXPECT_EQ(exchange->publicPart()->getChannelCount(), 2);
+  EXPECT_EQ(logCount("not found exchange, descriptor: 7"), before);
+  // Lookups by code still know only the six.
+  EXPECT_EQ(mirror.exchanges.findByDescriptor(kUnknownCode), nullptr);
+}
+
 TEST(Exchanges, AFrontListNeverReachesPastItsSixteenSeats) {
   Mirror mirror;
   KVTExchangeInternal* exchange = mirror.login({kExchangeShfe});

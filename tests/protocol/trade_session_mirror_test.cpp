@@ -1,6 +1,7 @@
 // The trade session over the real mirror, as the session manager builds it.
 #include <gtest/gtest.h>
 
+#include "mirror/session_storage.h"
 #include "protocol/mirror_trade_storage.h"
 #include "protocol/trade_session_fixture.h"
 #include "session/session_manager.h"
@@ -32,6 +33,20 @@ TEST_F(TradeSessionOverTheMirror, TheManagerBuildsItAndTheDayFillsTheMirror) {
   ASSERT_NE(shfe, nullptr);
   EXPECT_EQ(uint32_t{shfe->token}, 0x51000001u);
   EXPECT_EQ(user.calls(), (std::vector<std::string>{"login 0 2", "static", "ready"}));
+}
+
+TEST_F(TradeSessionOverTheMirror, TheDaysOrdersAndTradesFitTheirListsWithoutGrowing) {
+  std::unique_ptr<TradeSessionImp> built(
+      SessionManager::getInstance()->createSessionImp(kTradeSessionTypeName));
+  auto* trade = dynamic_cast<KvtTradeSessionImp*>(built.get());
+  ASSERT_NE(trade, nullptr);
+  KvtSessionStorage& mirror = *trade->storage().sessionMirror();
+  for (const char* when : {"built", "after a reset"}) {
+    EXPECT_GE(mirror.orders().capacity(), 131'072u) << when;
+    EXPECT_GE(mirror.trades().capacity(), 524'288u) << when;
+    mirror.orders().clear();
+    mirror.trades().clear();
+  }
 }
 
 }  // namespace

@@ -315,9 +315,16 @@ void TradingSystemStandIn::writeOut() {
       if (link_.pending() == 0 && dropWhenSent_) closeLink();
     }
   }
-  if (mdLink_.open() &&
-      (mdLink_.flush(mdLink_.pending()) < 0 || (mdLink_.pending() == 0 && mdDropWhenSent_))) {
-    closeMdLink();
+  if (mdLink_.open()) {
+    const bool stamped = options_.marketDataWritten && mdLink_.pending() > 0;
+    const auto written =
+        stamped ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    const int64_t sent = mdLink_.flush(mdLink_.pending());
+    if (sent < 0 || (mdLink_.pending() == 0 && mdDropWhenSent_)) {
+      closeMdLink();
+    } else if (stamped && mdLink_.pending() == 0) {
+      options_.marketDataWritten(static_cast<size_t>(sent), written);
+    }
   }
 }
 

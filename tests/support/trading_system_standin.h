@@ -135,6 +135,9 @@ struct StandInOptions {
   /// taken just before it. For measuring what the client makes of a report once it is sent.
   std::function<void(uint32_t localNo, size_t bytes, std::chrono::steady_clock::time_point)>
       reportWritten;
+  /// Called on the stand-in's thread once the market-data link's bytes are all written: the
+  /// bytes of that write and the steady-clock time taken just before it, as `reportWritten`.
+  std::function<void(size_t bytes, std::chrono::steady_clock::time_point)> marketDataWritten;
   /// The private flow is replayed from this many numbers before the one asked, as a trading
   /// system does that resends what the client may have missed.
   uint32_t replayOverlap = 0;

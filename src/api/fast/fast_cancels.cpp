@@ -299,37 +299,37 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
   if (const int refused = open(route); refused != 0) return refused;
   if (count > kBatchSlots) return kFastTooMany;
   if (requests == nullptr && count > 0) return kApiInvalidArgument;
-  for (size_t k = 0; k < count; ++k) {
-    if (!isKnownSelection(requests[k].channelSelectionType)) return kApiInvalidArgument;
-  }
   int result;
   size_t used = 0;
   {
     OrderGuard guard(orderLock_, route.locking);
+    // A request that names no order is skipped unjudged. Every request that goes out is judged
+    // before any is written, so that a refusal leaves no gap in the sequence numbers.
+    CancelTarget targets[kBatchSlots];
     for (size_t k = 0; k < count; ++k) {
       const KVTCancelRequest& request = requests[k];
-      const ChannelBytes channel = channelBytes(request.channelSelectionType, request.channelID);
+      CancelTarget target;
       if (request.idType == KVT_ORDER_ID_TYPE_LOCAL && cancelsByLocalId()) {
-        fillCancel(actionTemplates_[used++],
-                   localIdTarget(route, request.orderID, channel, exchange));
-        continue;
-      }
-      if (!lookUp) {
+        target = localIdTarget(route, request.orderID, {}, exchange);
+      } else if (!lookUp) {
         // Without a mirror of orders only a system id names an order by itself.
-        if (request.idType == KVT_ORDER_ID_TYPE_SYSTEM) {
-          fillCancel(actionTemplates_[used++],
-                     {static_cast<uint32_t>(request.orderID), 0, channel, exchange});
-        }
-        continue;
+        if (request.idType != KVT_ORDER_ID_TYPE_SYSTEM) continue;
+        target = {static_cast<uint32_t>(request.orderID), 0, {}, exchange};
+      } else {
+        const KVTOrder* order =
+            findOrder(route.mirror->orders(), request.idType, request.orderID, false);
+        if (order == nullptr || order->instrument == nullptr) continue;
+        target = {static_cast<uint32_t>(order->sysOrderID),
+                  static_cast<uint32_t>(order->localOrderID),
+                  {},
+                  exchangeOf(order->instrument)};
       }
-      const KVTOrder* order =
-          findOrder(route.mirror->orders(), request.idType, request.orderID, false);
-      if (order == nullptr || order->instrument == nullptr) continue;
-      fillCancel(actionTemplates_[used++], {static_cast<uint32_t>(order->sysOrderID),
-                                            static_cast<uint32_t>(order->localOrderID), channel,
-                                            exchangeOf(order->instrument)});
+      if (!isKnownSelection(request.channelSelectionType)) return kApiInvalidArgument;
+      target.channel = channelBytes(request.channelSelectionType, request.channelID);
+      targets[used++] = target;
     }
     if (used == 0) return kFastNoSuchOrder;
+    for (size_t k = 0; k < used; ++k) fillCancel(actionTemplates_[k], targets[k]);
     result = sendActionSlots(route, used, true);
   }
   if (result != 0) {

@@ -44,26 +44,6 @@ int32_t KvtCffexMarginCalculator::updateMarginByPreSinglePosition(
   return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPreSinglePosition(hedgeFlag, group);
 }
 
-int32_t KvtCffexMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->freezeMargin(order);
-}
-
-int32_t KvtCffexMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeMargin(order);
-}
-
-int32_t KvtCffexMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeRemainMargin(order);
-}
-
-int32_t KvtCffexMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeMargin(trade);
-}
-
-int32_t KvtCffexMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateMargin(trade);
-}
-
 int32_t KvtCffexMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                       double price) {
   return algorithm_ == nullptr ? 0 : algorithm_->updateOptionsMargin(instrument, price);

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "model/margin_calculator.h"
+#include "calc/common/margin_router.h"
 
 namespace kvt {
 
-class KvtCffexMarginCalculator : public KvtMarginCalculator {
+class KvtCffexMarginCalculator : public KvtMarginRouter {
  public:
   /// Starts on the portfolio algorithm.
   KvtCffexMarginCalculator();
@@ -26,16 +26,14 @@ class KvtCffexMarginCalculator : public KvtMarginCalculator {
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
                                           KvtPreSinglePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
   int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
   int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
 
  private:
+  /// Every event goes to the algorithm in use.
+  KvtMarginCalculator* algorithmForOrder(KvtOrderHandle*) override { return algorithm_.get(); }
+
   bool rcamsEnabled_ = true;
   std::unique_ptr<KvtMarginCalculator> algorithm_;
 };

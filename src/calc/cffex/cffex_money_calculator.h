@@ -7,6 +7,7 @@
 #include "calc/cffex/cffex_commission_calculator.h"
 #include "calc/cffex/cffex_margin_calculator.h"
 #include "calc/cffex/cffex_premium_calculator.h"
+#include "calc/common/commission_gate.h"
 #include "calc/common/margin_premium_front.h"
 #include "model/money_calculator.h"
 #include "model/traffic_calculator.h"
@@ -19,7 +20,9 @@ class KvtCffexDeclarationCalculator : public KvtTrafficCalculator {
   using KvtTrafficCalculator::KvtTrafficCalculator;
 };
 
-class KvtCffexMoneyCalculator : public KvtMarginPremiumFront<KvtCffexMoneyCalculator> {
+class KvtCffexMoneyCalculator
+    : public KvtCommissionGate<KvtMarginPremiumFront<KvtCffexMoneyCalculator>,
+                               KvtCffexCommissionCalculator> {
  public:
   /// Chooses the portfolio model when the session's login announced combination-margin
   /// type 2, else the single-side model.
@@ -30,17 +33,9 @@ class KvtCffexMoneyCalculator : public KvtMarginPremiumFront<KvtCffexMoneyCalcul
   /// combinator keeps the choice it made at login.
   void enableRcams(bool enable) override;
 
-  /// While closes are not charged, a futures close order and any closing trade skip the
-  /// commission calculator.
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
-  int32_t updateCommission(KVTTradeInternal* trade) override;
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
   int32_t onMarginFeatureChanged() override;
-  int32_t onCloseCommissionFeatureChanged() override;
 
   KvtCffexMarginCalculator& marginFront() { return margin_; }
   KvtCffexPremiumCalculator& premiumFront() { return premium_; }
@@ -52,7 +47,6 @@ class KvtCffexMoneyCalculator : public KvtMarginPremiumFront<KvtCffexMoneyCalcul
   void pushMarginFeatures();
 
   KvtCffexMarginCalculator margin_;
-  KvtCffexCommissionCalculator commission_;
   KvtCffexPremiumCalculator premium_;
   KvtCffexDeclarationCalculator declaration_;
 };

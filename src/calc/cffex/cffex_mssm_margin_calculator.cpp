@@ -9,6 +9,7 @@
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
@@ -266,9 +267,8 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
 
 int32_t KvtCffexMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                 KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   if (record->longYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition > 0) bookStartOfDay(*instrument, hedgeFlag, *record, false);
   return kModelOk;

@@ -3,6 +3,7 @@
 #include "calc/common/closing_walk.h"
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
@@ -89,31 +90,14 @@ int32_t KvtCffexPositionCalculator::closePosition(KVTTradeInternal* trade) {
   return kModelOk;
 }
 
-int32_t KvtCffexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
-  position->addTradePositionDetail(trade->publicPart());
-  return kModelOk;
-}
-
 int32_t KvtCffexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
-  if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
   // Every close offset takes from all details, oldest first.
-  const uint32_t left = closeOnAllDetails(*trade, *position, DetailVolume::kUncombined);
-  if (left == 0) return kModelOk;
-  KVT_LOG_ERROR("close position maybe has error, remaining volume: %d.", static_cast<int>(left));
-  return kModelFailed;
+  return closeOnEveryDetail(trade, DetailVolume::kUncombined, "");
 }
 
 int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
@@ -127,9 +111,8 @@ int32_t KvtCffexPositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePos
 
 int32_t KvtCffexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                                                           KvtPreSinglePositionGroup* group) {
-  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   Side side = Side::kNone;
   if (record->direction == kPreSingleLong) side = Side::kLong;
   if (record->direction == kPreSingleShort) side = Side::kShort;

@@ -14,7 +14,6 @@ class KvtCffexPositionCalculator : public KvtOrderEventPositionCalculator {
 
   int32_t openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t openPreSinglePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;
-  int32_t openPositionDetail(KVTTradeInternal* trade) override;
   int32_t closePositionDetail(KVTTradeInternal* trade) override;
   int32_t openPosition(KVTTradeInternal* trade) override;
   int32_t closePosition(KVTTradeInternal* trade) override;

@@ -59,43 +59,4 @@ int32_t KvtCffexPositionCombinator::initCombinator() {
   return kModelOk;
 }
 
-int32_t KvtCffexPositionCombinator::releaseCombinator() {
-  inner_.reset();
-  return kModelOk;
-}
-
-int32_t KvtCffexPositionCombinator::setMoneyCalculator(KvtMoneyCalculator* calculator) {
-  moneyCalculator_ = calculator;
-  if (inner_ != nullptr) inner_->setMoneyCalculator(calculator);
-  return kModelOk;
-}
-
-int32_t KvtCffexPositionCombinator::combinePositions() {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePositions();
-}
-
-int32_t KvtCffexPositionCombinator::combinePosition(uint8_t hedgeFlag,
-                                                    KvtPreSinglePositionGroup* group) {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePosition(hedgeFlag, group);
-}
-
-int32_t KvtCffexPositionCombinator::combinePositions(uint8_t combHedgeFlag,
-                                                     KvtCombInstrument* combInstrument,
-                                                     int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported
-                           : inner_->combinePositions(combHedgeFlag, combInstrument, volume);
-}
-
-int32_t KvtCffexPositionCombinator::uncombinePositions(uint8_t combHedgeFlag,
-                                                       KvtCombInstrument* combInstrument,
-                                                       int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported
-                           : inner_->uncombinePositions(combHedgeFlag, combInstrument, volume);
-}
-
-int32_t KvtCffexPositionCombinator::uncombinePosition(KVTPositionInternal* position,
-                                                      int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->uncombinePosition(position, volume);
-}
-
 }  // namespace kvt

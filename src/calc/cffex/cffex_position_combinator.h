@@ -4,8 +4,7 @@
 // booked by the money calculator. Under any other model CFFEX combines nothing.
 #pragma once
 
-#include <memory>
-
+#include "calc/common/forwarding_combinator.h"
 #include "model/model_results.h"
 #include "model/position_combinator.h"
 
@@ -30,26 +29,11 @@ class KvtCffexRcamsPositionCombinator : public KvtPositionCombinator {
 
 /// The exchange's combinator: hands every combining operation to the RCAMS combinator when
 /// the login announced that model, else answers "not supported".
-class KvtCffexPositionCombinator : public KvtPositionCombinator {
+class KvtCffexPositionCombinator : public KvtForwardingCombinator<KvtCffexRcamsPositionCombinator> {
  public:
-  using KvtPositionCombinator::KvtPositionCombinator;
+  using KvtForwardingCombinator::KvtForwardingCombinator;
 
   int32_t initCombinator() override;
-  int32_t releaseCombinator() override;
-  int32_t setMoneyCalculator(KvtMoneyCalculator* calculator) override;
-  int32_t combinePositions() override;
-  int32_t combinePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;
-  int32_t combinePositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
-                           int32_t volume) override;
-  int32_t uncombinePositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
-                             int32_t volume) override;
-  int32_t uncombinePosition(KVTPositionInternal* position, int32_t volume) override;
-
-  /// Null unless the login announced the portfolio model.
-  KvtCffexRcamsPositionCombinator* inner() const { return inner_.get(); }
-
- private:
-  std::unique_ptr<KvtCffexRcamsPositionCombinator> inner_;
 };
 
 }  // namespace kvt

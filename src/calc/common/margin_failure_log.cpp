@@ -30,6 +30,11 @@ void logOrderMarginFailure(const char* tag, OrderEvent event, unsigned productCl
   }
 }
 
+void logTradeMarginFailure(const char* tag) {
+  KVT_LOG_ERROR("%supdate margin by order failed, order content error: product class unknown.",
+                tag);
+}
+
 void logYesterdayMarginFailure(const char* tag, unsigned productClass) {
   KVT_LOG_ERROR("%sinstrument product class not supported: %u", tag, productClass);
 }

@@ -10,6 +10,9 @@ namespace kvt {
 /// models, and the single-side model's own tag on the other exchanges.
 void logOrderMarginFailure(const char* tag, OrderEvent event, unsigned productClass);
 
+/// The line for a trade of a class or direction the model cannot price.
+void logTradeMarginFailure(const char* tag);
+
 /// The line for yesterday's holding of a class the model cannot price.
 void logYesterdayMarginFailure(const char* tag, unsigned productClass);
 

@@ -127,40 +127,12 @@ int32_t FuturesMarginFormulas::calculateOpenMargins(const KVTInstrumentInternal&
   return kModelOk;
 }
 
-double FuturesMarginFormulas::calculateFuturesPreSinglePositionLongMargin(
-    uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
+double FuturesMarginFormulas::calculateFuturesStartOfDayMargin(
+    const KVTInstrumentInternal* instrument, uint8_t hedgeFlag, Side side, double settlementPrice,
+    double lots) const {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.lastSettlementPrice,
-                                   double(record.volume),
-                                   ratioOf(*instrument, hedgeFlag).longMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPreSinglePositionShortMargin(
-    uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.lastSettlementPrice,
-                                   double(record.volume),
-                                   ratioOf(*instrument, hedgeFlag).shortMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPrePositionLongMargin(
-    uint8_t hedgeFlag, const KVTPrePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.preSettlementPrice,
-                                   double(record.longYdPosition),
-                                   ratioOf(*instrument, hedgeFlag).longMarginRatioByMoney);
-}
-
-double FuturesMarginFormulas::calculateFuturesPrePositionShortMargin(
-    uint8_t hedgeFlag, const KVTPrePositionInternal& record) const {
-  const KVTInstrumentInternal* instrument = record.instrument;
-  if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kFutures) return 0;
-  return startOfDayFuturesMarginOf(multipleOf(*instrument), record.preSettlementPrice,
-                                   double(record.shortYdPosition),
-                                   ratioOf(*instrument, hedgeFlag).shortMarginRatioByMoney);
+  return startOfDayFuturesMarginOf(multipleOf(*instrument), settlementPrice, lots,
+                                   marginRatioOf(ratioOf(*instrument, hedgeFlag), side));
 }
 
 double OptionsMarginFormulas::calculateOptionsFrozenMargin(KVTInstrumentInternal& instrument,
@@ -190,28 +162,15 @@ double OptionsMarginFormulas::calculateOptionsExecFrozenMargin(
                                 perLotOf(instrument.optionsMargin.shortMarginPlusOtm, hedgeFlag));
 }
 
-double OptionsMarginFormulas::calculateFrozenMargin(const KVTOrderInternal& order,
-                                                    double lots) const {
+double OptionsMarginFormulas::calculateOrderFrozenMargin(const KVTOrderInternal& order, double lots,
+                                                         bool freezing) const {
   KVTInstrumentInternal* instrument = order.instrumentRecord;
   if (instrument == nullptr || !isOptionsInstrument(*instrument)) return 0;
   if (isExerciseBuy(order.orderFlag, order.direction)) {
     return calculateOptionsExecFrozenMargin(*instrument, order.hedgeFlag, lots);
   }
   if (isSell(order.direction) && isOpen(order.offsetFlag)) {
-    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, true);
-  }
-  return 0;
-}
-
-double OptionsMarginFormulas::calculateUnfrozenMargin(const KVTOrderInternal& order,
-                                                      double lots) const {
-  KVTInstrumentInternal* instrument = order.instrumentRecord;
-  if (instrument == nullptr || !isOptionsInstrument(*instrument)) return 0;
-  if (isExerciseBuy(order.orderFlag, order.direction)) {
-    return calculateOptionsExecFrozenMargin(*instrument, order.hedgeFlag, lots);
-  }
-  if (isSell(order.direction) && isOpen(order.offsetFlag)) {
-    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, false);
+    return calculateOptionsFrozenMargin(*instrument, order.hedgeFlag, &order, lots, freezing);
   }
   return 0;
 }

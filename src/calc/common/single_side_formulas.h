@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "calc/common/event_side.h"
 #include "model/margin_features.h"
 
 namespace kvt {
@@ -38,14 +39,11 @@ struct FuturesMarginFormulas {
   /// A leg of `lots` opened at `price`. Always 0.
   int32_t calculateOpenMargins(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
                                uint8_t direction, double price, double lots, LegMargins& out) const;
-  double calculateFuturesPreSinglePositionLongMargin(
-      uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const;
-  double calculateFuturesPreSinglePositionShortMargin(
-      uint8_t hedgeFlag, const KVTPreSinglePositionInternal& record) const;
-  double calculateFuturesPrePositionLongMargin(uint8_t hedgeFlag,
-                                               const KVTPrePositionInternal& record) const;
-  double calculateFuturesPrePositionShortMargin(uint8_t hedgeFlag,
-                                                const KVTPrePositionInternal& record) const;
+  /// A side's holding of `lots` carried over from yesterday, at yesterday's settlement price,
+  /// with the ratio of its side and hedge flag; 0 for an instrument that is not of futures.
+  double calculateFuturesStartOfDayMargin(const KVTInstrumentInternal* instrument,
+                                          uint8_t hedgeFlag, Side side, double settlementPrice,
+                                          double lots) const;
 };
 
 /// The options seller's margin: a base per lot plus the option's value at the price its price
@@ -54,10 +52,10 @@ struct OptionsMarginFormulas {
   uint8_t positionMarginPriceType = kPreSettlementPrice;
   uint8_t frozenMarginPriceType = kPreSettlementPrice;
 
-  /// What freezing `lots` of an exercise buy or a sell-open order holds; 0 for other orders.
-  double calculateFrozenMargin(const KVTOrderInternal& order, double lots) const;
-  /// What releasing `lots` of them gives back (to be subtracted).
-  double calculateUnfrozenMargin(const KVTOrderInternal& order, double lots) const;
+  /// What freezing `lots` of an exercise buy or a sell-open order holds, or releasing them
+  /// gives back (to be subtracted); 0 for other orders.
+  double calculateOrderFrozenMargin(const KVTOrderInternal& order, double lots,
+                                    bool freezing) const;
   /// Seller frozen margin of `lots` being frozen or released; the open-frozen volume already
   /// counts the event.
   double calculateOptionsFrozenMargin(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,

@@ -98,17 +98,17 @@ bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
       return true;
     }
     if (event == OrderEvent::kReleaseTrade) return true;
-    const double amount = freezing ? options.calculateFrozenMargin(order, volume)
-                                   : -options.calculateUnfrozenMargin(order, volume);
-    if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);
+    const double held = options.calculateOrderFrozenMargin(order, volume, freezing);
+    if (KvtAccount* account = instrument.account()) {
+      account->addFrozenMargin(freezing ? held : -held);
+    }
     return true;
   }
   if (isSell(direction)) {
     // Closing sellers hold nothing.
     if (isOpen(order.offsetFlag)) {
-      addFrozenMargin(instrument, Side::kShort,
-                      freezing ? options.calculateFrozenMargin(order, volume)
-                               : -options.calculateUnfrozenMargin(order, volume));
+      const double held = options.calculateOrderFrozenMargin(order, volume, freezing);
+      addFrozenMargin(instrument, Side::kShort, freezing ? held : -held);
     }
     return true;
   }
@@ -194,8 +194,7 @@ int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
         "%supdate margin by order failed, order content error: product class invalid: %u.",
         rules_.tag, productClassOf(*instrument));
   } else {
-    KVT_LOG_ERROR("%supdate margin by order failed, order content error: product class unknown.",
-                  rules_.tag);
+    logTradeMarginFailure(rules_.tag);
   }
   return rules_.failure;
 }
@@ -238,12 +237,18 @@ int32_t SingleSideMargin::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
   if (record->direction == kPreSingleLong) {
     bookStartOfDay(
         *instrument, Side::kLong, lots, price,
-        [&] { return futures.calculateFuturesPreSinglePositionLongMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kLong, price,
+                                                          lots);
+        },
         [] { return 0.0; });
   } else if (record->direction == kPreSingleShort) {
     bookStartOfDay(
         *instrument, Side::kShort, lots, price,
-        [&] { return futures.calculateFuturesPreSinglePositionShortMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kShort,
+                                                          price, lots);
+        },
         [&] { return options.calculatePreSinglePositionShortMargin(hedgeFlag, *record); });
   }
   return kModelOk;
@@ -261,13 +266,19 @@ int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePos
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     bookStartOfDay(
         *instrument, Side::kLong, double(longs), price,
-        [&] { return futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kLong, price,
+                                                          double(longs));
+        },
         [] { return 0.0; });
   }
   if (const uint32_t shorts = record->shortYdPosition; shorts > 0) {
     bookStartOfDay(
         *instrument, Side::kShort, double(shorts), price,
-        [&] { return futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record); },
+        [&] {
+          return futures.calculateFuturesStartOfDayMargin(instrument, hedgeFlag, Side::kShort,
+                                                          price, double(shorts));
+        },
         [&] { return options.calculatePrePositionShortMargin(hedgeFlag, *record); });
   }
   return kModelOk;

@@ -1,6 +1,8 @@
-// The order-event booking that the single-side models of SHFE and CZCE share: each event's lots
-// by the freeze protocol; an open futures order's frozen margin on the side it opens; an options
-// order through the model's own step. The models differ in where a side's frozen margin goes.
+// The booking that the single-side models of SHFE and CZCE share: each order event's lots by
+// the freeze protocol, an open futures order's frozen margin on the side it opens, an options
+// order through the model's own step; a trade's cost, then its margin; yesterday's holdings.
+// The models differ in where a side's margin and frozen margin go, and CZCE's books options
+// premium as well.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,12 @@
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/order_event.h"
 #include "calc/common/order_event_margin_calculator.h"
+#include "calc/common/position_value.h"
 #include "calc/common/single_side_formulas.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
 #include "model/order.h"
+#include "model/pre_position.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -28,6 +32,82 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
   using KvtOrderEventMarginCalculator<Interface>::KvtOrderEventMarginCalculator;
 
   const SingleSideFormulas& formulas() const { return formulas_; }
+
+  /// Cost of the trade, then its margin: futures open and close; options sell-open and
+  /// buy-close, after the options premium step.
+  int32_t updateMargin(KVTTradeInternal* trade) override {
+    if (trade == nullptr) return kModelOk;
+    KVTInstrumentInternal* instrument = trade->getInstrument();
+    if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
+    bookTradeCost(*instrument, *trade);
+
+    switch (classOf(*instrument)) {
+      case InstrumentClass::kFutures: {
+        const bool opening = isOpen(trade->offsetFlag);
+        const Side side = sideOf(trade->direction, trade->offsetFlag);
+        if (side == Side::kNone) break;
+        const double booked = opening ? formulas_.futures.calculateOpenMargin(*trade)
+                                      : -formulas_.futures.calculateCloseMargin(*trade);
+        trade->margin = booked;
+        addMargin(*instrument, side, booked);
+        return kModelOk;
+      }
+      case InstrumentClass::kOptions: {
+        // By the order; only the seller's side carries margin, opened by a sell-open and
+        // closed by a buy-close.
+        const KVTOrderInternal* order = recordOf(trade->orderHandle());
+        const uint8_t direction = order != nullptr ? order->direction : trade->direction;
+        const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
+        if (!isBuy(direction) && !isSell(direction)) break;
+        bookTradePremium(*instrument, direction, *trade);
+        // A trade without lots has no margin (and no closed shares to average over).
+        const int32_t volume = static_cast<int32_t>(trade->volume);
+        if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
+          // The position calculator has applied the trade to the short volume already.
+          const bool opening = isOpen(offset);
+          const double margin = formulas_.options.calculateOptionsMargin(
+              *instrument, trade->hedgeFlag, trade, double(volume), opening);
+          addMargin(*instrument, Side::kShort, opening ? margin : -margin);
+        }
+        return kModelOk;
+      }
+      case InstrumentClass::kOther:
+        break;
+    }
+    logTradeMarginFailure("");
+    return kModelFailed;
+  }
+
+  /// Cost and margin of yesterday's holdings of one hedge flag, each side on its own; the
+  /// result is 0 whatever they give.
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override {
+    KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
+    if (record == nullptr) return kModelOk;
+    KVTInstrumentInternal* instrument = group->instrument();
+    if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
+    bookYesterdayCost(*instrument, *record);
+
+    const InstrumentClass kind = classOf(*instrument);
+    for (const Side side : {Side::kLong, Side::kShort}) {
+      const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
+      if (held == 0) continue;
+      if (kind == InstrumentClass::kFutures) {
+        addMargin(
+            *instrument, side,
+            formulas_.futures.calculateFuturesStartOfDayMargin(
+                record->instrument, hedgeFlag, side, record->preSettlementPrice, double(held)));
+      } else if (kind == InstrumentClass::kOptions) {
+        // Long options holdings carry no margin.
+        if (side == Side::kShort) {
+          addMargin(*instrument, side,
+                    formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
+        }
+      } else {
+        logYesterdayMarginFailure("", productClassOf(*instrument));
+      }
+    }
+    return kModelOk;
+  }
 
  protected:
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
@@ -62,8 +142,12 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
     return kModelFailed;
   }
 
-  /// Books `amount` of frozen margin on the instrument's `side`.
+  /// Books `amount` of margin, or of frozen margin, on the instrument's `side`.
+  virtual void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) = 0;
   virtual void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) = 0;
+  /// The premium an options trade of `direction` moves, where the model books it.
+  virtual void bookTradePremium(KVTInstrumentInternal&, uint8_t /*direction*/,
+                                const KVTTradeInternal&) {}
   /// An options order's share of an event; false for a direction that is neither.
   virtual bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                                 OrderEvent event, int64_t lots) = 0;

@@ -36,7 +36,7 @@ bool isExerciseOrder(const KVTOrderInternal& order) {
 }  // namespace
 
 KvtCzceMoneyCalculator::KvtCzceMoneyCalculator(KvtModelContext* context)
-    : KvtMoneyCalculator(context), singleSide_(context), portfolio_(context) {}
+    : KvtOwnCommission(context), singleSide_(context), portfolio_(context) {}
 
 KvtMoneyCalculator& KvtCzceMoneyCalculator::modelFor(const KVTInstrumentInternal& instrument,
                                                      uint8_t hedgeFlag) {
@@ -111,41 +111,6 @@ int32_t KvtCzceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instr
                                                     double price) {
   if (instrument == nullptr || isSpbmEnabled(*instrument, kRepricingHedgeFlag)) return kModelOk;
   return singleSide_.updateOptionsMargin(instrument, price);
-}
-
-int32_t KvtCzceMoneyCalculator::bookOrderCommission(KvtOrderHandle* order, OrderEvent event,
-                                                    uint32_t tradeVolume) {
-  KVTOrderInternal* record = recordOf(order);
-  if (closeCommissionHeldBack(closeCommissionEnabled_, record)) return kModelOk;
-  // Opens freeze at the close rates too.
-  return kvt::bookOrderCommission(record, event, tradeVolume, CommissionPair::kClose);
-}
-
-int32_t KvtCzceMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return bookOrderCommission(order, OrderEvent::kFreeze, 0);
-}
-
-int32_t KvtCzceMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return bookOrderCommission(order, OrderEvent::kRelease, 0);
-}
-
-int32_t KvtCzceMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return bookOrderCommission(order, OrderEvent::kReleaseRemain, 0);
-}
-
-int32_t KvtCzceMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  if (trade == nullptr || closeCommissionHeldBack(closeCommissionEnabled_, trade)) return kModelOk;
-  return kvt::bookOrderCommission(orderOf(trade), OrderEvent::kReleaseTrade, trade->volume,
-                                  CommissionPair::kClose);
-}
-
-int32_t KvtCzceMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
-  const KVTOrderInternal* order = orderOf(trade);
-  KVTInstrumentInternal* instrument = instrumentOf(order);
-  if (instrument == nullptr) return kModelOk;
-  const KVTCommissionRatio* ratio = commissionRatioOf(*instrument, order->hedgeFlag);
-  if (ratio != nullptr) chargeTodayFirstCommission(*trade, *instrument, *ratio);
-  return kModelOk;
 }
 
 int32_t KvtCzceMoneyCalculator::onFuturesMarginFeatureChanged() {

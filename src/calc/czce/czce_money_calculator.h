@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/common/commission_gate.h"
 #include "calc/czce/czce_mssm_margin_calculator.h"
 #include "calc/czce/czce_spbm_margin_calculator.h"
 #include "model/money_calculator.h"
@@ -17,8 +18,10 @@ struct KVTInstrumentInternal;
 
 /// Runs on the session's storage thread and takes no lock. The margin operations answer
 /// -23001 for an order, trade or start-of-day record without instrument, else what the model
-/// answers; commission and position profit answer 0.
-class KvtCzceMoneyCalculator : public KvtMoneyCalculator {
+/// answers; commission and position profit answer 0. Orders freeze commission at the close
+/// rates (exercise orders at the exercise rates); trades pay the open rates, or for a close
+/// close-today rates for the lots opened today and close rates for the rest.
+class KvtCzceMoneyCalculator : public KvtOwnCommission<KvtMoneyCalculator, CommissionPair::kClose> {
  public:
   explicit KvtCzceMoneyCalculator(KvtModelContext* context);
 
@@ -35,14 +38,6 @@ class KvtCzceMoneyCalculator : public KvtMoneyCalculator {
   /// Re-prices options under the single-side model; under SPBM (judged by hedge flag index 1,
   /// whatever the positions' flags) nothing moves with the market.
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  /// Orders freeze at the close rates (exercise orders at the exercise rates); trades pay the
-  /// open rates, or for a close close-today rates for the lots opened today and close rates
-  /// for the rest.
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
-  int32_t updateCommission(KVTTradeInternal* trade) override;
   /// Hand this calculator's feature bytes to both models.
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
@@ -53,7 +48,6 @@ class KvtCzceMoneyCalculator : public KvtMoneyCalculator {
  private:
   /// The model of the instrument's block of `hedgeFlag`.
   KvtMoneyCalculator& modelFor(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag);
-  int32_t bookOrderCommission(KvtOrderHandle* order, OrderEvent event, uint32_t tradeVolume);
   std::array<KvtMoneyCalculator*, 2> models() { return {&singleSide_, &portfolio_}; }
 
   KvtCzceMssmMarginCalculator singleSide_;

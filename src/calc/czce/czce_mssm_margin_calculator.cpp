@@ -57,6 +57,18 @@ int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
   return kModelOk;
 }
 
+void KvtCzceMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
+                                            double amount) {
+  addInstrumentMargin(instrument, side, amount);
+}
+
+void KvtCzceMssmMarginCalculator::bookTradePremium(KVTInstrumentInternal& instrument,
+                                                   uint8_t direction,
+                                                   const KVTTradeInternal& trade) {
+  bookPremium(instrument,
+              tradePremiumOf(direction, double(trade.volume), trade.price, multipleOf(instrument)));
+}
+
 void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
                                                   double amount) {
   addInstrumentFrozenMargin(instrument, side, amount);
@@ -91,81 +103,6 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
     addInstrumentFrozenMargin(instrument, Side::kShort, freezing ? amount : -amount);
   }
   return true;
-}
-
-int32_t KvtCzceMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return kModelOk;
-  KVTInstrumentInternal* instrument = trade->getInstrument();
-  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
-  bookTradeCost(*instrument, *trade);
-
-  switch (classOf(*instrument)) {
-    case InstrumentClass::kFutures: {
-      const bool opening = isOpen(trade->offsetFlag);
-      const Side side = sideOf(trade->direction, trade->offsetFlag);
-      if (side == Side::kNone) break;
-      const double booked = opening ? formulas_.futures.calculateOpenMargin(*trade)
-                                    : -formulas_.futures.calculateCloseMargin(*trade);
-      trade->margin = booked;
-      addInstrumentMargin(*instrument, side, booked);
-      return kModelOk;
-    }
-    case InstrumentClass::kOptions: {
-      // By the order: sellers receive the premium and buyers pay it; only the seller's side
-      // carries margin, opened by a sell-open and closed by a buy-close.
-      const KVTOrderInternal* order = recordOf(trade->orderHandle());
-      const uint8_t direction = order != nullptr ? order->direction : trade->direction;
-      const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
-      if (!isBuy(direction) && !isSell(direction)) break;
-      bookPremium(*instrument, tradePremiumOf(direction, double(trade->volume), trade->price,
-                                              multipleOf(*instrument)));
-      // A trade without lots has no margin (and no closed shares to average over).
-      const int32_t volume = static_cast<int32_t>(trade->volume);
-      if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
-        const bool opening = isOpen(offset);
-        const double margin = formulas_.options.calculateOptionsMargin(
-            *instrument, trade->hedgeFlag, trade, double(volume), opening);
-        addInstrumentMargin(*instrument, Side::kShort, opening ? margin : -margin);
-      }
-      return kModelOk;
-    }
-    case InstrumentClass::kOther:
-      break;
-  }
-  KVT_LOG_ERROR("update margin by order failed, order content error: product class unknown.");
-  return kModelFailed;
-}
-
-int32_t KvtCzceMssmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                               KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  if (record == nullptr) return kModelOk;
-  KVTInstrumentInternal* instrument = group->instrument();
-  if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
-  bookYesterdayCost(*instrument, *record);
-
-  const InstrumentClass kind = classOf(*instrument);
-  // Each side on its own; the result is 0 whatever they give.
-  for (const Side side : {Side::kLong, Side::kShort}) {
-    const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
-    if (held == 0) continue;
-    if (kind == InstrumentClass::kFutures) {
-      const FuturesMarginFormulas& futures = formulas_.futures;
-      addInstrumentMargin(*instrument, side,
-                          side == Side::kLong
-                              ? futures.calculateFuturesPrePositionLongMargin(hedgeFlag, *record)
-                              : futures.calculateFuturesPrePositionShortMargin(hedgeFlag, *record));
-    } else if (kind == InstrumentClass::kOptions) {
-      // Long options holdings carry no margin.
-      if (side == Side::kShort) {
-        addInstrumentMargin(*instrument, side,
-                            formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
-      }
-    } else {
-      KVT_LOG_ERROR("instrument product class not supported: %u", productClassOf(*instrument));
-    }
-  }
-  return kModelOk;
 }
 
 int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,

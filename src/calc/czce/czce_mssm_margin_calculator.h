@@ -20,11 +20,6 @@ class KvtCzceMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMoneyCal
  public:
   using KvtSingleSideOrderBooking::KvtSingleSideOrderBooking;
 
-  /// Cost and margin of yesterday's holdings of one hedge flag; 0.
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Cost of the trade, then its margin (futures open and close, options sell-open and
-  /// buy-close) and, for options, its premium.
-  int32_t updateMargin(KVTTradeInternal* trade) override;
   /// Re-prices the short options position and its open-frozen margin at the market price,
   /// each where its price type is the re-pricing one, through the per-instrument booking.
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
@@ -32,7 +27,11 @@ class KvtCzceMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMoneyCal
   int32_t onOptionsMarginFeatureChanged() override;
 
  private:
+  void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
+  /// Sellers receive the premium and buyers pay it.
+  void bookTradePremium(KVTInstrumentInternal& instrument, uint8_t direction,
+                        const KVTTradeInternal& trade) override;
   /// Margin of open orders, premium of options buy orders, exercise margin on the account.
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots) override;

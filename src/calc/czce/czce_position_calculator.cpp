@@ -1,6 +1,7 @@
 #include "calc/czce/czce_position_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/yesterday_holding.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
 #include "model/pre_position.h"
@@ -17,9 +18,8 @@ constexpr bool holds(uint32_t volume) {
 }  // namespace
 
 int32_t KvtCzcePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (holds(record->longYdPosition)) {
     addLongPreSinglePosition(instrument->longPosition, price, record->longYdPosition,

@@ -67,26 +67,6 @@ int32_t KvtDceMarginCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFla
   return algorithmFor(instrument, hedgeFlag).updateMarginByPreSinglePosition(hedgeFlag, group);
 }
 
-int32_t KvtDceMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return algorithmFor(order).freezeMargin(order);
-}
-
-int32_t KvtDceMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return algorithmFor(order).unfreezeMargin(order);
-}
-
-int32_t KvtDceMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return algorithmFor(order).unfreezeRemainMargin(order);
-}
-
-int32_t KvtDceMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  return algorithmFor(trade).unfreezeMargin(trade);
-}
-
-int32_t KvtDceMarginCalculator::updateMargin(KVTTradeInternal* trade) {
-  return algorithmFor(trade).updateMargin(trade);
-}
-
 int32_t KvtDceMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                     double price) {
   return modelAlgorithm().updateOptionsMargin(instrument, price);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "calc/common/margin_router.h"
 #include "calc/dce/dce_rule_margin_calculator.h"
-#include "model/margin_calculator.h"
 
 namespace kvt {
 
@@ -17,7 +17,7 @@ struct KVTInstrumentInternal;
 /// Called on the session's storage thread; takes no lock. Switching the model deletes no
 /// algorithm and moves no amount: what one algorithm booked is released by whichever is
 /// chosen at the release.
-class KvtDceMarginCalculator : public KvtMarginCalculator {
+class KvtDceMarginCalculator : public KvtMarginRouter {
  public:
   /// Takes the single-side and DSM algorithms; starts in the rule model.
   KvtDceMarginCalculator(std::unique_ptr<KvtMarginCalculator> singleSide,
@@ -35,11 +35,6 @@ class KvtDceMarginCalculator : public KvtMarginCalculator {
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
   int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
                                           KvtPreSinglePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
   // These look at no instrument: in the rule model they reach the rule algorithm, which
   // books nothing for them.
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
@@ -53,6 +48,12 @@ class KvtDceMarginCalculator : public KvtMarginCalculator {
  private:
   KvtMarginCalculator& algorithmFor(KvtOrderHandle* order);
   KvtMarginCalculator& algorithmFor(const KVTTradeInternal* trade);
+  KvtMarginCalculator* algorithmForOrder(KvtOrderHandle* order) override {
+    return &algorithmFor(order);
+  }
+  KvtMarginCalculator* algorithmForTrade(KVTTradeInternal* trade) override {
+    return &algorithmFor(trade);
+  }
   /// Without an instrument to look at: the model's own algorithm.
   KvtMarginCalculator& modelAlgorithm();
 

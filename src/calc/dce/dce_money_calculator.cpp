@@ -10,30 +10,10 @@
 namespace kvt {
 
 KvtDceMoneyCalculator::KvtDceMoneyCalculator(KvtModelContext* context)
-    : KvtMarginPremiumFront(context),
+    : KvtCommissionGate(context),
       margin_(std::make_unique<KvtDceMssmMarginCalculator>(),
               std::make_unique<KvtDceDsmMarginCalculator>()) {
   margin_.enableRule(dceRuleModelAnnounced(context));
-}
-
-int32_t KvtDceMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return commission_.freezeCommission(order);
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return commission_.unfreezeCommission(order);
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return commission_.unfreezeRemainCommission(order);
-}
-
-int32_t KvtDceMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return commission_.unfreezeCommission(trade);
-}
-
-int32_t KvtDceMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
-  return commission_.updateCommission(trade);
 }
 
 int32_t KvtDceMoneyCalculator::pushMarginFeatures() {
@@ -52,11 +32,6 @@ int32_t KvtDceMoneyCalculator::onOptionsMarginFeatureChanged() {
 
 int32_t KvtDceMoneyCalculator::onMarginFeatureChanged() {
   return pushMarginFeatures();
-}
-
-int32_t KvtDceMoneyCalculator::onCloseCommissionFeatureChanged() {
-  commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return kModelOk;
 }
 
 }  // namespace kvt

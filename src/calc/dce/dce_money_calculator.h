@@ -3,6 +3,7 @@
 // event is handed on; each algorithm and the premium keep their own bits of the orders.
 #pragma once
 
+#include "calc/common/commission_gate.h"
 #include "calc/common/margin_premium_front.h"
 #include "calc/dce/dce_commission_calculator.h"
 #include "calc/dce/dce_margin_calculator.h"
@@ -20,7 +21,10 @@ class KvtDceDeclarationCalculator : public KvtTrafficCalculator {
 
 /// Called on the session's storage thread; takes no lock. The margin operations on orders
 /// and trades answer 0 whatever the algorithms answer; the others answer the callee's result.
-class KvtDceMoneyCalculator : public KvtMarginPremiumFront<KvtDceMoneyCalculator> {
+/// Every commission event is handed on: DCE has no close-commission gate of its own.
+class KvtDceMoneyCalculator
+    : public KvtCommissionGate<KvtMarginPremiumFront<KvtDceMoneyCalculator>,
+                               KvtDceCommissionCalculator, CloseCommissionGate::kHandedOn> {
  public:
   /// Chooses the rule model when the session's login announced combination-margin type 4,
   /// else the single-side model.
@@ -29,17 +33,10 @@ class KvtDceMoneyCalculator : public KvtMarginPremiumFront<KvtDceMoneyCalculator
   /// Hands the model to the dispatcher; nothing calls it after construction.
   void enableRule(bool enable) { margin_.enableRule(enable); }
 
-  /// Every commission event is handed on: DCE has no close-commission gate of its own.
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
-  int32_t updateCommission(KVTTradeInternal* trade) override;
   /// Each pushes this calculator's feature block down to the dispatcher and its algorithms.
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
   int32_t onMarginFeatureChanged() override;
-  int32_t onCloseCommissionFeatureChanged() override;
 
   KvtDceMarginCalculator& marginDispatcher() { return margin_; }
   KvtDceCommissionCalculator& commission() { return commission_; }
@@ -50,7 +47,6 @@ class KvtDceMoneyCalculator : public KvtMarginPremiumFront<KvtDceMoneyCalculator
   int32_t pushMarginFeatures();
 
   KvtDceMarginCalculator margin_;
-  KvtDceCommissionCalculator commission_;
   KvtDcePremiumCalculator premium_;
   KvtDceDeclarationCalculator declaration_;
 };

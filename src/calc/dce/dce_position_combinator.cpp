@@ -18,42 +18,4 @@ int32_t KvtDcePositionCombinator::initCombinator() {
   return kModelOk;
 }
 
-int32_t KvtDcePositionCombinator::releaseCombinator() {
-  inner_.reset();
-  return kModelOk;
-}
-
-int32_t KvtDcePositionCombinator::setMoneyCalculator(KvtMoneyCalculator* calculator) {
-  KvtPositionCombinator::setMoneyCalculator(calculator);
-  if (inner_ != nullptr) inner_->setMoneyCalculator(calculator);
-  return kModelOk;
-}
-
-int32_t KvtDcePositionCombinator::combinePositions() {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePositions();
-}
-
-int32_t KvtDcePositionCombinator::combinePosition(uint8_t hedgeFlag,
-                                                  KvtPreSinglePositionGroup* group) {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePosition(hedgeFlag, group);
-}
-
-int32_t KvtDcePositionCombinator::combinePositions(uint8_t hedgeFlag,
-                                                   KvtCombInstrument* combInstrument,
-                                                   int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported
-                           : inner_->combinePositions(hedgeFlag, combInstrument, volume);
-}
-
-int32_t KvtDcePositionCombinator::uncombinePositions(uint8_t hedgeFlag,
-                                                     KvtCombInstrument* combInstrument,
-                                                     int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported
-                           : inner_->uncombinePositions(hedgeFlag, combInstrument, volume);
-}
-
-int32_t KvtDcePositionCombinator::uncombinePosition(KVTPositionInternal* position, int32_t volume) {
-  return inner_ == nullptr ? kErrModelNotSupported : inner_->uncombinePosition(position, volume);
-}
-
 }  // namespace kvt

@@ -4,6 +4,7 @@
 // charged from the single positions carried over.
 #pragma once
 
+#include "calc/common/commission_gate.h"
 #include "calc/common/single_side_margin_front.h"
 #include "model/money_calculator.h"
 
@@ -11,7 +12,10 @@ namespace kvt {
 
 /// Called on the session's storage thread only; takes no lock. Failed steps answer -1 and
 /// leave what they booked before the failure.
-class KvtGfexMoneyCalculator : public KvtSingleSideMarginFront<KvtMoneyCalculator> {
+/// Orders freeze commission at the open rates (exercise orders at the exercise rates); trades
+/// pay close-today rates for the volume opened today first.
+class KvtGfexMoneyCalculator
+    : public KvtOwnCommission<KvtSingleSideMarginFront<KvtMoneyCalculator>, CommissionPair::kOpen> {
  public:
   explicit KvtGfexMoneyCalculator(KvtModelContext* context = nullptr);
 
@@ -21,18 +25,8 @@ class KvtGfexMoneyCalculator : public KvtSingleSideMarginFront<KvtMoneyCalculato
   // a trade books its cost, margin and, for options, premium; short options are re-priced
   // where a price type follows the market; combinations answer 0, or -26025 for a comb type
   // above 10.
-  /// Orders freeze at the open rates (exercise orders at the exercise rates); always 0.
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
-  /// Trades pay close-today rates for the volume opened today first; always 0.
-  int32_t updateCommission(KVTTradeInternal* trade) override;
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
-
- private:
-  int32_t bookOrderCommission(KvtOrderHandle* order, OrderEvent event);
 };
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
@@ -63,9 +64,8 @@ int32_t KvtGfexPositionCalculator::openPrePosition(uint8_t, KvtPrePositionGroup*
 
 int32_t KvtGfexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
                                                          KvtPreSinglePositionGroup* group) {
-  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   switch (record->direction) {
     case kPreSingleLong:
       return addLongPreSinglePosition(instrument->longPosition, record->lastSettlementPrice,
@@ -80,25 +80,8 @@ int32_t KvtGfexPositionCalculator::openPreSinglePosition(uint8_t hedgeFlag,
   }
 }
 
-int32_t KvtGfexPositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
-  position->addTradePositionDetail(trade->publicPart());
-  return kModelOk;
-}
-
 int32_t KvtGfexPositionCalculator::closePositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, closedSide(trade->direction));
-  if (position == nullptr || !isCloseOffset(trade->offsetFlag)) return kModelFailed;
-  const uint32_t left = closeOnAllDetails(*trade, *position, closingTakes_);
-  if (left == 0) return kModelOk;
-  KVT_LOG_ERROR("%sclose position maybe has error, remaining volume: %d.", logTag_,
-                static_cast<int>(left));
-  return kModelFailed;
+  return closeOnEveryDetail(trade, closingTakes_, logTag_);
 }
 
 int32_t KvtGfexPositionCalculator::openPosition(KVTTradeInternal* trade) {

@@ -24,7 +24,6 @@ class KvtGfexPositionCalculator : public KvtOrderEventPositionCalculator {
   /// The record of the hedge flag opens one yesterday detail on its side.
   int32_t openPreSinglePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override;
   /// 0, or -1 without instrument, side or position, or for an offset other than open.
-  int32_t openPositionDetail(KVTTradeInternal* trade) override;
   /// 0, or -1 for a bad trade or when the details run out (what was closed stays closed).
   int32_t closePositionDetail(KVTTradeInternal* trade) override;
   /// 0, -1 without instrument (logged), -2 for a direction neither buy nor sell.

@@ -1,6 +1,7 @@
 #include "calc/gfex/gfex_position_combinator.h"
 
 #include "calc/common/pairing.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/comb_instrument_container.h"
 #include "model/instrument.h"
@@ -42,9 +43,8 @@ int32_t KvtGfexPositionCombinator::combinePositions() {
 
 int32_t KvtGfexPositionCombinator::combinePosition(uint8_t hedgeFlag,
                                                    KvtPreSinglePositionGroup* group) {
-  KVTPreSinglePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   const size_t count = instrument->combInstrumentCount();
   if (count == 0) {
     KVT_LOG_WARN("no comb-instruments.");

@@ -74,26 +74,6 @@ int32_t KvtShfeMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
   return kErrModelInvalidArgument;
 }
 
-int32_t KvtShfeMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  KvtMarginCalculator* algorithm = modelForOrder(order);
-  return algorithm == nullptr ? kErrModelInvalidArgument : algorithm->freezeMargin(order);
-}
-
-int32_t KvtShfeMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  KvtMarginCalculator* algorithm = modelForOrder(order);
-  return algorithm == nullptr ? kErrModelInvalidArgument : algorithm->unfreezeMargin(order);
-}
-
-int32_t KvtShfeMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  KvtMarginCalculator* algorithm = modelForOrder(order);
-  return algorithm == nullptr ? kErrModelInvalidArgument : algorithm->unfreezeRemainMargin(order);
-}
-
-int32_t KvtShfeMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  KvtMarginCalculator* algorithm = trade == nullptr ? nullptr : modelForOrder(trade->orderHandle());
-  return algorithm == nullptr ? kErrModelInvalidArgument : algorithm->unfreezeMargin(trade);
-}
-
 int32_t KvtShfeMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr || recordOf(trade->orderHandle()) == nullptr) {
     return kErrModelInvalidArgument;

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "calc/common/margin_router.h"
 #include "calc/shfe/shfe_comb_margin_type.h"
-#include "model/margin_calculator.h"
 
 namespace kvt {
 
 struct KVTInstrumentInternal;
 
-class KvtShfeMarginCalculator : public KvtMarginCalculator {
+class KvtShfeMarginCalculator : public KvtMarginRouter {
  public:
   /// The margin models the front holds, in the order they receive the features.
   enum Model : uint8_t { kSingleSide, kPortfolio, kPortfolioNormalType1, kPortfolioNormalType4 };
@@ -24,10 +24,6 @@ class KvtShfeMarginCalculator : public KvtMarginCalculator {
   /// Copies the block into every model and lets each take over its bytes.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
   /// Options only, always by the parameter of the speculation hedge flag.
@@ -41,6 +37,11 @@ class KvtShfeMarginCalculator : public KvtMarginCalculator {
  private:
   /// The model of an order's instrument and hedge flag; null also without record or instrument.
   KvtMarginCalculator* modelForOrder(KvtOrderHandle* order) const;
+  KvtMarginCalculator* algorithmForOrder(KvtOrderHandle* order) override {
+    return modelForOrder(order);
+  }
+  /// An event without a model is refused.
+  int32_t withoutAlgorithm() const override { return kErrModelInvalidArgument; }
 
   std::unique_ptr<KvtMarginCalculator> models_[kModelCount];
 };

@@ -19,7 +19,7 @@ bool marginMayRelease(const KVTOrderInternal* order) {
 }  // namespace
 
 KvtShfeMoneyCalculator::KvtShfeMoneyCalculator(KvtModelContext* context)
-    : KvtMoneyCalculator(context) {}
+    : KvtCommissionGate(context) {}
 
 int32_t KvtShfeMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                           KvtPrePositionGroup* group) {
@@ -71,34 +71,6 @@ int32_t KvtShfeMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instr
   return margin_.updateOptionsMargin(instrument, price);
 }
 
-int32_t KvtShfeMoneyCalculator::freezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.freezeCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeRemainCommission(KvtOrderHandle* order) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, recordOf(order))
-             ? 0
-             : commission_.unfreezeRemainCommission(order);
-}
-
-int32_t KvtShfeMoneyCalculator::unfreezeCommission(KVTTradeInternal* trade) {
-  return closeCommissionHeldBack(closeCommissionEnabled_, trade)
-             ? 0
-             : commission_.unfreezeCommission(trade);
-}
-
-int32_t KvtShfeMoneyCalculator::updateCommission(KVTTradeInternal* trade) {
-  return commission_.updateCommission(trade);
-}
-
 int32_t KvtShfeMoneyCalculator::pushMarginFeatures() {
   margin_.setMarginFeatures(features_);
   margin_.applyMarginFeatures(features_);
@@ -115,11 +87,6 @@ int32_t KvtShfeMoneyCalculator::onOptionsMarginFeatureChanged() {
 
 int32_t KvtShfeMoneyCalculator::onMarginFeatureChanged() {
   return pushMarginFeatures();
-}
-
-int32_t KvtShfeMoneyCalculator::onCloseCommissionFeatureChanged() {
-  commission_.setCloseCommissionEnabled(closeCommissionEnabled_);
-  return kModelOk;
 }
 
 }  // namespace kvt

@@ -3,6 +3,7 @@
 // position profit of futures.
 #pragma once
 
+#include "calc/common/commission_gate.h"
 #include "calc/shfe/shfe_commission_calculator.h"
 #include "calc/shfe/shfe_declaration_calculator.h"
 #include "calc/shfe/shfe_margin_calculator.h"
@@ -13,7 +14,8 @@ namespace kvt {
 
 /// The margin operations answer 0 whatever the front answers; the premium call follows the
 /// margin call in each of them.
-class KvtShfeMoneyCalculator : public KvtMoneyCalculator {
+class KvtShfeMoneyCalculator
+    : public KvtCommissionGate<KvtMoneyCalculator, KvtShfeCommissionCalculator> {
  public:
   explicit KvtShfeMoneyCalculator(KvtModelContext* context);
 
@@ -25,26 +27,17 @@ class KvtShfeMoneyCalculator : public KvtMoneyCalculator {
   int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  /// While close commission is off, futures close orders and close trades pay none.
-  int32_t freezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainCommission(KvtOrderHandle* order) override;
-  int32_t unfreezeCommission(KVTTradeInternal* trade) override;
-  int32_t updateCommission(KVTTradeInternal* trade) override;
   /// Each pushes this calculator's feature block down to every margin model.
   int32_t onFuturesMarginFeatureChanged() override;
   int32_t onOptionsMarginFeatureChanged() override;
   int32_t onMarginFeatureChanged() override;
-  int32_t onCloseCommissionFeatureChanged() override;
 
   const KvtShfeMarginCalculator& marginCalculator() const { return margin_; }
-  const KvtShfeCommissionCalculator& commissionCalculator() const { return commission_; }
 
  private:
   int32_t pushMarginFeatures();
 
   KvtShfeMarginCalculator margin_;
-  KvtShfeCommissionCalculator commission_;
   KvtShfePremiumCalculator premium_;
   KvtShfeDeclarationCalculator declaration_;
 };

@@ -23,11 +23,6 @@ class KvtShfeMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMarginCa
 
   /// Takes over the futures margin feature and the two options price types.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
-  /// Cost and margin of yesterday's holdings of one hedge flag.
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Cost of the trade, then its margin: futures open and close, options sell-open and
-  /// buy-close.
-  int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
   /// Re-prices the short options position and its open-frozen margin at the market price,
   /// each where its price type is the re-pricing one.
@@ -37,6 +32,7 @@ class KvtShfeMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMarginCa
   uint8_t optionsFrozenPriceType() const { return formulas_.options.frozenMarginPriceType; }
 
  private:
+  void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots) override;

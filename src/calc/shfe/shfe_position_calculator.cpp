@@ -4,6 +4,7 @@
 #include "calc/common/closing_walk.h"
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
@@ -52,9 +53,8 @@ int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent 
 }
 
 int32_t KvtShfePositionCalculator::openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   const double price = record->preSettlementPrice;
   if (const uint32_t longs = record->longYdPosition; longs > 0) {
     openYesterdayHolding(*instrument, Side::kLong, longs, price, kYesterdayTradeID);
@@ -86,15 +86,6 @@ int32_t KvtShfePositionCalculator::closePosition(KVTTradeInternal* trade) {
   const Side side = closedSide(trade->direction);
   if (side == Side::kNone) return kErrDirectionInvalid;
   closeVolume(*instrument, side, trade->volume);
-  return kModelOk;
-}
-
-int32_t KvtShfePositionCalculator::openPositionDetail(KVTTradeInternal* trade) {
-  KVTInstrumentInternal* instrument = trade == nullptr ? nullptr : trade->getInstrument();
-  if (instrument == nullptr) return kModelFailed;
-  KVTPositionInternal* position = positionOf(*instrument, openedSide(trade->direction));
-  if (position == nullptr || !isOpen(trade->offsetFlag)) return kModelFailed;
-  position->addTradePositionDetail(trade->publicPart());
   return kModelOk;
 }
 

@@ -12,7 +12,6 @@ class KvtShfePositionCalculator : public KvtOrderEventPositionCalculator {
   using KvtOrderEventPositionCalculator::KvtOrderEventPositionCalculator;
 
   int32_t openPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t openPositionDetail(KVTTradeInternal* trade) override;
   int32_t closePositionDetail(KVTTradeInternal* trade) override;
   int32_t openPosition(KVTTradeInternal* trade) override;
   int32_t closePosition(KVTTradeInternal* trade) override;

@@ -9,7 +9,55 @@
 #include "model/product_family.h"
 
 namespace kvt {
+
+/// Where one amount is kept on every level, margin or frozen margin: the position, the
+/// instrument's total and sides, the instrument's sums and sides, and the family's and the
+/// cluster's total and bull and bear parts.
+struct SpmmLadder {
+  bool frozen;
+  double Totals::*instrument;
+  double Totals::*instrumentLong;
+  double Totals::*instrumentShort;
+  double KvtShfeSpmmInstrumentSums::*own;
+  double KvtShfeSpmmInstrumentSums::*ownLong;
+  double KvtShfeSpmmInstrumentSums::*ownShort;
+  double KvtShfeSpmmFamilySums::*family;
+  double KvtShfeSpmmFamilySums::*familyBull;
+  double KvtShfeSpmmFamilySums::*familyBear;
+  double KvtShfeSpmmClusterSums::*cluster;
+  double KvtShfeSpmmClusterSums::*clusterBull;
+  double KvtShfeSpmmClusterSums::*clusterBear;
+};
+
 namespace {
+
+constexpr SpmmLadder kMarginLadder{false,
+                                   &Totals::chargedMargin,
+                                   &Totals::longMargin,
+                                   &Totals::shortMargin,
+                                   &KvtShfeSpmmInstrumentSums::margin,
+                                   &KvtShfeSpmmInstrumentSums::longMargin,
+                                   &KvtShfeSpmmInstrumentSums::shortMargin,
+                                   &KvtShfeSpmmFamilySums::margin,
+                                   &KvtShfeSpmmFamilySums::bullMargin,
+                                   &KvtShfeSpmmFamilySums::bearMargin,
+                                   &KvtShfeSpmmClusterSums::margin,
+                                   &KvtShfeSpmmClusterSums::bullMargin,
+                                   &KvtShfeSpmmClusterSums::bearMargin};
+
+constexpr SpmmLadder kFrozenLadder{true,
+                                   &Totals::frozenMargin,
+                                   &Totals::longFrozenMargin,
+                                   &Totals::shortFrozenMargin,
+                                   &KvtShfeSpmmInstrumentSums::frozenMargin,
+                                   &KvtShfeSpmmInstrumentSums::longFrozenMargin,
+                                   &KvtShfeSpmmInstrumentSums::shortFrozenMargin,
+                                   &KvtShfeSpmmFamilySums::frozenMargin,
+                                   &KvtShfeSpmmFamilySums::bullFrozenMargin,
+                                   &KvtShfeSpmmFamilySums::bearFrozenMargin,
+                                   &KvtShfeSpmmClusterSums::frozenMargin,
+                                   &KvtShfeSpmmClusterSums::bullFrozenMargin,
+                                   &KvtShfeSpmmClusterSums::bearFrozenMargin};
 
 /// The closing terms always net with the speculation parameter's family offset rate.
 constexpr uint8_t kClosingTermHedgeFlag = 1;
@@ -135,23 +183,29 @@ void SpmmLedger::refreshRequirement() {
   account_.addMargin(change * account_.portfolioMarginRatio);
 }
 
+void SpmmLedger::climb(const SpmmLadder& ladder, Side side, double amount) {
+  const bool longSide = side == Side::kLong;
+  const bool bull = isBull(side);
+  KVTPositionInternal* position = positionOf(instrument_, side);
+  (ladder.frozen ? position->frozenMargin : position->margin) += amount;
+  Totals& totals = instrument_.totals;
+  totals.*ladder.instrument += amount;
+  totals.*(longSide ? ladder.instrumentLong : ladder.instrumentShort) += amount;
+  own_.*ladder.own += amount;
+  own_.*(longSide ? ladder.ownLong : ladder.ownShort) += amount;
+  family_.*ladder.family += amount;
+  cluster_.*ladder.cluster += amount;
+  family_.*(bull ? ladder.familyBull : ladder.familyBear) += amount;
+  cluster_.*(bull ? ladder.clusterBull : ladder.clusterBear) += amount;
+}
+
 void SpmmLedger::addPosition(Side side, double margin, double risk) {
   if (side == Side::kNone) return;
   const bool longSide = side == Side::kLong;
   const bool bull = isBull(side);
   takeFamilyOut();
 
-  positionOf(instrument_, side)->margin += margin;
-  Totals& totals = instrument_.totals;
-  totals.chargedMargin += margin;
-  (longSide ? totals.longMargin : totals.shortMargin) += margin;
-  own_.margin += margin;
-  (longSide ? own_.longMargin : own_.shortMargin) += margin;
-  family_.margin += margin;
-  cluster_.margin += margin;
-  (bull ? family_.bullMargin : family_.bearMargin) += margin;
-  (bull ? cluster_.bullMargin : cluster_.bearMargin) += margin;
-
+  climb(kMarginLadder, side, margin);
   own_.risk += risk;
   (longSide ? own_.longRisk : own_.shortRisk) += risk;
   family_.risk += risk;
@@ -166,21 +220,10 @@ void SpmmLedger::addFrozen(uint8_t direction, uint8_t offset, double frozenMargi
                            double frozenRisk) {
   const Side side = sideOf(direction, offset);
   if (side == Side::kNone) return;
-  const bool longSide = side == Side::kLong;
   const bool bull = isBull(side);
   takeFamilyOut();
 
-  positionOf(instrument_, side)->frozenMargin += frozenMargin;
-  Totals& totals = instrument_.totals;
-  totals.frozenMargin += frozenMargin;
-  (longSide ? totals.longFrozenMargin : totals.shortFrozenMargin) += frozenMargin;
-  own_.frozenMargin += frozenMargin;
-  (longSide ? own_.longFrozenMargin : own_.shortFrozenMargin) += frozenMargin;
-  family_.frozenMargin += frozenMargin;
-  cluster_.frozenMargin += frozenMargin;
-  (bull ? family_.bullFrozenMargin : family_.bearFrozenMargin) += frozenMargin;
-  (bull ? cluster_.bullFrozenMargin : cluster_.bearFrozenMargin) += frozenMargin;
-
+  climb(kFrozenLadder, side, frozenMargin);
   if (isOpen(offset)) {
     (isBuy(direction) ? own_.buyFrozenRisk : own_.sellFrozenRisk) += frozenRisk;
     (bull ? family_.bullFrozenRisk : family_.bearFrozenRisk) += frozenRisk;

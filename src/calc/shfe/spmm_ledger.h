@@ -13,6 +13,8 @@
 namespace kvt {
 
 /// The rates of the combination-margin parameter the sums are netted with.
+struct SpmmLadder;
+
 struct SpmmRates {
   double floorRate;          // of the cluster's margin and frozen margin
   double familyOffsetRate;   // credit of the risk locked inside a family
@@ -50,6 +52,8 @@ class SpmmLedger {
   bool isBull(Side side) const;
   /// The family's share of the cluster's unlocked risk leaves before the family changes and
   /// comes back, recomputed, with the refresh.
+  /// Adds `amount` on every level of one ladder, on the side's own fields.
+  void climb(const SpmmLadder& ladder, Side side, double amount);
   void takeFamilyOut();
   void refreshFamily();
   void addClosingRisk(uint8_t direction, double risk);

@@ -4,6 +4,7 @@
 #include "calc/cffex/rcams/rcams_risk.h"
 #include "calc/common/futures_margin.h"
 #include "calc/common/position_value.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/comb_instrument.h"
 #include "model/model_results.h"
@@ -69,9 +70,8 @@ int32_t KvtCffexRcamsMssMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
 
 int32_t KvtCffexRcamsMssMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                     KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   int32_t result = 0;
   if (record->longYdPosition > 0) result = bookYesterdaySide(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition >= 1) {

@@ -4,6 +4,7 @@
 
 #include "calc/cffex/rcams/rcams_formulas.h"
 #include "calc/common/position_value.h"
+#include "calc/common/yesterday_holding.h"
 #include "foundation/log.h"
 #include "model/model_results.h"
 #include "model/order_codes.h"
@@ -200,9 +201,8 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                                     KvtPrePositionGroup* group) {
-  KVTPrePositionInternal* record = group == nullptr ? nullptr : group->getRecord(hedgeFlag);
-  KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (record == nullptr || instrument == nullptr) return kModelOk;
+  const auto [record, instrument] = yesterdayHoldingOf(group, hedgeFlag);
+  if (record == nullptr) return kModelOk;
   if (record->longYdPosition > 0) bookYesterdaySide(*instrument, hedgeFlag, *record, true);
   if (record->shortYdPosition >= 1) bookYesterdaySide(*instrument, hedgeFlag, *record, false);
   return kModelOk;

@@ -1,0 +1,50 @@
+// A margin front that hands each order event and trade to the margin algorithm its exchange
+// chooses for it, with the same arguments, and answers that algorithm's result; where it
+// chooses none, the front's own answer for a missing algorithm.
+#pragma once
+
+#include <cstdint>
+
+#include "model/margin_calculator.h"
+#include "model/model_results.h"
+#include "model/trade.h"
+
+namespace kvt {
+
+class KvtMarginRouter : public KvtMarginCalculator {
+ public:
+  using KvtMarginCalculator::KvtMarginCalculator;
+
+  int32_t freezeMargin(KvtOrderHandle* order) override {
+    return route(algorithmForOrder(order), [&](auto& a) { return a.freezeMargin(order); });
+  }
+  int32_t unfreezeMargin(KvtOrderHandle* order) override {
+    return route(algorithmForOrder(order), [&](auto& a) { return a.unfreezeMargin(order); });
+  }
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
+    return route(algorithmForOrder(order), [&](auto& a) { return a.unfreezeRemainMargin(order); });
+  }
+  int32_t unfreezeMargin(KVTTradeInternal* trade) override {
+    return route(algorithmForTrade(trade), [&](auto& a) { return a.unfreezeMargin(trade); });
+  }
+  int32_t updateMargin(KVTTradeInternal* trade) override {
+    return route(algorithmForTrade(trade), [&](auto& a) { return a.updateMargin(trade); });
+  }
+
+ protected:
+  /// The algorithm of an order (null: none) and of a trade, by default its order's.
+  virtual KvtMarginCalculator* algorithmForOrder(KvtOrderHandle* order) = 0;
+  virtual KvtMarginCalculator* algorithmForTrade(KVTTradeInternal* trade) {
+    return algorithmForOrder(trade == nullptr ? nullptr : trade->orderHandle());
+  }
+  /// What an event answers when no algorithm is chosen for it.
+  virtual int32_t withoutAlgorithm() const { return kModelOk; }
+
+ private:
+  template <class Call>
+  int32_t route(KvtMarginCalculator* algorithm, Call call) const {
+    return algorithm == nullptr ? withoutAlgorithm() : call(*algorithm);
+  }
+};
+
+}  // namespace kvt
