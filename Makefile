@@ -53,6 +53,7 @@ soak: deps all
 lint: deps
 	scripts/check-format.sh
 	scripts/check-layers.sh
+	scripts/check-test-seeds.sh
 
 install: all
 	cmake --install build --prefix $(PREFIX)

@@ -136,6 +136,7 @@ void writeMeasuredRow(const std::string& what, double figure, double baseline,
 }
 
 int runBenchmarks(int argc, char** argv) {
+  listPlanned(argv[0]);
   // Defaults first, so that the command line may override them.
   std::vector<std::string> defaults = {
       argv[0],
@@ -152,7 +153,6 @@ int runBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
 
-  listPlanned(argv[0]);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

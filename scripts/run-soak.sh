@@ -2,7 +2,7 @@
 # Runs the fault soak of build/tests/api_tests over SOAK_SEEDS seeds per market (200 unless set),
 # each market in a process and a directory of its own, JOBS of them at a time: each seed's day
 # with faults must end as the same day without them. A failure names the market and the seeds;
-# the same SOAK_SEEDS with that market's test filter replays it.
+# KVT_TEST_SEED set to the failing seed, with that market's test filter, replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=$(cd "${SOAK_BUILD:-build}/tests" && pwd)/api_tests

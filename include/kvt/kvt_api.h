@@ -6,10 +6,12 @@
  * view of the trading day. The library answers through the KVTSpi callbacks.
  *
  * Results. Every operation that returns int gives 0 for success. Negative values are the
- * library's own codes (-100xx general: -10001 invalid argument, -10002 not supported; -110xx
- * configuration; -13xxx the order channel; -16xxx synchronous requests; -200xx session state;
- * -21xxx orders; -23xxx instruments and quotes). Positive values are codes of the broker's
- * trading system. getKVTErrorMessage gives a text for every code.
+ * library's own codes, each named and explained in kvt/kvt_result_codes.h (-100xx general:
+ * -10001 invalid argument, -10002 not supported; -110xx configuration; -12xxx the TCP link;
+ * -13xxx the order channel; -16xxx synchronous requests; -200xx session state; -21xxx orders
+ * and quotes; -23xxx instruments). Positive values are codes of the broker's trading system,
+ * but for the wait's time-out (110) of syncFunds and setChannelPriorities. getKVTErrorMessage
+ * gives a text for every code.
  *
  * Threads. The program calls the API on its own threads. The callbacks run on the library's
  * threads, one at a time per API object: the session's network thread for data and trading
@@ -51,6 +53,7 @@
 
 #include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
+#include <kvt/kvt_result_codes.h>
 #include <kvt/kvt_types.h>
 
 /*
@@ -139,7 +142,9 @@ class KVT_EXPORT KVTSpi {
 
 /*
  * The trader API. makeKVTApi creates it; the program owns it and deletes it. Deleting it does
- * what stop does, closing a session in any state, and frees everything the object holds.
+ * what stop does, closing a session in any state (one waiting to reconnect, which stop refuses,
+ * included), and frees everything the object holds; once the destructor has returned no
+ * callback runs, and only then may the callback object be freed.
  *
  * The configuration (makeKVTApi, setConfig) names the trading system's two servers, the
  * account and the behaviour switches. The order-entry operations, the account requests and the
@@ -149,6 +154,8 @@ class KVT_EXPORT KVTSpi {
  */
 class KVT_EXPORT KVTApi {
  public:
+  /// Closes and releases the session in any state, one waiting to reconnect included; no
+  /// callback runs once it has returned.
   virtual ~KVTApi();
 
   // --- Session ---
@@ -169,8 +176,11 @@ class KVT_EXPORT KVTApi {
   /// creates a new one. A callback under way on another thread is waited for; once stop has
   /// returned no callback runs and the callback object may be freed. Called from inside a callback,
   /// it closes without waiting and without that onStop. -20004 no session; -20008 the session is
-  /// already closed (it then stays, and start reopens it); else 0. Call from the program's
-  /// controlling thread.
+  /// closed or in error (it then stays, and start reopens it); else 0. A session waiting to
+  /// reconnect after its link dropped is such a one: after a refused stop its callbacks go on
+  /// (onError about once a second while it waits) until the object is deleted, so the callback
+  /// object must outlive the API object, not the stop. Call from the program's controlling
+  /// thread.
   virtual int stop() = 0;
   /// Logs in with ACCOUNT_ID, ACCOUNT_PWD, APP_ID and AUTH_CODE of the configuration. The
   /// outcome arrives in KVTSpi::onLogin. -20004 no session; -20009 already logged in; -11001 to

@@ -36,6 +36,7 @@
 
 #include <kvt/kvt_records.h>
 #include <kvt/kvt_requests.h>
+#include <kvt/kvt_result_codes.h>
 #include <kvt/kvt_types.h>
 
 /*
@@ -139,8 +140,9 @@ extern "C" {
 /// -4 the configuration cannot be loaded (the handle stays free); else 0.
 KVT_EXPORT int CKVTInit(const char* configPath, const KVTSpiCallbacks* callbacks, int handle);
 /// Destroys the API object of handle and its callbacks, stopping a running session first (as
-/// CKVTStop; once this returns no callback of the handle runs). Releasing a free handle is
-/// harmless. -1 handle outside 0 to 15; else 0.
+/// CKVTStop, but in any state: a session waiting to reconnect, which CKVTStop refuses, is closed
+/// too; once this returns no callback of the handle runs, and only then may what the callbacks
+/// use be freed). Releasing a free handle is harmless. -1 handle outside 0 to 15; else 0.
 KVT_EXPORT int CKVTRelease(int handle);
 /// As getKVTVersion: the library's banner.
 KVT_EXPORT const char* CKVTGetVersion(void);
@@ -155,7 +157,9 @@ KVT_EXPORT void CKVTSetLogEnabled(bool enabled);
 
 /// KVTApi::start with the handle's callback table; its version check always passes.
 KVT_EXPORT int CKVTStart(int handle);
-/// KVTApi::stop.
+/// KVTApi::stop. -20008 for a session that is closed or in error, a session waiting to
+/// reconnect included: its callbacks then go on (onError about once a second while it waits)
+/// until CKVTRelease, so what they use must stay until the handle is released.
 KVT_EXPORT int CKVTStop(int handle);
 /// KVTApi::login() with the configuration's account.
 KVT_EXPORT int CKVTLogin(int handle);

@@ -56,9 +56,9 @@ void copyDigest(char (&member)[N], const std::string& digest) {
 /// A record getter refuses before the session is started or logged in, and says so in the
 /// log under its own name; true when it refuses.
 bool refusesRecordQuery(const char* operation, int stateCheck) {
-  if (stateCheck == kApiNotStarted) {
+  if (stateCheck == kErrNotStarted) {
     KVT_LOG_ERROR("%s - api not started.", operation);
-  } else if (stateCheck == kApiNotLoggedIn) {
+  } else if (stateCheck == kErrNotLoggedIn) {
     KVT_LOG_ERROR("%s - api not logged in.", operation);
   }
   return stateCheck != 0;
@@ -69,7 +69,7 @@ bool refusesRecordQuery(const char* operation, int stateCheck) {
 int KVTMMDaveriRer::changePassword(const char* oldPassword, const char* newPassword) {
   SessionRefs refs;
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
-  if (oldPassword == nullptr || newPassword == nullptr) return kApiInvalidArgument;
+  if (oldPassword == nullptr || newPassword == nullptr) return kErrInvalidArgument;
   if (isWeakPassword(newPassword) || hasInvalidPasswordChar(newPassword)) {
     KVT_LOG_ERROR(
         "new password is too simple or too long, length: [6,12], valid characters: "
@@ -102,7 +102,7 @@ int KVTMMDaveriRer::setSubscribed(const KVTInstrument* instrument, bool subscrib
     return 0;
   }
   if (refs.trade == nullptr || !setAllSubscribed(refs.trade->storage(), subscribed)) {
-    return kApiNoTradeSession;
+    return kErrNoTradeSession;
   }
   return 0;
 }
@@ -119,8 +119,8 @@ int KVTMMDaveriRer::updateBook(const KVTInstrument* instrument, double lastPrice
                                int bidVolume, double askPrice, int askVolume) {
   SessionRefs refs;
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
-  if (!isDataReady()) return kApiNotDataReady;
-  if (instrument == nullptr) return kApiInvalidArgument;
+  if (!isDataReady()) return kErrNotDataReady;
+  if (instrument == nullptr) return kErrInvalidArgument;
   KvtBookUpdate update{};
   update.instrument = instrument;
   update.lastPrice = lastPrice;
@@ -136,13 +136,13 @@ int KVTMMDaveriRer::setChannelPriorities(const KVTExchange* exchange, const int*
   SessionRefs refs;
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
   if ((mode != kPriorityModeFirst && mode != kPriorityModeLast) || priorities == nullptr) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   if (exchange == nullptr) {
     // Without a named exchange the account must have exactly one.
-    if (getExchangeCount() != 1) return kApiInvalidArgument;
+    if (getExchangeCount() != 1) return kErrInvalidArgument;
     exchange = getExchange(0);
-    if (exchange == nullptr) return kApiInvalidArgument;
+    if (exchange == nullptr) return kErrInvalidArgument;
   }
   const int channels = std::max(exchange->getChannelCount(), 0);
   if (logThreshold() <= kLogInfo) {
@@ -234,7 +234,7 @@ int KVTMMDaveriRer::queryCount(uint64_t type) {
   if (const int answer = queryLocal(refs.session, type, nullptr, 0, result, size); answer != 0) {
     return answer;
   }
-  if (size != kLocalQueryCountSize) return kApiCountSizeWrong;
+  if (size != kLocalQueryCountSize) return kErrCountSizeWrong;
   return static_cast<int>(reinterpret_cast<uintptr_t>(result));
 }
 

@@ -111,14 +111,14 @@ KVTMMDaveriRer::SessionRefs KVTMMDaveriRer::sessionRefs() const {
 
 int KVTMMDaveriRer::checkLoggedIn(SessionRefs& refs) const {
   refs = sessionRefs();
-  if (refs.session == nullptr) return kApiNotStarted;
-  if (!loggedIn_.load()) return kApiNotLoggedIn;
+  if (refs.session == nullptr) return kErrNotStarted;
+  if (!loggedIn_.load()) return kErrNotLoggedIn;
   return 0;
 }
 
 int KVTMMDaveriRer::checkOrderEntry(SessionRefs& refs) const {
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
-  return refs.trade == nullptr ? kApiNoTradeSession : 0;
+  return refs.trade == nullptr ? kErrNoTradeSession : 0;
 }
 
 // --- Session ---
@@ -126,7 +126,7 @@ int KVTMMDaveriRer::checkOrderEntry(SessionRefs& refs) const {
 int KVTMMDaveriRer::start(KVTSpi* spi) {
   if (spi == nullptr) {
     KVT_LOG_ERROR("spi invalid.");
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   const SessionConfig values = config_->snapshot();
   if (values.checkVersionEnabled) {
@@ -134,7 +134,7 @@ int KVTMMDaveriRer::start(KVTSpi* spi) {
     if (version == nullptr || strcasecmp(version, kVersionText) != 0) {
       KVT_LOG_ERROR("api version is not consistent, api get version: %s, spi get version=%s.",
                     kVersionText, version == nullptr ? "" : version);
-      return kApiVersionMismatch;
+      return kErrVersionMismatch;
     }
   }
   if (isUnsetAddress(values.tradeServerIp)) return kErrTradeServerIp;
@@ -149,21 +149,21 @@ int KVTMMDaveriRer::start(KVTSpi* spi) {
     session = SessionManager::getInstance()->createSession(config_->snapshot());
     if (session == nullptr) {
       KVT_LOG_ERROR("create trade session failed.");
-      return kApiSessionNotCreated;
+      return kErrNotCreated;
     }
     session->setSpi(this, false);
     session_.store(session);
   }
   if (session->isConnected()) {
     KVT_LOG_ERROR("api repeat start.");
-    return kApiRepeatStart;
+    return kErrRepeatStart;
   }
   // A session on its way up or down refuses to open, and goes on calling the callback object
   // it has: the program may free the one it offered.
   const TradeSessionImp* implementation = session->getImplementation();
   if (implementation != nullptr && !opensFrom(implementation->state())) {
     KVT_LOG_ERROR("api start failed.");
-    return kApiNotSupported;
+    return kErrNotSupported;
   }
   // The trade session hands the adapter to its mirror at every login.
   SharedSessionConfig* shared = session->getConfig();
@@ -194,9 +194,9 @@ int KVTMMDaveriRer::stop() {
   TradeSession* session = session_.load();
   if (session == nullptr) {
     KVT_LOG_WARN("trade session invalid.");
-    return kApiNotStarted;
+    return kErrNotStarted;
   }
-  if (session->isClosed()) return kApiSessionClosed;
+  if (session->isClosed()) return kErrSessionClosed;
   destroy();
   KVT_LOG_INFO("api stop ok.");
   return 0;
@@ -241,8 +241,8 @@ int KVTMMDaveriRer::destroy() {
 
 int KVTMMDaveriRer::login() {
   TradeSession* session = session_.load();
-  if (session == nullptr) return kApiNotStarted;
-  if (loggedIn_.load()) return kApiRepeatLogin;
+  if (session == nullptr) return kErrNotStarted;
+  if (loggedIn_.load()) return kErrRepeatLogin;
   const SessionConfig values = config_->snapshot();
   if (values.accountId.empty()) return kErrEmptyAccountId;
   if (values.accountPassword.empty()) return kErrEmptyAccountPassword;
@@ -254,8 +254,8 @@ int KVTMMDaveriRer::login() {
 
 int KVTMMDaveriRer::storeLoginTexts(const char* accountID, const char* password, const char* appID,
                                     const char* authCode) {
-  if (session_.load() == nullptr) return kApiNotStarted;
-  if (loggedIn_.load()) return kApiRepeatLogin;
+  if (session_.load() == nullptr) return kErrNotStarted;
+  if (loggedIn_.load()) return kErrRepeatLogin;
   // Assigned as they stand: an empty text must reach login() and be refused there, not leave
   // the previous value in place.
   setBoth(&SessionConfig::accountId, std::string(accountID));
@@ -266,22 +266,22 @@ int KVTMMDaveriRer::storeLoginTexts(const char* accountID, const char* password,
 }
 
 int KVTMMDaveriRer::login(const char* accountID, const char* password) {
-  if (accountID == nullptr || password == nullptr) return kApiInvalidArgument;
+  if (accountID == nullptr || password == nullptr) return kErrInvalidArgument;
   return storeLoginTexts(accountID, password, nullptr, nullptr);
 }
 
 int KVTMMDaveriRer::login(const char* accountID, const char* password, const char* appID,
                           const char* authCode) {
   if (accountID == nullptr || password == nullptr || appID == nullptr || authCode == nullptr) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   return storeLoginTexts(accountID, password, appID, authCode);
 }
 
 int KVTMMDaveriRer::logout() {
   TradeSession* session = session_.load();
-  if (session == nullptr) return kApiNotStarted;
-  if (!loggedIn_.load()) return kApiNotLoggedIn;
+  if (session == nullptr) return kErrNotStarted;
+  if (!loggedIn_.load()) return kErrNotLoggedIn;
   return session->logout(static_cast<int>(nextRequestId()));
 }
 
@@ -290,7 +290,7 @@ int KVTMMDaveriRer::logout() {
 namespace {
 
 int refuseOrderEntry(int stateCheck) {
-  return stateCheck != 0 ? stateCheck : kApiNotSupported;
+  return stateCheck != 0 ? stateCheck : kErrNotSupported;
 }
 
 }  // namespace
@@ -375,13 +375,13 @@ int KVTMMDaveriRer::combinePositions(const KVTCombPositionRequest&) {
 #undef KVT_ORDER_ENTRY_STUB
 
 int KVTMMDaveriRer::buildWarmOrder(void*, size_t, const KVTInstrument*) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 // --- Configuration ---
 
 int KVTMMDaveriRer::setConfig(const char* name, const char* value) {
-  if (name == nullptr || value == nullptr) return kApiInvalidArgument;
+  if (name == nullptr || value == nullptr) return kErrInvalidArgument;
   const int checked = SessionConfig::checkValue(name, value);
   if (checked != 0) {
     KVT_LOG_ERROR("config value check failed, error-code:%d, %s=%s", checked, name, value);
@@ -414,7 +414,7 @@ int KVTMMDaveriRer::setReportFilter(const KVTReportFilter& filter) {
 }
 
 int KVTMMDaveriRer::getReportFilter(KVTReportFilter* filter) {
-  if (filter == nullptr) return kApiInvalidArgument;
+  if (filter == nullptr) return kErrInvalidArgument;
   if (KvtTradeSessionImp* trade = trade_.load()) {
     trade->getReportFilter(filter);
     return 0;

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace kvt {
+#include "foundation/result_codes.h"
 
-/// The grown capacity would pass the largest buffer a session keeps.
-inline constexpr int32_t kErrBufferTooLarge = -10005;
+namespace kvt {
 
 /// A growable byte queue: bytes are appended at the tail and consumed from the head. The unread
 /// bytes move to the front only when the tail lacks room, so a receive buffer that is drained

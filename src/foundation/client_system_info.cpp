@@ -1,12 +1,16 @@
 #include "foundation/client_system_info.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/log.h"
 #include "foundation/platform/ipv4.h"
+#include "foundation/result_codes.h"
 
 namespace kvt {
 
@@ -20,7 +24,6 @@ constexpr size_t kAddressFieldBytes = 8;
 constexpr size_t kDiskSerialWidth = 16;
 constexpr size_t kBiosSerialWidth = 9;
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
-constexpr int kInvalidArgument = -10001;
 
 /// Results of the ARP-table lookup.
 enum ArpResult : int {
@@ -304,7 +307,7 @@ int getRemoteMacFromIp(uint32_t address, uint8_t out[6], const char* table) {
 int getNicVendor(const std::string& name, uint32_t& out) {
   // The name becomes part of a path: it must name an adapter, not walk the tree.
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return kInvalidArgument;
+    return kErrInvalidArgument;
   }
   const std::string path = "/sys/class/net/" + name + "/device/vendor";
   FILE* file = std::fopen(path.c_str(), "r");
@@ -324,7 +327,17 @@ int getNicVendor(const std::string& name, uint32_t& out) {
     // An empty file leaves errno 0, which must not read as success.
     return error != 0 ? error : -1;
   }
-  out = static_cast<uint32_t>(std::stoi(line, nullptr, 16));
+  // Read without exceptions: a file that holds no hex number is refused, not thrown.
+  std::string_view text(line);
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  uint32_t vendor = 0;
+  const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), vendor, 16);
+  if (parsed != std::errc() || end == text.data()) {
+    KVT_LOG_ERROR("%s holds no vendor number", path.c_str());
+    return EINVAL;
+  }
+  out = vendor;
   return 0;
 }
 

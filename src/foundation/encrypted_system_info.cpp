@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/platform/small_file.h"
 
 namespace kvt {
 
@@ -152,12 +153,20 @@ int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity
     return -1;
   }
   Key key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
-  // The trading system's key is RSA 2048: any other key gives a cipher it cannot read.
-  if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA ||
-      EVP_PKEY_get_bits(key.get()) != kKeyBits) {
+  // The trading system's key is RSA 2048: any other key gives a cipher it cannot read. A key
+  // that reads but is of another kind or size leaves OpenSSL nothing to say, so the line says
+  // what the key is; the key itself never reaches the log.
+  if (!key) {
     const OpenSslError error = lastOpenSslError();
-    KVT_LOG_ERROR("get rsa failed, errcode: %d, errmsg: %s", static_cast<int>(error.code),
-                  error.text);
+    KVT_LOG_ERROR("get rsa failed, errcode: %d, errmsg: not an RSA %d-bit public key, %s",
+                  static_cast<int>(error.code), kKeyBits, error.text);
+    return -1;
+  }
+  if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA || EVP_PKEY_get_bits(key.get()) != kKeyBits) {
+    const char* kind = EVP_PKEY_get_base_id(key.get()) == EVP_PKEY_RSA ? "RSA" : "non-RSA";
+    KVT_LOG_ERROR(
+        "get rsa failed, errcode: 0, errmsg: not an RSA %d-bit public key, a %d-bit %s key",
+        kKeyBits, EVP_PKEY_get_bits(key.get()), kind);
     return -1;
   }
   KeyContext context(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
@@ -178,6 +187,27 @@ int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity
   }
   std::memcpy(out, scratch.data(), cipherLength);
   return cipher;
+}
+
+std::string readPublicKeyFile(const std::string& path) {
+  if (path.empty()) return {};
+  const platform::SmallFile file = platform::readSmallFile(path, kPublicKeyFileLimit);
+  switch (file.status) {
+    case platform::SmallFileStatus::Read:
+      return file.bytes;
+    case platform::SmallFileStatus::CannotOpen:
+      KVT_LOG_ERROR("rsa public key file cannot be opened: %s, errno=%d, errmsg=%s", path.c_str(),
+                    file.error, std::strerror(file.error));
+      break;
+    case platform::SmallFileStatus::NotRegular:
+      KVT_LOG_ERROR("rsa public key file is not a regular file: %s", path.c_str());
+      break;
+    case platform::SmallFileStatus::TooLong:
+      KVT_LOG_ERROR("rsa public key file is too long: %s, more than %zu bytes", path.c_str(),
+                    kPublicKeyFileLimit);
+      break;
+  }
+  return {};
 }
 
 void trimString(std::string& text) {

@@ -67,6 +67,15 @@ std::string renderClientInfoText(const ClientSystemInfo& record);
 int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity,
             std::string_view publicKeyPem);
 
+/// The most bytes a key file may hold: the PEM text of an RSA 2048 public key is 451 bytes,
+/// 460 with CRLF line ends, and a trailing blank line or two fits beside it.
+inline constexpr size_t kPublicKeyFileLimit = 512;
+
+/// The PEM text of the key file at `path`, read without blocking; empty when the path is empty
+/// or the file cannot be opened, is not a regular file or is longer than a key (each logged
+/// with the path, never with the file's bytes). An empty key fails the encryption.
+std::string readPublicKeyFile(const std::string& path);
+
 /// Removes leading and trailing blanks, tabs, carriage returns and line feeds.
 void trimString(std::string& text);
 

@@ -1,13 +1,12 @@
 #include "foundation/ini_file.h"
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "foundation/log.h"
+#include "foundation/platform/small_file.h"
 
 namespace kvt {
 
@@ -54,15 +53,23 @@ bool parseLine(std::string_view line, Entry& entry) {
 }  // namespace
 
 bool IniFile::read(const std::string& path) {
-  std::error_code error;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, error)) in.open(path);
-  if (!in.is_open()) {
+  // A FIFO, a device or an endless file would hold the caller or fill its memory.
+  const platform::SmallFile file = platform::readSmallFile(path, kMaxFileBytes);
+  if (file.status != platform::SmallFileStatus::Read) {
     KVT_LOG_ERROR("open ini file failed: %s.", path.c_str());
+    if (file.status == platform::SmallFileStatus::NotRegular) {
+      KVT_LOG_ERROR("ini file is not a regular file: %s.", path.c_str());
+    } else if (file.status == platform::SmallFileStatus::TooLong) {
+      KVT_LOG_ERROR("ini file is too long: %s, more than %zu bytes.", path.c_str(), kMaxFileBytes);
+    }
     return false;
   }
   Entry entry;
-  for (std::string line; std::getline(in, line);) {
+  std::string_view rest = file.bytes;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (parseLine(line, entry))
       values_.insert_or_assign(std::string(entry.key), std::string(entry.value));
   }

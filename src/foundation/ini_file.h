@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,6 +17,9 @@ namespace kvt {
 /// The last occurrence of a key wins.
 class IniFile {
  public:
+  /// The longest file `read` takes; a configuration is a few kilobytes.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
   /// Adds the entries of the file to those already held (later values win) and remembers the
   /// path. False, with one error line and nothing changed, when the file cannot be opened or
   /// is a directory.

@@ -1,4 +1,5 @@
 #include "mirror/account_tasks.h"
+#include "foundation/result_codes.h"
 
 #include <string>
 #include <string_view>
@@ -15,8 +16,6 @@ namespace {
 
 namespace ev = storage_event;
 
-inline constexpr int32_t kErrDepositTradingDay = -27010;
-inline constexpr int32_t kErrDepositNotStored = -27012;
 /// KVTSpi::onAccount's event for a deposit or withdrawal.
 inline constexpr int kAccountEventCashInOut = 0x1001;
 

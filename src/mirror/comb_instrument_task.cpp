@@ -1,4 +1,5 @@
 #include "mirror/comb_instrument_task.h"
+#include "foundation/result_codes.h"
 
 #include <string>
 
@@ -12,10 +13,6 @@
 
 namespace kvt {
 namespace {
-
-inline constexpr int32_t kErrCombInstrumentNotCreated = -23022;
-inline constexpr int32_t kErrCombProductNotCreated = -24012;
-inline constexpr int32_t kErrCombProductGroupNotCreated = -25012;
 
 uint8_t ownerOf(const KvtCombProductGroup& group) {
   return group.exchange == nullptr ? 0 : group.exchange->descriptor;

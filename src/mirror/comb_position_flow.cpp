@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "mirror/executor.h"
-#include "mirror/executor_results.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/notice_records.h"
 #include "mirror/record_copy.h"
@@ -73,7 +73,7 @@ int32_t storeCombPositionAnswer(const KvtStorageTaskExecutor& executor, CombEven
   // Without CFFEX in the session its answers go unreported; the report still is.
   if (storage == nullptr || !storage->exchanges().hasExchange(kExchangeCffex)) return 0;
   const KvtCombInstrument* combInstrument = requireCombInstrument(executor, *field, lookup);
-  if (combInstrument == nullptr) return kErrCombInstrumentUnknown;
+  if (combInstrument == nullptr) return kErrCombInstrumentNotFound;
   notifyCombPosition(executor, *field, combInstrument, kind);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/result_codes.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {
@@ -11,9 +12,6 @@ namespace kvt {
 class KVTSpiAdapter;
 class KvtSessionStorage;
 class KvtStorageTask;
-
-/// Result of an operation that the executor does not support.
-inline constexpr int32_t kErrExecutorNotSupported = -10002;
 
 /// Normal executors keep the mirror; Minimal executors keep nothing and hand the user a
 /// scratch record filled from the event.
@@ -67,19 +65,19 @@ class KvtOrderStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  virtual int32_t storeInputOrder() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputOrderSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputOrderRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputOrderErrorReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeInputOrder() { return kErrNotSupported; }
+  virtual int32_t storeInputOrderSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputOrderRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputOrderErrorReport() { return kErrNotSupported; }
   virtual int32_t storeOrderAction() { return 0; }
   virtual int32_t storeOrderActionSysRsp() { return 0; }
   virtual int32_t storeOrderActionRsp() { return 0; }
-  virtual int32_t storeOrderActionErrorReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeOrderActionErrorReport() { return kErrNotSupported; }
   virtual int32_t storeBatchOrderAction() { return 0; }
-  virtual int32_t storeBatchOrderActionSysRsp() { return kErrExecutorNotSupported; }
+  virtual int32_t storeBatchOrderActionSysRsp() { return kErrNotSupported; }
   virtual int32_t storeMassOrderAction() { return 0; }
-  virtual int32_t storeMassOrderActionSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeOrderReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeMassOrderActionSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeOrderReport() { return kErrNotSupported; }
 };
 
 class KvtTradeStorageTaskExecutor : public KvtStorageTaskExecutor {
@@ -89,7 +87,7 @@ class KvtTradeStorageTaskExecutor : public KvtStorageTaskExecutor {
   /// `trade` is the task's copy of the trade report.
   virtual int32_t storeTradeReport(const FtdTrade& trade) {
     (void)trade;
-    return kErrExecutorNotSupported;
+    return kErrNotSupported;
   }
 };
 
@@ -97,37 +95,37 @@ class KvtQuoteStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  virtual int32_t storeInputQuote() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputQuoteSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputQuoteRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputQuoteErrorReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeInputQuote() { return kErrNotSupported; }
+  virtual int32_t storeInputQuoteSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputQuoteRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputQuoteErrorReport() { return kErrNotSupported; }
   virtual int32_t storeQuoteAction() { return 0; }
   virtual int32_t storeQuoteActionSysRsp() { return 0; }
   virtual int32_t storeQuoteActionRsp() { return 0; }
-  virtual int32_t storeQuoteActionErrorReport() { return kErrExecutorNotSupported; }
-  virtual int32_t storeQuoteReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeQuoteActionErrorReport() { return kErrNotSupported; }
+  virtual int32_t storeQuoteReport() { return kErrNotSupported; }
   virtual int32_t storeQuoteDemandSysRsp() { return 0; }
-  virtual int32_t storeQuoteDemandRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeQuoteDemandReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeQuoteDemandRsp() { return kErrNotSupported; }
+  virtual int32_t storeQuoteDemandReport() { return kErrNotSupported; }
   virtual int32_t storeQuoteDemandErrorReport() { return 0; }
-  virtual int32_t storeQuoteDemandNotify() { return kErrExecutorNotSupported; }
+  virtual int32_t storeQuoteDemandNotify() { return kErrNotSupported; }
   virtual int32_t storeMassQuoteAction() { return 0; }
-  virtual int32_t storeMassQuoteActionSysRsp() { return kErrExecutorNotSupported; }
+  virtual int32_t storeMassQuoteActionSysRsp() { return kErrNotSupported; }
 };
 
 class KvtExecOrderStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  virtual int32_t storeExecOrder() { return kErrExecutorNotSupported; }
-  virtual int32_t storeExecOrderSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeExecOrderRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeExecOrderErrorReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeExecOrder() { return kErrNotSupported; }
+  virtual int32_t storeExecOrderSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeExecOrderRsp() { return kErrNotSupported; }
+  virtual int32_t storeExecOrderErrorReport() { return kErrNotSupported; }
   virtual int32_t storeExecOrderAction() { return 0; }
   virtual int32_t storeExecOrderActionSysRsp() { return 0; }
   virtual int32_t storeExecOrderActionRsp() { return 0; }
-  virtual int32_t storeExecOrderActionErrorReport() { return kErrExecutorNotSupported; }
-  virtual int32_t storeExecOrderReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeExecOrderActionErrorReport() { return kErrNotSupported; }
+  virtual int32_t storeExecOrderReport() { return kErrNotSupported; }
 };
 
 /// Nothing produces combination-order events; no mode supports their inputs.
@@ -135,22 +133,22 @@ class KvtCombOrderStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  virtual int32_t storeInputCombOrder() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombOrderSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombOrderRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombOrderErrorReport() { return kErrExecutorNotSupported; }
-  virtual int32_t storeCombOrderReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeInputCombOrder() { return kErrNotSupported; }
+  virtual int32_t storeInputCombOrderSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputCombOrderRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputCombOrderErrorReport() { return kErrNotSupported; }
+  virtual int32_t storeCombOrderReport() { return kErrNotSupported; }
 };
 
 class KvtCombPositionStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  virtual int32_t storeInputCombPosition() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombPositionSysRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombPositionRsp() { return kErrExecutorNotSupported; }
-  virtual int32_t storeInputCombPositionErrorReport() { return kErrExecutorNotSupported; }
-  virtual int32_t storeCombPositionReport() { return kErrExecutorNotSupported; }
+  virtual int32_t storeInputCombPosition() { return kErrNotSupported; }
+  virtual int32_t storeInputCombPositionSysRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputCombPositionRsp() { return kErrNotSupported; }
+  virtual int32_t storeInputCombPositionErrorReport() { return kErrNotSupported; }
+  virtual int32_t storeCombPositionReport() { return kErrNotSupported; }
 };
 
 }  // namespace kvt

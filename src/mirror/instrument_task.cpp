@@ -1,4 +1,5 @@
 #include "mirror/instrument_task.h"
+#include "foundation/result_codes.h"
 
 #include <string>
 
@@ -19,10 +20,6 @@ namespace {
 
 namespace ev = storage_event;
 
-inline constexpr int32_t kErrInstrumentNotCreated = -23002;
-inline constexpr int32_t kErrInstrumentNotFound = -23004;
-inline constexpr int32_t kErrProductNotCreated = -24002;
-inline constexpr int32_t kErrProductGroupNotCreated = -25002;
 /// KVTSpi::onInstrument's event for a status change.
 inline constexpr int kInstrumentEventStatus = 0x1021;
 /// The combination-margin type whose families come from the parameters (CFFEX RCAMS).
@@ -139,7 +136,8 @@ int32_t KvtInstrumentStorageTask::storeInstrument(const FtdPreInstrument& record
   // An option's family is its underlying's product, or its group while the underlying is
   // not known yet.
   if (instrument->isOptions()) {
-    KVTInstrumentInternal* underlying = mirror.instruments().find(record.underlyingInstrID);
+    KVTInstrumentInternal* underlying =
+        mirror.instruments().find(boundedText(record.underlyingInstrID));
     if (underlying != nullptr) {
       instrument->setUnderlyingInstrument(underlying);
       familyID = underlying->product == nullptr
@@ -164,24 +162,24 @@ int32_t KvtInstrumentStorageTask::storeInstrument(const FtdPreInstrument& record
 }
 
 int32_t KvtInstrumentStorageTask::storeRatios(const FtdInstrumentRatio& record) {
-  KVTInstrumentInternal* instrument = storage()->instruments().find(record.instrumentID);
+  const std::string_view id = boundedText(record.instrumentID);
+  KVTInstrumentInternal* instrument = storage()->instruments().find(id);
   if (instrument == nullptr) {
-    const std::string_view id = boundedText(record.instrumentID);
     KVT_LOG_ERROR("store instrument rates failed, instrument not found: id=%.*s",
                   static_cast<int>(id.size()), id.data());
     return kErrInstrumentNotFound;
   }
   instrument->setRatios(record);
   // Yesterday's positions that came before their instrument are priced now.
-  storage()->prePositions().replayParkedPrePosition(boundedText(record.instrumentID));
+  storage()->prePositions().replayParkedPrePosition(id);
   return 0;
 }
 
 int32_t KvtInstrumentStorageTask::storeDeclarationRates(
     const FtdInstrumentDeclarationRate& record) {
-  KVTInstrumentInternal* instrument = storage()->instruments().find(record.instrumentID);
+  const std::string_view id = boundedText(record.instrumentID);
+  KVTInstrumentInternal* instrument = storage()->instruments().find(id);
   if (instrument == nullptr) {
-    const std::string_view id = boundedText(record.instrumentID);
     KVT_LOG_ERROR(
         "store order commission rates failed, instrument not found: id=%.*s, ref-index=%u",
         static_cast<int>(id.size()), id.data(), record.instrumentIndex);
@@ -190,15 +188,15 @@ int32_t KvtInstrumentStorageTask::storeDeclarationRates(
   if (KvtOrderCommission* commission = orderCommissionOf(instrument)) {
     commission->addDeclarationRate(record);
   }
-  storage()->prePositions().replayParkedPrePosition(boundedText(record.instrumentID));
+  storage()->prePositions().replayParkedPrePosition(id);
   return 0;
 }
 
 int32_t KvtInstrumentStorageTask::storeStatus(const FtdInstrumentStatus& record) {
   KvtSessionStorage& mirror = *storage();
-  KVTInstrumentInternal* instrument = mirror.instruments().find(record.InstrumentID);
+  const std::string_view id = boundedText(record.InstrumentID);
+  KVTInstrumentInternal* instrument = mirror.instruments().find(id);
   if (instrument == nullptr) {
-    const std::string_view id = boundedText(record.InstrumentID);
     KVT_LOG_ERROR("store instrument status failed, instrument not found: id=%.*s",
                   static_cast<int>(id.size()), id.data());
     return kErrInstrumentNotFound;
@@ -224,9 +222,9 @@ int32_t KvtInstrumentStorageTask::storeCombMarginParam(const FtdInstrumentCombMa
   }
   if (record.exchangeDescriptor == kExchangeDce) {
     const FtdInstrumentCombMarginParam::Dce& dce = record.byExchange.dce;
-    KVTInstrumentInternal* base = mirror.instruments().find(dce.baseInstrumentID);
+    const std::string_view baseID = boundedText(dce.baseInstrumentID);
+    KVTInstrumentInternal* base = mirror.instruments().find(baseID);
     if (base == nullptr) {
-      const std::string_view baseID = boundedText(dce.baseInstrumentID);
       KVT_LOG_ERROR("base instrument not found: id=%.*s, base-id=%.*s", static_cast<int>(id.size()),
                     id.data(), static_cast<int>(baseID.size()), baseID.data());
     } else if (const auto hedge = hedgeIndexOf(dce.combHedgeFlag)) {

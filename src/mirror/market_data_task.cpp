@@ -1,4 +1,5 @@
 #include "mirror/market_data_task.h"
+#include "foundation/result_codes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,6 @@ namespace {
 
 namespace ev = storage_event;
 
-inline constexpr int32_t kErrInstrumentNotFound = -23004;
 /// Below this a last price counts as none.
 inline constexpr double kNoPrice = 1e-6;
 /// The receiver's flag of options books whose last price counts only once something traded.
@@ -114,7 +114,8 @@ int32_t KvtMarketDataStorageTask::storeMarketData(const KvtBookUpdate& update) {
 }
 
 int32_t KvtMarketDataStorageTask::storeMarketDataInternal(const FtdMarketData& field) {
-  KVTInstrumentInternal* instrument = storage()->instruments().find(field.InstrumentID);
+  KVTInstrumentInternal* instrument =
+      storage()->instruments().find(boundedText(field.InstrumentID));
   if (instrument == nullptr) return kErrInstrumentNotFound;
   KVTMarketDataInternal& data = instrument->marketData;
   data.day = dayOf(field);

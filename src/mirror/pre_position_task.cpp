@@ -1,4 +1,5 @@
 #include "mirror/pre_position_task.h"
+#include "foundation/result_codes.h"
 
 #include <string>
 #include <string_view>
@@ -18,8 +19,6 @@ namespace {
 
 namespace ev = storage_event;
 
-inline constexpr int32_t kErrInstrumentNotFoundAgain = -23004;
-inline constexpr int32_t kErrCombInstrumentNotFound = -23024;
 /// The comb hedge flag yesterday's combined positions are combined under.
 inline constexpr uint8_t kPreCombHedgeFlag = 1;
 
@@ -85,7 +84,7 @@ int32_t KvtPrePositionStorageTask::storePrePosition() {
     if (isReplayed()) {
       KVT_LOG_ERROR("pre-position not found related instrument again: instrument=%.*s",
                     printable(id), id.data());
-      return kErrInstrumentNotFoundAgain;
+      return kErrInstrumentNotFound;
     }
     // The instrument's ratios or declaration rates run it again.
     mirror.prePositions().parkPrePosition(*record);
@@ -164,7 +163,7 @@ int32_t KvtPrePositionStorageTask::storePreSinglePosition() {
     if (isReplayed()) {
       KVT_LOG_ERROR("pre-position not found related instrument again: instrument=%.*s",
                     printable(id), id.data());
-      result = kErrInstrumentNotFoundAgain;
+      result = kErrInstrumentNotFound;
     } else {
       // Single positions are not parked: this one is dropped.
       KVT_LOG_ERROR("pre-position not found related instrument: instrument=%.*s", printable(id),

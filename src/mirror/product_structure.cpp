@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "mirror/instrument_task.h"
 #include "mirror/placeholder_records.h"
 #include "mirror/session_storage.h"
@@ -15,10 +16,6 @@
 namespace kvt {
 namespace {
 
-inline constexpr int32_t kErrClusterNotCreated = -25022;
-inline constexpr int32_t kErrRuleClustersDiffer = -25021;
-inline constexpr int32_t kErrRuleFamilyNotFound = -25034;
-inline constexpr int32_t kErrRuleNotSupported = -10002;
 /// The DCE family parameters are written for combination hedge flag 1 only.
 inline constexpr uint8_t kDceParameterHedgeFlag = 1;
 
@@ -188,13 +185,13 @@ int32_t KvtInstrumentStorageTask::convertCffexProductHedgeRule(const FtdProductH
 int32_t KvtInstrumentStorageTask::convertShfeProductHedgeRule(const FtdProductHedgeRule&,
                                                               KVTProductHedgeRuleInternal&) {
   KVT_LOG_ERROR("no implementation for shfe/ine.");
-  return kErrRuleNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtInstrumentStorageTask::convertGfexProductHedgeRule(const FtdProductHedgeRule&,
                                                               KVTProductHedgeRuleInternal&) {
   KVT_LOG_ERROR("no implementation for gfex.");
-  return kErrRuleNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtInstrumentStorageTask::storeProductHedgeRule(const FtdProductHedgeRule& record) {
@@ -219,7 +216,7 @@ int32_t KvtInstrumentStorageTask::storeProductHedgeRule(const FtdProductHedgeRul
       break;
     default:
       KVT_LOG_ERROR("exchange-id not supported: %u", record.exchangeDescriptor);
-      return kErrRuleNotSupported;
+      return kErrNotSupported;
   }
   if (converted != 0) return converted;
   rule.leftFamilyID = rule.leftFamily->familyID;

@@ -166,13 +166,13 @@ int KvtSessionStorage::storeSync(uint32_t eventID, const uint8_t* data, uint64_t
 
 int32_t KvtSessionStorage::storeSync(const KvtStorageEvent& event) {
   KvtStorageTask* task = getCachedTask(event);
-  return task == nullptr ? kErrStoreSyncNoTask : task->doTask();
+  return task == nullptr ? kErrNotFound : task->doTask();
 }
 
 int32_t KvtSessionStorage::storeEventSync(const KvtStorageEvent& event) {
   tradeLogger_.logEvent(event);
   KvtStorageTask* task = getCachedTask(event);
-  return task == nullptr ? kErrStoreEventSyncNoTask : task->doTask();
+  return task == nullptr ? kErrNotCreated : task->doTask();
 }
 
 std::unique_ptr<KvtPositionCalculator> KvtSessionStorage::createPositionCalculator(

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/result_codes.h"
 #include "mirror/data_ready_tracker.h"
 #include "mirror/storage_host.h"
 #include "mirror/storage_task.h"
@@ -39,10 +40,6 @@ namespace kvt {
 
 class KVTSpiAdapter;
 struct SessionConfig;
-
-/// Results of the synchronous paths for an event code without a task class.
-inline constexpr int32_t kErrStoreSyncNoTask = -10003;
-inline constexpr int32_t kErrStoreEventSyncNoTask = -10004;
 
 /// Built in place inside the trade session. The synchronous paths run on the session's TCP
 /// worker only and take no lock: they refill one cached task per class, so that applying an

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "mirror/executor.h"
-#include "mirror/executor_results.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/notice_records.h"
 #include "mirror/record_copy.h"
@@ -36,9 +36,9 @@ int32_t storeQuoteDemandAnswer(const KvtStorageTaskExecutor& executor,
       KVT_LOG_ERROR("instrument not found: %s", id.c_str());
     } else {
       KVT_LOG_ERROR("handle quote demand response, instrument not found: %s", id.c_str());
-      executor.reportError(kErrInstrumentUnknown);
+      executor.reportError(kErrInstrumentNotFound);
     }
-    return kErrInstrumentUnknown;
+    return kErrInstrumentNotFound;
   }
   if (KVTSpiAdapter* spi = executor.spi()) {
     spi->onDemandQuote(responseErrorOf(*executor.task()), quoteDemandOf(*field, instrument));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/byte_buffer.h"
+#include "foundation/result_codes.h"
 #include "foundation/task.h"
 #include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
@@ -12,10 +13,6 @@
 namespace kvt {
 
 class KvtSessionStorage;
-
-/// What a storage task returns when it has no record where it needs one, or is handed an event
-/// its class does not handle.
-inline constexpr int32_t kErrTaskNoData = -10006;
 
 /// One storage event as the mirror applies it: a private copy of the event's record and of the
 /// response's error record, the event's identification, and the calculation switches and run

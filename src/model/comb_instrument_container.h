@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "foundation/spin_lock.h"
@@ -27,8 +28,16 @@ class KvtCombInstrumentContainer : public KvtDataContainer {
   /// Each comb instrument's index becomes its place in the list.
   void reindex() { records_.reindex(); }
   KvtCombInstrument* find(const std::string& id) const { return records_.find(id); }
-  /// Null text: null.
-  KvtCombInstrument* find(const char* id) const { return records_.find(id); }
+  /// A received member, by its text within the member.
+  template <size_t N>
+  KvtCombInstrument* find(const char (&id)[N]) const {
+    return records_.find(boundedText(id));
+  }
+  /// A text of the caller's own, terminated; null finds nothing.
+  template <class Text>
+  requires std::is_same_v<Text, const char*> KvtCombInstrument* find(Text id) const {
+    return id == nullptr ? nullptr : records_.find(std::string_view(id));
+  }
   bool contains(const std::string& id) const { return find(id) != nullptr; }
   KvtCombInstrument* findByRefIndex(uint32_t refIndex) const;
   /// Null ignored; a known index keeps its first comb instrument.

@@ -19,7 +19,7 @@ int32_t checkCapacity(int64_t amountLevels, int64_t otrLevels) {
   if (amountLevels < 1 || otrLevels < 1) {
     KVT_LOG_ERROR("amount or otr level invalid: amoutLevel=%lld, otrLevel=%lld",
                   static_cast<long long>(amountLevels), static_cast<long long>(otrLevels));
-    return kErrModelInvalidArgument;
+    return kErrInvalidArgument;
   }
   if (amountLevels > KvtDeclarationRateTable::kMaxLevels ||
       otrLevels > KvtDeclarationRateTable::kMaxLevels) {
@@ -59,7 +59,7 @@ int32_t KvtDeclarationRateTable::addRates(const FtdInstrumentDeclarationRate& fi
   const uint32_t rowCount = field.rowCount;
   if (rowCount > FtdInstrumentDeclarationRate::kMaxRows) {
     KVT_LOG_ERROR("declaration rate rows too many: rows=%u", rowCount);
-    return kErrModelInvalidArgument;
+    return kErrInvalidArgument;
   }
   const int64_t capacity = field.levelCapacity;
   if (const int32_t refused = checkCapacity(capacity, capacity); refused != kModelOk) {

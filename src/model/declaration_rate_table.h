@@ -9,12 +9,11 @@
 
 #include <kvt/kvt_records.h>
 
+#include "foundation/result_codes.h"
 #include "foundation/spin_lock.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {
-
-inline constexpr int32_t kErrDeclarationLevelsTooMany = -23031;
 
 /// One band of amounts or of ratio keys. A value lies in it when lower < v <= upper; the first
 /// band of its list also holds its lower bound.

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "foundation/spin_lock.h"
+#include "model/record_text.h"
 #include "model/text_hash.h"
 
 namespace kvt {
@@ -66,7 +68,15 @@ class IdentifierContainer {
     const auto it = byID_.find(id);
     return it == byID_.end() ? nullptr : it->second;
   }
-  Record* find(const char* id) const {
+  /// A received member is looked up by its text within the member: an ID as wide as the
+  /// member has no terminator.
+  template <size_t N>
+  Record* find(const char (&id)[N]) const {
+    return find(boundedText(id));
+  }
+  /// A text of the caller's own, terminated; null finds nothing.
+  template <class Text>
+  requires std::is_same_v<Text, const char*> Record* find(Text id) const {
     return id == nullptr ? nullptr : find(std::string_view(id));
   }
 

@@ -1,27 +1,40 @@
 #include "model/input_order_cache.h"
 
 #include <algorithm>
+#include <new>
 
 #include "model/order_codes.h"
 
 namespace kvt {
 
-void KvtInputOrderCache::configure(bool singleExchange, int32_t maxLocalID) {
+bool KvtInputOrderCache::configure(bool singleExchange, int32_t maxLocalID) {
   singleExchange_.store(singleExchange ? 1 : 0, std::memory_order_relaxed);
   cancelByLocalID_.store(1, std::memory_order_relaxed);
-  maxLocalID_.store(maxLocalID, std::memory_order_relaxed);
-  setCapacity(maxLocalID);
+  const bool allocated = setCapacity(maxLocalID);
+  maxLocalID_.store(allocated ? maxLocalID : 0, std::memory_order_relaxed);
   updateRecordLimit();
+  return allocated;
 }
 
-void KvtInputOrderCache::setCapacity(int32_t n) {
-  if (n < 1 || static_cast<uint32_t>(n) == allocatedSize_) return;
+bool KvtInputOrderCache::setCapacity(int32_t n) {
+  if (n < 1 || static_cast<uint32_t>(n) == allocatedSize_) return true;
   recordLimit_.store(0, std::memory_order_relaxed);  // no record into the tables that go
+  instruments_.reset();
+  execFlags_.reset();
+  allocatedSize_ = 0;
+  // The size is a setting: one too large for this machine is refused, never thrown.
   const size_t entries = static_cast<size_t>(n) + 1;
-  instruments_ = std::make_unique<std::atomic<KVTInstrumentInternal*>[]>(entries);
-  execFlags_ = std::make_unique<std::atomic<uint8_t>[]>(entries);
+  instruments_.reset(new (std::nothrow) std::atomic<KVTInstrumentInternal*>[entries]);
+  execFlags_.reset(new (std::nothrow) std::atomic<uint8_t>[entries]);
+  if (instruments_ == nullptr || execFlags_ == nullptr) {
+    instruments_.reset();
+    execFlags_.reset();
+    updateRecordLimit();
+    return false;
+  }
   allocatedSize_ = static_cast<uint32_t>(n);
   updateRecordLimit();
+  return true;
 }
 
 void KvtInputOrderCache::updateRecordLimit() {

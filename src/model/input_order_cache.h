@@ -27,11 +27,12 @@ class KvtInputOrderCache : public KvtDataContainer {
   using KvtDataContainer::KvtDataContainer;
 
   /// The account's answer on cancels by local ID, taken once the data is ready and only when
-  /// the account supports them: the switches, the highest local ID and tables for it.
-  void configure(bool singleExchange, int32_t maxLocalID);
+  /// the account supports them: the switches, the highest local ID and tables for it. False
+  /// when the tables cannot be allocated: the highest local ID is then 0, so no ID is in range.
+  bool configure(bool singleExchange, int32_t maxLocalID);
   /// Tables for IDs 1 to n, all empty, when n is at least 1 and differs from the size held;
-  /// otherwise nothing.
-  void setCapacity(int32_t n);
+  /// otherwise nothing. False when they cannot be allocated: the table then holds none.
+  bool setCapacity(int32_t n);
 
   /// Records an order's instrument under its local ID (accounts on several exchanges only) and
   /// marks the IDs of exec orders. Null orders, and IDs outside 1 to the highest local ID or

@@ -55,10 +55,6 @@ KVTInstrumentInternal* KvtInstrumentContainer::find(std::string_view id) const {
   return it == byID_.end() ? nullptr : it->second;
 }
 
-KVTInstrumentInternal* KvtInstrumentContainer::find(const char* id) const {
-  return id == nullptr ? nullptr : find(std::string_view(id));
-}
-
 KVTInstrumentInternal* KvtInstrumentContainer::findByRefIndex(uint32_t refIndex) const {
   SpinGuard guard(lock_);
   const auto it = byRefIndex_.find(refIndex);

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
 #include "model/instrument.h"
+#include "model/record_text.h"
 #include "model/text_hash.h"
 
 namespace kvt {
@@ -35,7 +37,17 @@ class KvtInstrumentContainer : public KvtDataContainer {
   /// Appends an existing record; null logs "instrument object invalid: %s" and gives -1.
   int32_t add(std::string_view id, std::unique_ptr<KVTInstrumentInternal> record);
   KVTInstrumentInternal* find(std::string_view id) const;
-  KVTInstrumentInternal* find(const char* id) const;
+  /// A received member is looked up by its text within the member: an ID as wide as the
+  /// member has no terminator.
+  template <size_t N>
+  KVTInstrumentInternal* find(const char (&id)[N]) const {
+    return find(boundedText(id));
+  }
+  /// A text of the caller's own, terminated; null finds nothing.
+  template <class Text>
+  requires std::is_same_v<Text, const char*> KVTInstrumentInternal* find(Text id) const {
+    return id == nullptr ? nullptr : find(std::string_view(id));
+  }
   bool contains(std::string_view id) const { return find(id) != nullptr; }
   KVTInstrumentInternal* findByRefIndex(uint32_t refIndex) const;
   /// Maps the index unless it is mapped already; null ignored.

@@ -5,10 +5,10 @@
 namespace kvt {
 
 int32_t KvtModelContext::storeSync(const KvtStorageEvent&) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 int32_t KvtModelContext::storeEventSync(const KvtStorageEvent&) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 }  // namespace kvt

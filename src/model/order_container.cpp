@@ -301,7 +301,7 @@ KvtOrderHandle* KvtOrderContainer::applyInputExecOrderErrorReport(const FtdInput
 }
 
 int32_t KvtOrderContainer::releaseOrder(KvtOrderHandle* handle) {
-  if (handle == nullptr) return kErrModelInvalidArgument;
+  if (handle == nullptr) return kErrInvalidArgument;
   KVTOrderInternal* record = handle->attach(nullptr);
   if (record == nullptr) return kModelOk;
   if (record->quote != nullptr) record->quote->forgetOrder(record);

@@ -12,11 +12,11 @@ int32_t KvtOrderPool::init() {
 }
 
 int32_t KvtOrderPool::addHandles(size_t count) {
-  return handles_.addChunk(count) ? kModelOk : kErrNoPooledBlock;
+  return handles_.addChunk(count) ? kModelOk : kErrNotCreated;
 }
 
 int32_t KvtOrderPool::addRecords(size_t count) {
-  return records_.addChunk(count) ? kModelOk : kErrNoPooledBlock;
+  return records_.addChunk(count) ? kModelOk : kErrNotCreated;
 }
 
 KvtOrderHandle* KvtOrderPool::allocateOrder() {

@@ -6,13 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/result_codes.h"
 #include "model/chunk_pool.h"
 #include "model/order.h"
 
 namespace kvt {
-
-/// No chunk could be had.
-inline constexpr int32_t kErrNoPooledBlock = -10004;
 
 /// One per order container, used only on the thread that writes the container. Chunks are
 /// only added while the pool lives; what is released is reused, last in first out.

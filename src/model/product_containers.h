@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "model/data_container.h"
 #include "model/identifier_container.h"
@@ -36,7 +37,13 @@ class KvtProductClusterContainer : public KvtIdentifierDataContainer<KvtProductC
   KvtProductCluster* find(std::string_view id) const {
     return id.empty() ? nullptr : KvtIdentifierDataContainer::find(id);
   }
-  KvtProductCluster* find(const char* id) const {
+  template <size_t N>
+  KvtProductCluster* find(const char (&id)[N]) const {
+    return find(boundedText(id));
+  }
+  /// A text of the caller's own, terminated; null finds nothing.
+  template <class Text>
+  requires std::is_same_v<Text, const char*> KvtProductCluster* find(Text id) const {
     return id == nullptr ? nullptr : find(std::string_view(id));
   }
 };

@@ -72,8 +72,8 @@ KvtTradeSessionImp::KvtTradeSessionImp(std::unique_ptr<TradeStorage> storage, co
 
 KvtTradeSessionImp::~KvtTradeSessionImp() {
   // A caller waiting for an answer leaves before the session goes.
-  accountQuery_.abandon(kErrLinkLost);
-  invoke_.abandon(kErrLinkLost);
+  accountQuery_.abandon(kErrTcpNoSocket);
+  invoke_.abandon(kErrTcpNoSocket);
   shutdown();
   if (mdReceiver_ != nullptr) mdReceiver_->stop();
   mdReceiver_.reset();
@@ -129,16 +129,16 @@ int KvtTradeSessionImp::onTcpConnected(TcpChannel* channel) {
 }
 
 int KvtTradeSessionImp::onTcpDisconnected(TcpChannel* channel, int reason) {
-  accountQuery_.abandon(kErrLinkLost);
-  invoke_.abandon(kErrLinkLost);
+  accountQuery_.abandon(kErrTcpNoSocket);
+  invoke_.abandon(kErrTcpNoSocket);
   const int result = TradeSessionImp::onTcpDisconnected(channel, reason);
   stopMarketData();
   return result;
 }
 
 int KvtTradeSessionImp::onTcpError(TcpChannel* channel, int code) {
-  accountQuery_.abandon(kErrLinkLost);
-  invoke_.abandon(kErrLinkLost);
+  accountQuery_.abandon(kErrTcpNoSocket);
+  invoke_.abandon(kErrTcpNoSocket);
   return TradeSessionImp::onTcpError(channel, code);
 }
 

@@ -12,6 +12,7 @@
 #include <kvt/kvt_requests.h>
 
 #include "foundation/order_memory_pool.h"
+#include "foundation/result_codes.h"
 #include "foundation/system_version.h"
 #include "mirror/storage_task.h"
 #include "protocol/answer_table.h"
@@ -28,23 +29,6 @@ enum TradeSessionCloseReason : int32_t {
   kCloseLoginAnswerIncomplete = 1010,
   kCloseLogoutAnswerIncomplete = 1011,
   kCloseZipStreamFailed = 1012,
-};
-
-/// Result codes of the trade session.
-enum TradeSessionResult : int32_t {
-  kErrSpiMissing = -20001,
-  kErrAccountChanged = -20015,
-  kErrCatchupFailed = -20016,
-  kErrSequenceGap = -20017,
-  kErrPartialSend = -12004,
-  kErrLinkLost = -12001,
-  kErrAnswerIncomplete = -14001,
-  kErrSyncBusy = -16001,
-  kErrNoInstrument = -23001,
-  kErrNoOrder = -21001,
-  kErrBatchTooLarge = -21005,
-  kErrNotFound = -10003,
-  kErrNoPoolBlock = -10004,
 };
 
 /// The trading system's code of an incompatible version, as the login reports it.

@@ -389,7 +389,7 @@ void KvtMdTcpReceiver::heartbeatCheck() {
 
 int64_t KvtMdTcpReceiver::sendBytes(const uint8_t* data, size_t length) {
   std::unique_lock lock(sendMutex_);
-  if (!socket_.valid()) return kErrNoSocket;
+  if (!socket_.valid()) return kErrTcpNoSocket;
   size_t sent = 0;
   while (sent < length) {
     const platform::SysResult result = socket_.send(data + sent, length - sent);

@@ -15,6 +15,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/platform/socket.h"
+#include "foundation/result_codes.h"
 #include "protocol/kvt_trade_session_imp.h"
 #include "session/session_config.h"
 #include "session/session_storage.h"
@@ -73,7 +74,6 @@ class KvtMdTcpReceiver final : public MarketDataLink, private FrameSink {
   static constexpr uint16_t kReadChunk = 4096;
   static constexpr int kSendBufferBytes = 16 << 20;
   static constexpr int kReceiveBufferBytes = 64 << 20;
-  static constexpr int32_t kErrNoSocket = -12001;
 
   explicit KvtMdTcpReceiver(SessionStorage& storage, const Clock& clock = Clock::system(),
                             MdReceiverTiming timing = {});

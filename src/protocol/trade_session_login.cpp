@@ -1,8 +1,6 @@
 // Login, logout and password change of the trade session.
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "foundation/client_system_info.h"
 #include "foundation/encrypted_system_info.h"
@@ -16,17 +14,6 @@
 namespace kvt {
 
 namespace {
-
-/// The trading system's login key, read afresh for every login; empty when the file is unset
-/// or unreadable, which the client information reports as its encryption failure.
-std::string readPublicKey(const std::string& path) {
-  if (path.empty()) return {};
-  std::ifstream in(path);
-  if (!in) return {};
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// The value of "combinedContractAuthorize": 0 when empty, nothing when it is no number.
 std::optional<uint8_t> contractAuthorization(const std::string& text) {
@@ -118,7 +105,7 @@ int KvtTradeSessionImp::doLogin(const std::string& accountId, const std::string&
     std::memset(login.mac, 0, sizeof(login.mac));
   }
 
-  EncryptedSystemInfo info(readPublicKey(values.rsaPublicKeyFile));
+  EncryptedSystemInfo info(readPublicKeyFile(values.rsaPublicKeyFile));
   info.generateEncryptedSystemInfo();
   const FtdClientInfo clientInfo = makeClientInfoField(info, values.appId, values.authCode);
   KVT_LOG_INFO("clientInfoChecksum=0x%x, clientInfoInvalidReason=0x%x", info.getChecksum(),

@@ -84,7 +84,7 @@ int KvtTradeSessionImp::doCancelOrder(int, const void* data, int length, int fla
 
 int KvtTradeSessionImp::doOrdersAction(int, const void* data, int length, int flags) {
   // The whole batch is judged before anything is numbered or sent.
-  if (length > kMaxBatchEntries) return kErrBatchTooLarge;
+  if (length > kMaxBatchEntries) return kErrTooMany;
   if (data == nullptr || length <= 0) return kErrInvalidArgument;
   const auto* entries = static_cast<const OrdersActionEntry*>(data);
   KVTOrderRequest requests[kMaxBatchEntries];
@@ -108,7 +108,7 @@ int KvtTradeSessionImp::doOrdersAction(int, const void* data, int length, int fl
     }
   }
   auto* block = static_cast<uint8_t*>(memoryPool_.allocateOrders());
-  if (block == nullptr) return kErrNoPoolBlock;
+  if (block == nullptr) return kErrNotCreated;
   const auto requestID = static_cast<uint32_t>(flags);
   for (int i = 0; i < length; ++i) {
     uint8_t* slot = block + i * kFastMessageBytes;

@@ -87,7 +87,7 @@ int KvtTradeSessionImp::doInvokeSync(int, const void* data, int length, int flag
 void KvtTradeSessionImp::onResponseInvoke(const FtdPacket& packet) {
   const uint32_t requestId = packet.getFtdcHeader()->requestID;
   const std::optional<FtdRspInfo> info = lastRspInfo(packet);
-  invoke_.complete(requestId, info ? info->ErrorID : kErrAnswerIncomplete);
+  invoke_.complete(requestId, info ? info->ErrorID : kErrFrameIncomplete);
 }
 
 int KvtTradeSessionImp::doSyncFunds(int, const void* data, int length, int flags) {
@@ -125,7 +125,7 @@ void KvtTradeSessionImp::onResponseQueryAccount(const FtdPacket& packet) {
   const std::optional<FtdRspInfo> info = lastRspInfo(packet);
   const FtdField* funds = lastField(packet, static_cast<uint16_t>(FieldId::TradingAccount));
   if (!info || funds == nullptr) {
-    accountQuery_.complete(requestId, kErrAnswerIncomplete);
+    accountQuery_.complete(requestId, kErrFrameIncomplete);
     return;
   }
   if (info->ErrorID != 0) {

@@ -202,7 +202,7 @@ void KvtTradeSessionImp::onResponseSubscribeTopic(const FtdPacket& packet) {
 
 void KvtTradeSessionImp::onInitialDataFailed() {
   onCatchupFailure();
-  reportError(kErrCatchupFailed);
+  reportError(kErrNotDataReady);
 }
 
 void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {

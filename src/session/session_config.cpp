@@ -1,4 +1,5 @@
 #include "session/session_config.h"
+#include "foundation/result_codes.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +14,6 @@ namespace kvt {
 
 namespace {
 
-constexpr int kErrInvalidArgument = -10001;
 constexpr uint32_t kMaxCombinationType = 10;
 
 using Member =

@@ -6,20 +6,9 @@
 #include <mutex>
 #include <string>
 
-namespace kvt {
+#include "foundation/result_codes.h"
 
-/// Result codes of the configuration.
-enum ConfigError : int32_t {
-  kErrEmptyAccountId = -11001,
-  kErrEmptyAccountPassword = -11002,
-  kErrEmptyAppId = -11003,
-  kErrEmptyAuthCode = -11004,
-  kErrTradeServerIp = -11005,
-  kErrTradeServerPort = -11006,
-  kErrQueryServerIp = -11007,
-  kErrQueryServerPort = -11008,
-  kErrCombinationTypes = -11009,
-};
+namespace kvt {
 
 /// A named opaque pointer kept beside the keys.
 struct BinaryValue {

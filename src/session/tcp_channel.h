@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/platform/socket.h"
+#include "foundation/result_codes.h"
 #include "foundation/task_ring.h"
 #include "foundation/thread_runner.h"
 #include "session/heartbeat_tracker.h"
@@ -33,17 +34,6 @@ enum class TcpChannelState : uint8_t { Init, Openning, Openned, Closing, Closed,
 
 /// "TCP_INIT" ... "TCP_ERROR" for ids 0 to 5; "TCP_UNKNOWN" for any other id.
 const char* tcpStateName(uint32_t id);
-
-/// Result codes of the channel; the bases take the failed call's errno off.
-enum TcpChannelResult : int32_t {
-  kErrTcpNoSocket = -12001,
-  kErrTcpSocket = -12100,
-  kErrTcpConnect = -12200,
-  kErrTcpNoDelay = -12400,
-  kErrTcpPeerClosed = -12700,
-  kErrTcpReceive = -12800,
-  kErrTcpSend = -12900,
-};
 
 /// Why a connection ended, as the owner is told.
 enum TcpCloseReason : int32_t {

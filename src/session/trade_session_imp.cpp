@@ -1,4 +1,5 @@
 #include "session/trade_session_imp.h"
+#include "foundation/result_codes.h"
 
 #include <climits>
 
@@ -13,8 +14,6 @@ namespace {
 
 std::atomic<uint32_t> gLastSessionId{0};
 
-constexpr int kErrSessionTcpErrorBase = -12200;
-constexpr int kErrSessionGeneric = -1;
 // An action found the state moved by another thread and is judged again.
 constexpr int kStateMoved = INT_MIN;
 
@@ -474,7 +473,7 @@ void TradeSessionImp::notifyClosed(int reason) {
 }
 
 void TradeSessionImp::notifyError() {
-  notifyUser([](TradeSessionSpi& spi) { spi.onSessionError(kErrSessionGeneric); });
+  notifyUser([](TradeSessionSpi& spi) { spi.onSessionError(kErrSessionFailed); });
 }
 
 int TradeSessionImp::doLogin(const std::string&, const std::string&, int) {
@@ -523,7 +522,7 @@ void TradeSessionImp::doTcpError(int code) {
     KVT_LOG_ERROR("session spi invalid: nullptr.");
     return;
   }
-  notifyUser([code](TradeSessionSpi& spi) { spi.onSessionError(kErrSessionTcpErrorBase - code); });
+  notifyUser([code](TradeSessionSpi& spi) { spi.onSessionError(kErrTcpConnect - code); });
 }
 
 int TradeSessionImp::doOperation(int operation, const void* data, int length, int flags) {

@@ -164,7 +164,7 @@ int64_t UdpChannel::sendDatagram(const void* data, size_t length) {
       result = sent.value;
     } else {
       lastError_.store(sent.error, std::memory_order_relaxed);
-      result = platform::failureCode(kErrUdpSendBase, sent.error);
+      result = platform::failureCode(kErrUdpSend, sent.error);
     }
   }
   sendersInFlight_.fetch_sub(1, std::memory_order_release);
@@ -183,14 +183,14 @@ int UdpChannel::openSocket() {
     lastError_.store(EINVAL, std::memory_order_relaxed);
     KVT_LOG_ERROR("udp channel connect[%s:%u] failed, errno: %d.", text.c_str(),
                   static_cast<unsigned>(port), EINVAL);
-    return platform::failureCode(kErrUdpConnectBase, EINVAL);
+    return platform::failureCode(kErrUdpConnect, EINVAL);
   }
   platform::Socket fresh;
   const platform::SysResult created = fresh.open(platform::SocketKind::Datagram);
   if (!created.ok()) {
     lastError_.store(created.error, std::memory_order_relaxed);
     KVT_LOG_ERROR("udp channel create socket failed.");
-    return platform::failureCode(kErrUdpSocketBase, created.error);
+    return platform::failureCode(kErrUdpSocket, created.error);
   }
   bool bound = false;
   if (local_.port >= kFirstBoundPort && local_.port <= kLastBoundPort) {
@@ -208,7 +208,7 @@ int UdpChannel::openSocket() {
     KVT_LOG_ERROR("udp channel connect[%s:%u] failed, errno: %d.",
                   platform::ipv4ToText(remote_.address).c_str(),
                   static_cast<unsigned>(remote_.port), connected.error);
-    return platform::failureCode(kErrUdpConnectBase, connected.error);
+    return platform::failureCode(kErrUdpConnect, connected.error);
   }
   if (!bound) {
     platform::Ipv4Endpoint own;

@@ -81,12 +81,15 @@ void UdpTradeChannel::stopWarmRunner() {
     warmStop_ = true;
     return;
   }
+  // The loop ends by itself only once it sees the stop, so a runner seen running here is
+  // joined even when its loop has returned by the time of the join.
+  const bool started = warmRunner_.isRunning();
   {
     const std::lock_guard lock(warmLock_);
     warmStop_ = true;
   }
   warmWake_.notify_all();
-  if (warmRunner_.isRunning()) warmRunner_.exit();
+  if (started) warmRunner_.exit();
 }
 
 void UdpTradeChannel::runWarm(ThreadRunner* runner) {

@@ -3,15 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/result_codes.h"
+
 namespace kvt {
 
 /// Result codes of the UDP order channel. The bases take the failed call's errno off.
 enum UdpError : int32_t {
-  kErrUdpNoTransporter = -13001,  // also: no socket to send on
-  kErrUdpNoSpi = -13002,
-  kErrUdpSocketBase = -13100,
-  kErrUdpConnectBase = -13200,
-  kErrUdpSendBase = -13800,
   kErrUdpUnsupported = -1,  // raw frames on the ordinary socket; switching to non-blocking
 };
 

@@ -75,7 +75,7 @@ int64_t FrameStream::runWindows(const uint8_t* data, uint64_t count) {
       // The frame at the window's start is longer than a window: it would never be taken.
       KVT_LOG_ERROR("handle tcp data failed, no frame within %u bytes.", unsigned{kWindow});
       dumpFrameHeader(data + consumed, remaining);
-      return kErrFrameSplitFailed;
+      return kErrFrameIncomplete;
     }
     consumed += static_cast<uint64_t>(taken);
     if (remaining <= kWindow) return static_cast<int64_t>(consumed);
@@ -94,7 +94,7 @@ int32_t FrameStream::handleTcpDataSegment(const uint8_t* window, uint16_t count)
       KVT_LOG_ERROR("handle tcp data failed, error code: %d, %s.", split,
                     getFtdErrorMessage(split));
       dumpFrameHeader(window + failing, static_cast<uint64_t>(count - failing));
-      return kErrFrameSplitFailed;
+      return kErrFrameIncomplete;
     }
     for (uint16_t i = 0; i < frames.count; ++i) {
       const uint8_t* frame = window + consumed;

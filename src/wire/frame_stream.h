@@ -4,21 +4,12 @@
 #include <cstdint>
 
 #include "foundation/byte_buffer.h"
+#include "foundation/result_codes.h"
 #include "wire/packet_codec.h"
 #include "wire/packet_read.h"
 #include "wire/zip_stream.h"
 
 namespace kvt {
-
-/// Received bytes that do not split into frames: a bad frame header, or a frame that cannot
-/// fit in one window.
-inline constexpr int32_t kErrFrameSplitFailed = -14001;
-/// The partial frame cannot be kept.
-inline constexpr int32_t kErrFramePendingNoMemory = -14003;
-/// More than kMaxPending bytes wait for processing.
-inline constexpr int32_t kErrFramePendingOverflow = -14005;
-/// A whole frame that does not decode.
-inline constexpr int32_t kErrFrameDecodeFailed = -14102;
 
 /// What a link does with the frames of its byte stream. Called on the receiving thread, one
 /// frame at a time in stream order.

@@ -46,7 +46,7 @@ int32_t KvtZipStream::handleFtdPacket(const FtdPacket& packet) {
     }
     if (header->fieldLen < minimumFieldLength(kFieldZipStreamHeader)) {
       KVT_LOG_ERROR("zip stream header too short: %u bytes.", unsigned{header->fieldLen});
-      return abandon(kErrZipHeaderTooShort);
+      return abandon(kErrTaskNoData);
     }
     const auto sizes = readField<FtdZipStreamHeader>(*header);
     if (sizes.rawSize > kMaxStreamSize || sizes.zipSize > kMaxStreamSize) {

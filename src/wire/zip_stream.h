@@ -4,18 +4,12 @@
 #include <cstdint>
 
 #include "foundation/byte_buffer.h"
+#include "foundation/result_codes.h"
 #include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
 #include "wire/packet_read.h"
 
 namespace kvt {
-
-/// A stream header field without its two sizes.
-inline constexpr int32_t kErrZipHeaderTooShort = -10006;
-/// A stream header while a stream is open, or a stream packet inside an inflated stream.
-inline constexpr int32_t kErrZipStreamBusy = -15007;
-/// A stream piece with no stream open.
-inline constexpr int32_t kErrZipBodyWithoutHeader = -15008;
 
 /// Collects the compressed pieces of one stream, which a peer sends as packets of message
 /// 0x10012, and inflates them when the last piece (chain 'L') arrives. The inflated bytes are

@@ -142,8 +142,8 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
       {"batch, second 70000 lots", [&] { return api->insertOrders(secondTooBig, 2); }, -10001},
       {"cancel, null order", [&] { return api->cancelOrder(nullptr); }, -10001},
       {"cancel, local id 0", [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 0); }, -21101},
-      {"cancel, local id above the maximum",
-       [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 1'000'001); }, -21101},
+      {"cancel, local id above the object's maximum",
+       [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 5'000'001); }, -21101},
       {"cancel, unknown system id",
        [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 999'999); }, -21004},
       {"cancel, id type 7", [&] { return api->cancelOrder(7, 1); }, -21004},
@@ -330,6 +330,36 @@ TEST_F(FastApiAgainstStandIn, WarmUpsRunThroughTheInsertCodesAndStopAtLogout) {
   standIn.sendKeepAlive();
   EXPECT_FALSE(standIn.await([&] { return standIn.warmUpsReceived() > afterLogout; },
                              std::chrono::milliseconds(200)));
+}
+
+TEST_F(FastApiAgainstStandIn, WarmUpsGoOnWholeAcrossReconnectsWithNewTokens) {
+  SessionConfig values = config();
+  values.warmEnabled = true;
+  values.warmInterval = 10;
+  values.tcpReconnectEnabled = true;
+  values.tcpRetryInterval = 10;
+  values.tcpRetryIntervalMax = 20;
+  loggedIn(values);
+  constexpr int kRelogins = 4;
+  for (int round = 1; round <= kRelogins; ++round) {
+    // Each login re-stamps the messages while the warm runner keeps copying them.
+    const uint32_t token = kShfeToken + static_cast<uint32_t>(round);
+    standIn.setToken(0, token);
+    standIn.dropConnection();
+    ASSERT_TRUE(eventually([&] { return api->login("880001", "Trade1234") == 0; }))
+        << "round " << round;
+    ASSERT_TRUE(user.awaitReady(round + 1)) << "round " << round;
+    const size_t before = standIn.warmUpsReceived();
+    ASSERT_TRUE(standIn.await([&] { return standIn.warmUpsReceived() >= before + 3; }))
+        << "round " << round;
+  }
+  // Every beat names the exchange by one login's client index and token, never a mix.
+  for (const auto& message : standIn.fastMessages()) {
+    const FastHead head = standin::headOf(message);
+    EXPECT_EQ(valueOf(head.clientIndex), kShfeClient);
+    EXPECT_GE(valueOf(head.token), kShfeToken);
+    EXPECT_LE(valueOf(head.token), kShfeToken + kRelogins);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The fault soak: each market's seeded day run without faults and with them ends alike, and no
 // trade is lost or called back twice. SOAK_SEEDS sets how many fault seeds each market runs
-// (a few by default; scripts/run-soak.sh runs many).
+// (a few by default; scripts/run-soak.sh runs many); KVT_TEST_SEED runs the one seed it names.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <vector>
 
 #include "api/soak_day.h"
+#include "support/test_seed.h"
 
 namespace kvt::soak {
 namespace {
@@ -63,7 +65,9 @@ TEST_P(Soak, ADayWithFaultsEndsAsTheSameDayWithout) {
   int cuts = 0;
   int staticCuts = 0;
   int recoveries = 0;
-  for (uint32_t seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+  const std::vector<uint32_t> run = testing_support::testSeeds(seeds);
+  for (uint32_t seed : run) {
+    if (HasFailure()) break;
     const std::string label = std::string(market.name) + ", seed " + std::to_string(seed);
     SoakOutcome clean;
     {
@@ -85,8 +89,8 @@ TEST_P(Soak, ADayWithFaultsEndsAsTheSameDayWithout) {
     staticCuts += faulted.staticCuts;
     recoveries += faulted.recoveries;
   }
-  std::printf("soak %s: %u seeds, %d cuts (%d in the first static records), %d recoveries\n",
-              market.name, seeds, cuts, staticCuts, recoveries);
+  std::printf("soak %s: %zu seeds, %d cuts (%d in the first static records), %d recoveries\n",
+              market.name, run.size(), cuts, staticCuts, recoveries);
   EXPECT_GT(cuts, 0);
 }
 

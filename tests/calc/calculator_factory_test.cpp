@@ -18,11 +18,11 @@ TEST(CalculatorFactory, ShfeAndIneShareTheirClassesAndUnknownCodesGetNone) {
         nullptr);
     const auto combinator = createPositionCombinator(code, nullptr);
     ASSERT_NE(dynamic_cast<KvtShfePositionCombinator*>(combinator.get()), nullptr);
-    EXPECT_EQ(combinator->combinePositions(), kErrModelNotSupported);
-    EXPECT_EQ(combinator->combinePositions(1, nullptr, 0), kErrModelNotSupported);
-    EXPECT_EQ(combinator->uncombinePositions(1, nullptr, 0), kErrModelNotSupported);
-    EXPECT_EQ(combinator->uncombinePosition(nullptr, 1), kErrModelNotSupported);
-    EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrModelNotSupported);
+    EXPECT_EQ(combinator->combinePositions(), kErrNotSupported);
+    EXPECT_EQ(combinator->combinePositions(1, nullptr, 0), kErrNotSupported);
+    EXPECT_EQ(combinator->uncombinePositions(1, nullptr, 0), kErrNotSupported);
+    EXPECT_EQ(combinator->uncombinePosition(nullptr, 1), kErrNotSupported);
+    EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrNotSupported);
   }
   for (uint8_t code : {0, 7, 255}) {
     SCOPED_TRACE(int(code));

@@ -63,11 +63,11 @@ TEST_F(CffexSpread, WithoutThePortfolioModelNothingCombines) {
   auto* cffex = dynamic_cast<KvtCffexPositionCombinator*>(combinator());
   ASSERT_NE(cffex, nullptr);
   EXPECT_EQ(cffex->inner(), nullptr);
-  EXPECT_EQ(cffex->combinePositions(), kErrModelNotSupported);
-  EXPECT_EQ(cffex->combinePosition(1, nullptr), kErrModelNotSupported);
-  EXPECT_EQ(cffex->combinePositions(1, &spread, 3), kErrModelNotSupported);
-  EXPECT_EQ(cffex->uncombinePositions(1, &spread, 3), kErrModelNotSupported);
-  EXPECT_EQ(cffex->uncombinePosition(d.IF->longPosition, 1), kErrModelNotSupported);
+  EXPECT_EQ(cffex->combinePositions(), kErrNotSupported);
+  EXPECT_EQ(cffex->combinePosition(1, nullptr), kErrNotSupported);
+  EXPECT_EQ(cffex->combinePositions(1, &spread, 3), kErrNotSupported);
+  EXPECT_EQ(cffex->uncombinePositions(1, &spread, 3), kErrNotSupported);
+  EXPECT_EQ(cffex->uncombinePosition(d.IF->longPosition, 1), kErrNotSupported);
   EXPECT_EQ(+comb().combPosition, 0u);
 }
 
@@ -77,7 +77,7 @@ TEST_F(CffexSpread, AReportedCombinationPairsOldestFirstAndJoinsTheAccountOnce) 
   ASSERT_NE(cffex->inner(), nullptr);
   EXPECT_EQ(cffex->inner()->getMoneyCalculator(), &recorder);
   EXPECT_EQ(cffex->combinePositions(), 0);
-  EXPECT_EQ(cffex->combinePosition(1, nullptr), kErrModelNotSupported);
+  EXPECT_EQ(cffex->combinePosition(1, nullptr), kErrNotSupported);
 
   // Whatever comb hedge flag the caller names, flag 1 is used.
   ASSERT_EQ(cffex->combinePositions(3, &spread, 3), 0);
@@ -112,9 +112,9 @@ TEST_F(CffexSpread, AMissingLegOrCombPositionIsRefused) {
   oneLeg.setLeftInstrument(d.IF);
   oneLeg.leftDirection = kLegBuy;
   oneLeg.initCombPosition(kPairingCombHedgeFlag);
-  EXPECT_EQ(combinator()->combinePositions(1, &oneLeg, 1), kErrModelInvalidArgument);
-  EXPECT_EQ(combinator()->uncombinePositions(1, &oneLeg, 1), kErrModelInvalidArgument);
-  EXPECT_EQ(combinator()->combinePositions(1, nullptr, 1), kErrModelInvalidArgument);
+  EXPECT_EQ(combinator()->combinePositions(1, &oneLeg, 1), kErrInvalidArgument);
+  EXPECT_EQ(combinator()->uncombinePositions(1, &oneLeg, 1), kErrInvalidArgument);
+  EXPECT_EQ(combinator()->combinePositions(1, nullptr, 1), kErrInvalidArgument);
   // The split's line holds the pairing's.
   const size_t splits = log.count("uncombine positions failed, parameter invalid.");
   EXPECT_EQ(splits, 1u);
@@ -138,7 +138,7 @@ TEST_F(CffexSpread, SwitchingTheMoneyModelLeavesTheCombinatorAlone) {
   EXPECT_EQ(cffex->combinePositions(1, &spread, 1), 0);
   cffex->releaseCombinator();
   EXPECT_EQ(cffex->inner(), nullptr);
-  EXPECT_EQ(cffex->combinePositions(1, &spread, 1), kErrModelNotSupported);
+  EXPECT_EQ(cffex->combinePositions(1, &spread, 1), kErrNotSupported);
 }
 
 }  // namespace

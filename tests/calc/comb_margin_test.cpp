@@ -162,5 +162,41 @@ TEST(CombMarginTypes, CasAndUnknownTypesBookNothing) {
   }
 }
 
+TEST(CombMarginTypes, ADetailWithoutItsLinksIsRefused) {
+  struct Link {
+    const char* what;
+    void (*cut)(KVTCombPositionDetailInternal&);
+  };
+  const Link links[] = {
+      {"comb position", [](KVTCombPositionDetailInternal& d) { d.combPosition = nullptr; }},
+      {"comb instrument",
+       [](KVTCombPositionDetailInternal& d) { d.combPosition->combInstrument = nullptr; }},
+      {"left leg", [](KVTCombPositionDetailInternal& d) { d.leftDetail = nullptr; }},
+      {"right leg", [](KVTCombPositionDetailInternal& d) { d.rightDetail = nullptr; }},
+  };
+  for (const Link& link : links) {
+    SCOPED_TRACE(link.what);
+    MoneyDay d{kExchangeGfex};
+    KVTInstrumentInternal* left = d.futures("lc2509", "lc", 10, 0.1, 0.12, 1000, 0);
+    KVTInstrumentInternal* right = d.futures("lc2511", "lc", 10, 0.1, 0.12, 1000, 0);
+    KvtCombInstrument comb;
+    comb.combType = 6;  // books nothing, so only the links decide
+    comb.setLeftInstrument(left);
+    comb.setRightInstrument(right);
+    comb.leftDirection = kLegBuy;
+    comb.rightDirection = kLegSell;
+    comb.initCombPosition(1);
+    KVTCombPositionInternal* combPosition = comb.combPositionOf(1);
+    pairDetails(*combPosition, *d.day.holdYesterday(left, kLongSide, 2, 1100),
+                *d.day.holdYesterday(right, kShortSide, 2, 950), 2, d.money);
+    KVTCombPositionDetailInternal* detail = combPosition->getCombPositionDetail(0);
+    ASSERT_NE(detail, nullptr);
+    link.cut(*detail);
+    EXPECT_EQ(d.money->updateCombinedMargin(detail, 2), -10001);
+    EXPECT_EQ(d.money->updateUncombinedMargin(detail, 2), -10001);
+    EXPECT_DOUBLE_EQ(d.account().margin, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kvt

@@ -151,11 +151,11 @@ TEST_F(CzcePositions, NothingIsCombined) {
   spread.setRightInstrument(call);
   spread.rightDirection = kLegSell;
   spread.initCombPosition(1);
-  EXPECT_EQ(combinator->combinePositions(), kErrModelNotSupported);
-  EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrModelNotSupported);
-  EXPECT_EQ(combinator->combinePositions(1, &spread, 1), kErrModelNotSupported);
-  EXPECT_EQ(combinator->uncombinePositions(1, &spread, 1), kErrModelNotSupported);
-  EXPECT_EQ(combinator->uncombinePosition(CF->longPosition, 1), kErrModelNotSupported);
+  EXPECT_EQ(combinator->combinePositions(), kErrNotSupported);
+  EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrNotSupported);
+  EXPECT_EQ(combinator->combinePositions(1, &spread, 1), kErrNotSupported);
+  EXPECT_EQ(combinator->uncombinePositions(1, &spread, 1), kErrNotSupported);
+  EXPECT_EQ(combinator->uncombinePosition(CF->longPosition, 1), kErrNotSupported);
   EXPECT_EQ(+longs().combinedVolume, 0u);
 }
 

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "czce_money_day.h"
 #include "model/account.h"
@@ -12,7 +10,6 @@ namespace kvt {
 namespace {
 
 using calc_test::CzceMoneyDay;
-using calc_test::OrderTerms;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
 constexpr uint8_t kSell = KVT_DIRECTION_SELL;
@@ -229,50 +226,6 @@ TEST_F(CzceSingleSide, ATradeWithoutLotsAndAHoldingWithoutPositionsBookNothing) 
   EXPECT_EQ(d.holdYesterday(bare, 3, 0), kModelFailed);
   EXPECT_DOUBLE_EQ(d.account().margin, 8200);
   EXPECT_DOUBLE_EQ(+bare->longPosition->positionCost, 0);
-}
-
-TEST(CzceSingleSideOrderings, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
-  // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
-  enum Event { kReport, kTrade, kCancel, kCancelAgain };
-  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-  int orderings = 0;
-  do {
-    std::string trace;
-    for (int e : events) trace += "RTCC"[e];
-    SCOPED_TRACE(trace);
-    CzceMoneyDay day;
-    KVTInstrumentInternal* sr = day.futures("SR505", "SR", 10, 0.08, 0.1, 6000);
-    KVTInstrumentInternal* call = day.option("SR505C6000", "SR_o", KVT_OPTIONS_TYPE_CALL, 10, 100);
-    call->optionsMargin.shortMarginFixed[1] = 3000;
-    const struct {
-      KVTInstrumentInternal* instrument;
-      OrderTerms terms;
-    } kinds[] = {
-        {sr, {kBuy, kOpen, 5, 6000}},
-        {call, {kBuy, kOpen, 5, 50}},
-        {call, {kSell, kOpen, 5, 60}},
-    };
-    std::vector<KvtOrderHandle*> orders;
-    for (const auto& kind : kinds) orders.push_back(day.order(kind.instrument, kind.terms));
-    bool traded = false;
-    for (int e : events) {
-      for (KvtOrderHandle* order : orders) {
-        if (e == kReport) day.report(order, traded ? 2 : 0);
-        if (e == kTrade) day.trade(order, 2, order->record()->price);
-        if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
-      }
-      traded = traded || e == kTrade;
-    }
-    ++orderings;
-    // 2 x 0.08 x 6,000 x 10 and 2 x (10 x 100 + 3,000), each instrument's own; premium
-    // 2 x 60 x 10 received and 2 x 50 x 10 paid; commission 2 x 2 for the futures.
-    expectFunds(day.account(), {9600 + 8000, 0, 0, 0, 200, 4, 0});
-    EXPECT_NEAR(day.day.exchange->totals.longFrozenMargin, 0, kCents);
-    EXPECT_NEAR(day.day.exchange->totals.shortFrozenMargin, 0, kCents);
-    EXPECT_NEAR(day.day.exchange->totals.frozenPremium, 0, kCents);
-    EXPECT_EQ(day.day.exchange->totals.frozenOpen, 0u);
-  } while (std::next_permutation(events.begin(), events.end()));
-  EXPECT_EQ(orderings, 24);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "czce_money_day.h"
+#include "every_ordering.h"
 #include "model/account.h"
 #include "support/process_log.h"
 
@@ -269,14 +270,7 @@ TEST_F(CzceSpbm, VolumeProductsDoNotWrap) {
 }
 
 TEST(CzceSpbmOrderings, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
-  // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
-  enum Event { kReport, kTrade, kCancel, kCancelAgain };
-  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-  int orderings = 0;
-  do {
-    std::string trace;
-    for (int e : events) trace += "RTCC"[e];
-    SCOPED_TRACE(trace);
+  const int orderings = calc_test::forEveryOrdering([](const calc_test::Ordering& events) {
     CzceMoneyDay day;
     KVTInstrumentInternal* sr = day.futures("SR505", "SR", 10, 0.1, 0.1, 5000);
     KVTInstrumentInternal* call =
@@ -284,19 +278,11 @@ TEST(CzceSpbmOrderings, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds
     day.spbm(sr, futuresBlock());
     day.spbm(call, optionsBlock());
     day.cluster({day.family("SR", {sr, call})});
-    std::vector<KvtOrderHandle*> orders = {day.order(sr, {kBuy, kOpen, 5, 5000}),
-                                           day.order(call, {kSell, kOpen, 5, 60}),
-                                           day.order(call, {kBuy, kOpen, 5, 50})};
-    bool traded = false;
-    for (int e : events) {
-      for (KvtOrderHandle* order : orders) {
-        if (e == kReport) day.report(order, traded ? 2 : 0);
-        if (e == kTrade) day.trade(order, 2, order->record()->price);
-        if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
-      }
-      traded = traded || e == kTrade;
-    }
-    ++orderings;
+    calc_test::playOrdering(
+        day,
+        {day.order(sr, {kBuy, kOpen, 5, 5000}), day.order(call, {kSell, kOpen, 5, 60}),
+         day.order(call, {kBuy, kOpen, 5, 50})},
+        events);
     // Long 2 futures (10,000, add-on 2,000) against 2 sold calls (50,000, add-on 10,000):
     // 10,000 locked at 0.3 and 2,000 of add-on at 0.2; floor 30,000; 2 sold calls worth
     // 24,000 against 2 long calls worth nothing: max(30,000, 3,000 + 40,000 + 400 + 8,000)
@@ -307,7 +293,7 @@ TEST(CzceSpbmOrderings, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds
     EXPECT_NEAR(day.account().premium, 2 * 60 * 10 - 2 * 50 * 10, kCents);
     EXPECT_NEAR(day.account().frozenCommission, 0, kCents);
     EXPECT_NEAR(day.account().commission, 4, kCents);
-  } while (std::next_permutation(events.begin(), events.end()));
+  });
   EXPECT_EQ(orderings, 24);
 }
 

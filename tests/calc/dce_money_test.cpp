@@ -54,11 +54,11 @@ TEST(DceCalculators, CombinationMarginType4ChoosesTheRuleModelForAllThree) {
   ASSERT_NE(positions, nullptr);
   EXPECT_NE(dynamic_cast<KvtDceRulePositionCalculator*>(&positions->inner()), nullptr);
   KvtPositionCombinator* combinator = d.day.exchange->positionCombinator();
-  EXPECT_EQ(combinator->combinePositions(), kErrModelNotSupported);
-  EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrModelNotSupported);
-  EXPECT_EQ(combinator->combinePositions(1, nullptr, 0), kErrModelNotSupported);
-  EXPECT_EQ(combinator->uncombinePositions(1, nullptr, 0), kErrModelNotSupported);
-  EXPECT_EQ(combinator->uncombinePosition(nullptr, 1), kErrModelNotSupported);
+  EXPECT_EQ(combinator->combinePositions(), kErrNotSupported);
+  EXPECT_EQ(combinator->combinePosition(1, nullptr), kErrNotSupported);
+  EXPECT_EQ(combinator->combinePositions(1, nullptr, 0), kErrNotSupported);
+  EXPECT_EQ(combinator->uncombinePositions(1, nullptr, 0), kErrNotSupported);
+  EXPECT_EQ(combinator->uncombinePosition(nullptr, 1), kErrNotSupported);
 }
 
 TEST(DceCalculators, AnyOtherLoginChoosesTheSingleSideModel) {

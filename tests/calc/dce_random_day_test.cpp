@@ -1,15 +1,13 @@
-// Seeded random DCE days through the mirror: the single-side model, and under the rule model
-// (combination-margin type 4) the DSM algorithm for instruments without an enabled parameter
-// and the rule algorithm for those with one.
+// Seeded random DCE days under the rule model (combination-margin type 4), every instrument
+// under its rule parameter, the requirement worked out from the positions alone. The days of
+// the single-side model and of the rule model without parameters are rows of random_day_test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
-#include <tuple>
 
-#include "calc/dce/dce_money_calculator.h"
 #include "model/exchange.h"
 #include "model/instrument.h"
 #include "model/position.h"
@@ -17,12 +15,12 @@
 #include "model/product_cluster.h"
 #include "model/product_family.h"
 #include "random_day.h"
+#include "support/test_seed.h"
 
 namespace kvt::calc_test {
 namespace {
 
 constexpr uint8_t kDce = 3;
-constexpr uint8_t kSingleSideModel = 0;
 constexpr uint8_t kRuleModel = 4;
 
 /// Soybean meal of two months with a call and a put on the first (family m), and soybean
@@ -42,52 +40,6 @@ RandomDayOptions options(uint32_t seed, uint32_t orderingSeed) {
   o.orderingSeed = orderingSeed;
   return o;
 }
-
-// The single-side model (any login without combination-margin type 4), and the rule model
-// with no parameter, where DSM margins every instrument; both per options price type.
-class DceSingleSideRandomDay : public ::testing::TestWithParam<std::tuple<uint8_t, uint8_t>> {
- protected:
-  static uint8_t model() { return std::get<0>(GetParam()); }
-  static uint8_t priceType() { return std::get<1>(GetParam()); }
-  static void expectModel(MirrorDay& day) {
-    auto* money = dynamic_cast<KvtDceMoneyCalculator*>(
-        day.storage.exchanges().findByDescriptor(kDce)->moneyCalculator());
-    ASSERT_NE(money, nullptr);
-    EXPECT_EQ(money->marginDispatcher().ruleEnabled(), model() == kRuleModel);
-  }
-};
-
-TEST_P(DceSingleSideRandomDay, KeepsTheInvariantsAndEndsWithNothingFrozenAndNoMargin) {
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
-    MirrorDay day({kDce}, model());
-    soybeanDay(day, priceType());
-    expectModel(day);
-    RandomDay random(day, kSoybeans, options(seed, seed));
-    random.run();
-    random.flatten();
-    EXPECT_GT(random.tradesSent(), 50);
-  }
-}
-
-TEST_P(DceSingleSideRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
-    std::vector<DaySnapshot> ends;
-    for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
-      MirrorDay day({kDce}, model());
-      soybeanDay(day, priceType());
-      RandomDay random(day, kSoybeans, options(seed, ordering));
-      random.run();
-      random.finishOrders();
-      random.closingTicks();
-      ends.push_back(random.snapshot());
-    }
-    expectAlike(ends, seed);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(ModelsAndPriceTypes, DceSingleSideRandomDay,
-                         ::testing::Combine(::testing::Values(kSingleSideModel, kRuleModel),
-                                            ::testing::Values(0, 1, 2)));
 
 // The rule model, every instrument under its parameter, per time range. The rule model does
 // not price options by the exchange's price types: it counts them as standard lots.
@@ -166,7 +118,8 @@ class DceRuleRandomDay : public ::testing::TestWithParam<uint8_t> {
 
 TEST_P(DceRuleRandomDay, KeepsTheInvariantsAndBooksTheFamiliesRequirement) {
   constexpr int kStretches = 6;
-  for (uint32_t seed = 1; seed <= 5 && !HasFailure(); ++seed) {
+  for (uint32_t seed : testing_support::testSeeds(5)) {
+    if (HasFailure()) break;
     MirrorDay day({kDce}, kRuleModel);
     soybeanDay(day, 0, timeRange());
     expectRuleModel(day);
@@ -188,7 +141,8 @@ TEST_P(DceRuleRandomDay, KeepsTheInvariantsAndBooksTheFamiliesRequirement) {
 }
 
 TEST_P(DceRuleRandomDay, EndsAlikeWhateverOrderTheReportsAndTradesComeIn) {
-  for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+  for (uint32_t seed : testing_support::testSeeds(3)) {
+    if (HasFailure()) break;
     std::vector<DaySnapshot> ends;
     for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
       MirrorDay day({kDce}, kRuleModel);

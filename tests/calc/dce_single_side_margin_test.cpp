@@ -198,7 +198,7 @@ TEST_F(DceDsm, NothingIsCombinedAndExerciseIsReleasedWithTheWholeOrder) {
 TEST_F(DceDsm, FailuresCarryTheAlgorithmsTagAndCode) {
   LogWatch log;
   KvtOrderHandle* order = d.order(m, {0, kOpen, 1, 3000});
-  EXPECT_EQ(d.money->freezeMargin(order), kErrModelInvalidArgument);
+  EXPECT_EQ(d.money->freezeMargin(order), kErrInvalidArgument);
   EXPECT_EQ(log.count("[dce:dsm] freeze margin by order failed, order content error: product "
                       "class unknown: 1"),
             1u);

@@ -12,6 +12,7 @@
 #include "model/position.h"
 #include "model/trade.h"
 #include "session/session_config.h"
+#include "support/test_seed.h"
 
 namespace kvt::calc_test {
 
@@ -553,7 +554,8 @@ DaySnapshot endOf(const DayPlan& plan, PlannedDay& day) {
 }  // namespace
 
 void expectInvariantsOverSeeds(const DayPlan& plan, uint32_t seeds) {
-  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+  for (uint32_t seed : testing_support::testSeeds(seeds)) {
+    if (::testing::Test::HasFailure()) break;
     PlannedDay day(plan, seed, seed);
     RandomDay random(day.mirror, plan.instruments, day.options);
     random.run();
@@ -563,7 +565,8 @@ void expectInvariantsOverSeeds(const DayPlan& plan, uint32_t seeds) {
 }
 
 void expectAlikeInAnyOrder(const DayPlan& plan, uint32_t seeds) {
-  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+  for (uint32_t seed : testing_support::testSeeds(seeds)) {
+    if (::testing::Test::HasFailure()) break;
     std::vector<DaySnapshot> ends;
     for (uint32_t ordering = 1; ordering <= 3; ++ordering) {
       PlannedDay day(plan, seed, ordering);
@@ -575,7 +578,8 @@ void expectAlikeInAnyOrder(const DayPlan& plan, uint32_t seeds) {
 
 void expectMidDayChangesChangeNothing(const DayPlan& plan, const MidDayPlan& changes,
                                       uint32_t seeds) {
-  for (uint32_t seed = 1; seed <= seeds && !::testing::Test::HasFailure(); ++seed) {
+  for (uint32_t seed : testing_support::testSeeds(seeds)) {
+    if (::testing::Test::HasFailure()) break;
     PlannedDay plain(plan, seed, seed);
     const DaySnapshot plainEnd = endOf(plan, plain);
     PlannedDay changed(plan, seed, seed);

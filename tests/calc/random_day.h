@@ -255,12 +255,13 @@ struct DayPlan {
 /// Changes to make to one day in mid-day, given the day.
 using MidDayPlan = std::function<std::vector<MidDayChange>(MirrorDay&)>;
 
-/// Seeds 1 to `seeds`: each day keeps the invariants, trades more than 50 times, and ends flat
-/// with nothing frozen.
+/// The seeds run are 1 to `seeds`, or the one the test seed names.
+/// Each seeded day keeps the invariants, trades more than 50 times, and ends flat with nothing
+/// frozen.
 void expectInvariantsOverSeeds(const DayPlan& plan, uint32_t seeds);
-/// Seeds 1 to `seeds`, each in three orderings of its reports and trades, end alike.
+/// Each seeded day, in three orderings of its reports and trades, ends alike.
 void expectAlikeInAnyOrder(const DayPlan& plan, uint32_t seeds);
-/// Seeds 1 to `seeds`: the changes change no figure when they happen, and the day ends as it
+/// In each seeded day the changes change no figure when they happen, and the day ends as it
 /// does without them.
 void expectMidDayChangesChangeNothing(const DayPlan& plan, const MidDayPlan& changes,
                                       uint32_t seeds);

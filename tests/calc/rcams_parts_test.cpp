@@ -216,7 +216,7 @@ TEST_F(NoOffsets, OptionsSellersAndExercisesFreezeInFull) {
   EXPECT_NEAR(r.funds().frozenMargin, 5 * 4000, kCent);
   r.cancel(exercise);
   EXPECT_NEAR(r.funds().frozenMargin, 0, kCent);
-  EXPECT_EQ(r.rcams().nsp().updateOptionsMargin(r.IO, 70), kErrModelNotSupported);
+  EXPECT_EQ(r.rcams().nsp().updateOptionsMargin(r.IO, 70), kErrNotSupported);
 }
 
 TEST(RcamsComb, CombiningThenSplittingRestoresEveryFigure) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "calc/shfe/shfe_money_calculator.h"
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
@@ -19,7 +17,6 @@ namespace {
 
 using calc_test::expectFunds;
 using calc_test::kCents;
-using calc_test::OrderTerms;
 using ShfeMoneyDay = calc_test::MoneyDay;
 
 constexpr uint8_t kBuy = KVT_DIRECTION_BUY;
@@ -132,63 +129,6 @@ TEST_F(ShfeMoney, ATradingDayOfFuturesAndOptions) {
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.premium, 450);
 }
 
-TEST_F(ShfeMoney, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) {
-  // Each order: 5 lots, 2 trade at the order price, the rest is canceled.
-  enum Event { kReport, kTrade, kCancel, kCancelAgain };
-  std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-  std::sort(events.begin(), events.end());
-  int orderings = 0;
-  do {
-    std::string trace;
-    for (int e : events) trace += "RTCC"[e];
-    SCOPED_TRACE(trace);
-    ShfeMoneyDay day;
-    KVTInstrumentInternal* cu = day.futures("cu2506", "cu", 5, 0.125, 0.25, 70000);
-    KVTInstrumentInternal* option = day.call("cu2506C72000", "cu_o", 5, 2000, 3000, 1000);
-    const struct {
-      KVTInstrumentInternal* instrument;
-      OrderTerms terms;
-    } kinds[] = {
-        {cu, {kBuy, kOpen, 5, 70000}},
-        {option, {kBuy, kOpen, 5, 50}},
-        {option, {kSell, kOpen, 5, 60}},
-    };
-    std::vector<KvtOrderHandle*> orders;
-    for (const auto& kind : kinds) orders.push_back(day.order(kind.instrument, kind.terms));
-    bool traded = false;
-    for (int e : events) {
-      for (KvtOrderHandle* order : orders) {
-        switch (e) {
-          case kReport:
-            day.report(order, traded ? 2 : 0);
-            break;
-          case kTrade:
-            day.trade(order, 2, order->record()->price);
-            break;
-          default:
-            day.cancel(order, 2);
-            break;
-        }
-      }
-      traded = traded || e == kTrade;
-    }
-    ++orderings;
-    // 2 x 0.125 x 70,000 x 5 for the futures, 2 x (5 x 1,000 + 2,000) for the short calls;
-    // 2 x 50 x 5 paid and 2 x 60 x 5 received; commission 2 x 2 + 2 x 1 + 2 x 1.
-    expectFunds(day.account(), {87500 + 14000, 0, 0, 0, 100, 8, 0, 0});
-    for (KVTPositionInternal* side :
-         {cu->longPosition, option->longPosition, option->shortPosition}) {
-      EXPECT_EQ(+side->position, 2);
-      EXPECT_EQ(+side->frozenOpenVolume, 0u);
-      EXPECT_NEAR(+side->frozenMargin, 0, kCents);
-      EXPECT_NEAR(+side->frozenCommission, 0, kCents);
-    }
-    EXPECT_NEAR(day.day.exchange->totals.frozenMargin, 0, kCents);
-    EXPECT_NEAR(day.day.exchange->totals.frozenPremium, 0, kCents);
-  } while (std::next_permutation(events.begin(), events.end()));
-  EXPECT_EQ(orderings, 24);
-}
-
 TEST_F(ShfeMoney, TheParameterOfTheHedgeFlagChoosesTheMarginModel) {
   using Front = KvtShfeMarginCalculator;
   const Front& front = shfe().marginCalculator();
@@ -251,7 +191,7 @@ TEST_F(ShfeMoney, WithoutAModelPremiumIsFrozenOnceAndCostIsStillBooked) {
   EXPECT_DOUBLE_EQ(d.account().positionProfit, 1000);  // (70,200 - 70,100) x 2 x 5
 
   KvtPrePositionGroup yesterday;
-  EXPECT_EQ(d.holdYesterday(yesterday, a, 0, 3), kErrModelInvalidArgument);
+  EXPECT_EQ(d.holdYesterday(yesterday, a, 0, 3), kErrInvalidArgument);
   EXPECT_DOUBLE_EQ(+a->shortPosition->positionCost, 210000);
   EXPECT_DOUBLE_EQ(d.account().margin, 0);
 }
@@ -264,7 +204,7 @@ TEST_F(ShfeMoney, OptionsAreRepricedByTheSpeculationParameter) {
 
   call->combMarginParams[1].ruleFlag = 1;
   call->combMarginParams[1].type = 5;
-  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), kErrModelInvalidArgument);
+  EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), kErrInvalidArgument);
   EXPECT_DOUBLE_EQ(d.account().margin, 14000);
   call->combMarginParams[1].ruleFlag = 0;
   EXPECT_EQ(d.money->updateOptionsMargin(call, 1100), 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "every_ordering.h"
 #include "model/pre_position.h"
 #include "shfe_portfolio_day.h"
 #include "support/process_log.h"
@@ -249,10 +250,24 @@ TEST_F(Spmm, AnExerciseTakesItsRiskOffTheLongSideAndFreezesItsMargin) {
   EXPECT_EQ(d.money->unfreezeRemainMargin(exercise), 0);
   EXPECT_EQ(logCount("options execute order should not be at here."), 1u);
   EXPECT_DOUBLE_EQ(d.account().frozenMargin, 330);
+  // Nor a trade's: an exercise books no margin a trade could take back.
+  EXPECT_EQ(d.money->unfreezeMargin(d.day.trade(exercise, 1, 0)), 0);
+  expectFunds(d.account(), {28 + 12 * 1.1, 330, 0, -240});
   d.positions->unfreezePosition(exercise);
   d.money->unfreezeMargin(exercise);
   EXPECT_DOUBLE_EQ(family().bearRisk, 150);
   expectFunds(d.account(), {28, 0, 0, -240});
+}
+
+TEST_F(Spmm, AnOrderOrTradeWithoutADirectionIsRefusedAndBooksNothing) {
+  KvtMarginCalculator* model = d.modelFor(a, 1);
+  KvtOrderHandle* sideless = d.order(a, {0, kOpen, 1, 100});
+  EXPECT_EQ(model->freezeMargin(sideless), -2);
+  EXPECT_EQ(model->updateMargin(d.day.trade(sideless, 1, 100)), -2);
+  expectFunds(d.account(), {0, 0, 0, 0});
+  EXPECT_DOUBLE_EQ(family().bullFrozenRisk, 0);
+  EXPECT_DOUBLE_EQ(family().bearRisk, 0);
+  EXPECT_DOUBLE_EQ(cluster().floor, 0);
 }
 
 TEST_F(Spmm, AMissingPieceBooksNoMargin) {
@@ -329,14 +344,9 @@ TEST(PortfolioModels, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) 
       // The investor's terms: 2 x 0.2 x 100 x 10 and 2 x (5 x 10 + 100), unscaled.
       {4, 700},
   };
-  enum Event { kReport, kTrade, kCancel, kCancelAgain };
   for (const Model& model : models) {
-    std::vector<int> events = {kReport, kTrade, kCancel, kCancelAgain};
-    int orderings = 0;
-    do {
-      std::string trace = std::to_string(model.type) + ":";
-      for (int e : events) trace += "RTCC"[e];
-      SCOPED_TRACE(trace);
+    SCOPED_TRACE(::testing::Message() << "model " << +model.type);
+    const int orderings = calc_test::forEveryOrdering([&model](const calc_test::Ordering& events) {
       ShfePortfolioDay day;
       KvtProductFamily* family = day.family("cu", day.cluster("metals"));
       KVTInstrumentInternal* cu = day.futures("cu2506", "cu", family, 10, 0.1, 0.2, 90);
@@ -345,19 +355,11 @@ TEST(PortfolioModels, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) 
       day.parameter(cu, model.type, kRates);
       day.parameter(call, model.type, kRates);
       day.account().portfolioMarginRatio = 1.1;
-      std::vector<KvtOrderHandle*> orders = {day.order(cu, {kBuy, kOpen, 5, 100}),
-                                             day.order(call, {kBuy, kOpen, 5, 12}),
-                                             day.order(call, {kSell, kOpen, 5, 8})};
-      bool traded = false;
-      for (int e : events) {
-        for (KvtOrderHandle* order : orders) {
-          if (e == kReport) day.report(order, traded ? 2 : 0);
-          if (e == kTrade) day.trade(order, 2, order->record()->price);
-          if (e == kCancel || e == kCancelAgain) day.cancel(order, 2);
-        }
-        traded = traded || e == kTrade;
-      }
-      ++orderings;
+      calc_test::playOrdering(
+          day,
+          {day.order(cu, {kBuy, kOpen, 5, 100}), day.order(call, {kBuy, kOpen, 5, 12}),
+           day.order(call, {kSell, kOpen, 5, 8})},
+          events);
       expectFunds(day.account(), {model.margin, 0, 0, 2 * 10 * (8 - 12)});
       const auto& sums = ShfePortfolioDay::sumsOf(family);
       EXPECT_NEAR(sums.bullFrozenRisk + sums.bearFrozenRisk + sums.frozenMargin, 0, kCents);
@@ -367,7 +369,7 @@ TEST(PortfolioModels, EveryOrderingOfReportTradeAndCancelsEndsWithTheSameFunds) 
         EXPECT_EQ(+side->frozenOpenVolume, 0u);
         EXPECT_NEAR(+side->frozenMargin, 0, kCents);
       }
-    } while (std::next_permutation(events.begin(), events.end()));
+    });
     EXPECT_EQ(orderings, 24);
   }
 }

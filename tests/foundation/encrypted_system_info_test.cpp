@@ -151,8 +151,11 @@ TEST(EncryptedSystemInfo, AKeyThatIsNotRsa2048FailsTheEncryption) {
       {"no key", "", "get rsa failed"},
       {"no PEM", "-----BEGIN PUBLIC KEY-----\nnonsense\n-----END PUBLIC KEY-----\n",
        "get rsa failed"},
-      {"RSA 1024", KeyPair::rsa(1024).publicPem, "get rsa failed"},
-      {"EC", KeyPair::ec().publicPem, "get rsa failed"},
+      // A key that reads says what it is, where OpenSSL has no error to tell.
+      {"RSA 1024", KeyPair::rsa(1024).publicPem,
+       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 1024-bit RSA key"},
+      {"EC", KeyPair::ec().publicPem,
+       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 256-bit non-RSA key"},
   };
   size_t failures = 0;
   for (const auto& c : cases) {
@@ -166,7 +169,8 @@ TEST(EncryptedSystemInfo, AKeyThatIsNotRsa2048FailsTheEncryption) {
     EXPECT_EQ(info.getChecksum(), 0u);
     EXPECT_EQ(info.getInvalidReason(), 64);
     EXPECT_EQ(info.record().status(), kClientInfoEncryptionFailed);
-    EXPECT_EQ(testing_support::logCount(c.line), ++failures) << c.name;
+    EXPECT_EQ(testing_support::logCount("get rsa failed"), ++failures) << c.name;
+    EXPECT_GE(testing_support::logCount(c.line), 1u) << c.name;
   }
   EXPECT_EQ(testing_support::logCount("rsa encrypt failed."), failures);
 }

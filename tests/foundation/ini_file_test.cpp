@@ -1,6 +1,7 @@
 #include "foundation/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,11 +108,22 @@ TEST(IniFile, ASecondFileAddsToTheFirstAndAFailedReadChangesNothing) {
 
   EXPECT_FALSE(ini.read("missing.ini"));
   EXPECT_FALSE(ini.read("folder.ini"));
+  // Neither a FIFO without a writer nor an endless device holds the read.
+  ASSERT_EQ(mkfifo("fifo.ini", 0600), 0);
+  EXPECT_FALSE(ini.read("fifo.ini"));
+  EXPECT_FALSE(ini.read("/dev/zero"));
+  writeFile("long.ini", std::string(IniFile::kMaxFileBytes + 1, '#'));
+  EXPECT_FALSE(ini.read("long.ini"));
   EXPECT_EQ(ini.path(), "second.ini");
   EXPECT_EQ(ini.getString("B", kAbsent), "2");
   const std::string log = processLogText();
   EXPECT_NE(log.find("open ini file failed: missing.ini.\n"), std::string::npos) << log;
   EXPECT_NE(log.find("open ini file failed: folder.ini.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ini file is not a regular file: fifo.ini.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ini file is not a regular file: /dev/zero.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ini file is too long: long.ini, more than 1048576 bytes.\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(IniFile, AddersKeepAPresentKey) {

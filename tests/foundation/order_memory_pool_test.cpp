@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -52,24 +57,69 @@ TEST(OrderMemoryPool, AFailedAllocationIsNullAndLoggedEachTime) {
   EXPECT_EQ(testing_support::logCount("allocate order memory failed."), 1u);
 }
 
+/// Blocks obtained from the system, per size, by the pool of the thread test.
+std::atomic<int> obtainedOrder{0};
+std::atomic<int> obtainedOrders{0};
+
+void* countingAllocate(size_t size) {
+  ++(size == OrderMemoryPool::kOrderBlockSize ? obtainedOrder : obtainedOrders);
+  return std::malloc(size);
+}
+
 TEST(OrderMemoryPool, ThreadsShareThePoolWithoutLosingBlocks) {
-  OrderMemoryPool pool;
+  OrderMemoryPool pool(&countingAllocate);
   constexpr int kThreads = 4;
   constexpr int kRounds = 2000;
+  std::atomic<int> missing{0};  // null blocks
+  std::atomic<int> shared{0};   // blocks another thread wrote while this one held them
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, mark = static_cast<unsigned char>(t + 1)] {
       for (int i = 0; i < kRounds; ++i) {
-        void* batch = pool.allocateOrders();
-        void* order = pool.allocateOrder();
-        static_cast<char*>(batch)[1023] = 1;
-        static_cast<char*>(order)[63] = 1;
+        auto* batch = static_cast<unsigned char*>(pool.allocateOrders());
+        auto* order = static_cast<unsigned char*>(pool.allocateOrder());
+        if (batch == nullptr || order == nullptr) {
+          ++missing;
+          return;
+        }
+        std::memset(batch, mark, OrderMemoryPool::kOrdersBlockSize);
+        std::memset(order, mark, OrderMemoryPool::kOrderBlockSize);
+        std::this_thread::yield();
+        const auto held = [mark](const unsigned char* block, size_t size) {
+          return std::all_of(block, block + size, [mark](unsigned char b) { return b == mark; });
+        };
+        if (!held(batch, OrderMemoryPool::kOrdersBlockSize) ||
+            !held(order, OrderMemoryPool::kOrderBlockSize)) {
+          ++shared;
+        }
         pool.releaseOrder(order);
         pool.releaseOrders(batch);
       }
     });
   }
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(missing.load(), 0);
+  EXPECT_EQ(shared.load(), 0);
+  // A thread holds one block of each size at a time: the pool never needed more than one per
+  // thread, and every block it obtained is back, each once.
+  const int orders = obtainedOrder.load();
+  const int batches = obtainedOrders.load();
+  EXPECT_GE(orders, 1);
+  EXPECT_LE(orders, kThreads);
+  EXPECT_GE(batches, 1);
+  EXPECT_LE(batches, kThreads);
+  std::vector<void*> orderBlocks;
+  std::vector<void*> batchBlocks;
+  for (int i = 0; i < orders; ++i) orderBlocks.push_back(pool.allocateOrder());
+  for (int i = 0; i < batches; ++i) batchBlocks.push_back(pool.allocateOrders());
+  std::set<void*> back(orderBlocks.begin(), orderBlocks.end());
+  back.insert(batchBlocks.begin(), batchBlocks.end());
+  EXPECT_EQ(back.size(), static_cast<size_t>(orders + batches));
+  EXPECT_EQ(back.count(nullptr), 0u);
+  EXPECT_EQ(obtainedOrder.load(), orders);  // all from the free blocks, none obtained anew
+  EXPECT_EQ(obtainedOrders.load(), batches);
+  for (void* block : orderBlocks) pool.releaseOrder(block);
+  for (void* block : batchBlocks) pool.releaseOrders(block);
 }
 
 }  // namespace

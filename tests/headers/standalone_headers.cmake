@@ -1,7 +1,7 @@
 # Each public header compiles on its own, warnings as errors, as C++11, C++17 and C++20; the
 # headers a C program includes compile as C11 too. One tiny translation unit per header and
 # language standard, generated into the build tree.
-set(kvt_c_headers kvt_types.h kvt_records.h kvt_requests.h kvt_c_api.h)
+set(kvt_c_headers kvt_types.h kvt_records.h kvt_requests.h kvt_result_codes.h kvt_c_api.h)
 file(GLOB kvt_public_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/kvt/*.h)
 set(kvt_standalone_dir ${CMAKE_CURRENT_BINARY_DIR}/standalone_headers)
 

@@ -79,9 +79,9 @@ TEST_F(SessionStorageTest, CodesWithoutAClassAnswerByPath) {
   for (uint32_t code :
        {7u, 99u, 107u, 202u, 301u, 309u, 403u, 501u, 610u, 702u, 711u, 807u, 908u}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(storage.storeSync(code, record, sizeof record, 2, 1), kErrStoreSyncNoTask);
+    EXPECT_EQ(storage.storeSync(code, record, sizeof record, 2, 1), kErrNotFound);
     const KvtStorageEvent event{code, 9, 2, 1, 0, record, sizeof record, nullptr};
-    EXPECT_EQ(storage.storeEventSync(event), kErrStoreEventSyncNoTask);
+    EXPECT_EQ(storage.storeEventSync(event), kErrNotCreated);
     EXPECT_EQ(storage.storeEventAsync(event), 0);
   }
   EXPECT_TRUE(host.posted.empty());
@@ -100,7 +100,7 @@ TEST_F(SessionStorageTest, MassQuoteCancelAnswersOnlyOnTheSynchronousPath) {
   const uint8_t answer[96] = {};
   const KvtStorageEvent event{
       storage_event::kMassQuoteActionSysRsp, 4, 1, 8, 0, answer, sizeof answer, nullptr};
-  EXPECT_NE(storage.storeEventSync(event), kErrStoreEventSyncNoTask);
+  EXPECT_NE(storage.storeEventSync(event), kErrNotCreated);
   EXPECT_EQ(storage.cachedTask(TaskKind::Quote)->eventID(), storage_event::kMassQuoteActionSysRsp);
   EXPECT_EQ(storage.storeAsync(storage_event::kMassQuoteActionSysRsp, answer, sizeof answer, 1, 8),
             0);
@@ -124,8 +124,8 @@ TEST_F(SessionStorageTest, TradingTasksRefuseEventsWithoutARecordAndRouteTheRest
       {TaskKind::ExecOrder, 607, 0},
       {TaskKind::CombOrder, 403, kErrTaskNoData},
       {TaskKind::CombPosition, 501, kErrTaskNoData},
-      {TaskKind::CombOrder, 402, kErrExecutorNotSupported},
-      {TaskKind::CombPosition, 500, kErrExecutorNotSupported},
+      {TaskKind::CombOrder, 402, kErrNotSupported},
+      {TaskKind::CombPosition, 500, kErrNotSupported},
   };
   const uint8_t record[128] = {};
   for (const Case& c : cases) {

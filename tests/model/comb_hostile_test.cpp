@@ -12,24 +12,17 @@
 #include "model/comb_product_containers.h"
 #include "model/position.h"
 #include "model_fixture.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
 
-template <class Record>
-Record randomRecord(std::mt19937& random) {
-  Record record;
-  auto* bytes = reinterpret_cast<uint8_t*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<uint8_t>(random());
-  return record;
-}
+using testing_support::randomRecord;
 
 constexpr size_t kLegCount = 4;
 
 TEST(CombHostileRecords, RandomFieldsPairsAndSplitsThenAReset) {
-  const uint32_t seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   model_test::Mirror mirror;
   KVTExchangeInternal* exchange = mirror.login({kExchangeDce});
   KvtModelContext ordering;  // the storage's uncombine order

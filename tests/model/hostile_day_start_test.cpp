@@ -13,17 +13,12 @@
 #include "model/pre_single_position.h"
 #include "model/record_text.h"
 #include "model_fixture.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
 
-template <class Record>
-Record randomRecord(std::mt19937& random) {
-  Record record;
-  auto* bytes = reinterpret_cast<uint8_t*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<uint8_t>(random());
-  return record;
-}
+using testing_support::randomRecord;
 
 /// Runs what the containers replay straight back into them, as the storage would.
 class EchoContext : public model_test::TestContext {
@@ -42,9 +37,7 @@ class EchoContext : public model_test::TestContext {
 };
 
 TEST(HostileDayStart, RandomBytesThroughTheFeeAndYesterdaysPositions) {
-  const uint32_t seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   model_test::Mirror mirror;
   EchoContext echo;
   KvtPrePositionContainer prePositions(&echo);

@@ -6,17 +6,12 @@
 #include <random>
 
 #include "order_builders.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
 
-template <class Record>
-Record randomRecord(std::mt19937& random) {
-  Record record;
-  auto* bytes = reinterpret_cast<uint8_t*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<uint8_t>(random());
-  return record;
-}
+using testing_support::randomRecord;
 
 void expectCodesInRange(const KVTOrderInternal& order) {
   EXPECT_LE(order.getHedgeFlag(), 3);
@@ -25,9 +20,7 @@ void expectCodesInRange(const KVTOrderInternal& order) {
 }
 
 TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
-  const uint32_t seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   model_test::TradingDay day;
   const auto smallID = [&random] { return static_cast<uint32_t>(random() % 8); };
 

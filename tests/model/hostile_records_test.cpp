@@ -8,22 +8,15 @@
 
 #include "model/seq_deposit.h"
 #include "model_fixture.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
 
-template <class Record>
-Record randomRecord(std::mt19937& random) {
-  Record record;
-  auto* bytes = reinterpret_cast<uint8_t*>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<uint8_t>(random());
-  return record;
-}
+using testing_support::randomRecord;
 
 TEST(HostileRecords, RandomBytesThroughEveryReaderThenAReset) {
-  const uint32_t seed = std::random_device{}();
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   model_test::Mirror mirror;
   mirror.context.positionCalc = mirror.context.moneyCalc = true;
   KvtSeqDepositContainer deposits;

@@ -1,7 +1,17 @@
 // Login, logout and password change of the trade session against the stand-in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
 #include <tuple>
 
 #include "protocol/login_request.h"
@@ -122,6 +132,92 @@ TEST_F(TradeSessionLogin, GetLoginPacketBuildsTheSameLoginWithoutTheFilter) {
   putU16(expected, 20, 586 - 26);
   putU32(expected, 22, 0);
   EXPECT_EQ(built, expected);
+}
+
+/// The PEM text of a fresh RSA public key of `bits` bits.
+std::string rsaPublicKeyPem(unsigned bits) {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(bits), &EVP_PKEY_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+  PEM_write_bio_PUBKEY(bio.get(), key.get());
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<size_t>(length));
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_F(TradeSessionLogin, AKeyFileThatIsNoUsableKeyNeverHoldsTheLoginAndSaysWhy) {
+  ASSERT_EQ(mkfifo("key.fifo", 0600), 0);
+  std::filesystem::create_directory("key.dir");
+  writeFile("key.long", std::string(600, 'A'));
+  const std::string smallKey = rsaPublicKeyPem(1024);
+  const std::string largeKey = rsaPublicKeyPem(4096);
+  writeFile("key.1024", smallKey);
+  writeFile("key.4096", largeKey);
+  const struct {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"key.fifo", "rsa public key file is not a regular file: key.fifo"},
+      {"/dev/zero", "rsa public key file is not a regular file: /dev/zero"},
+      {"key.dir", "rsa public key file is not a regular file: key.dir"},
+      {"key.missing", "rsa public key file cannot be opened: key.missing, errno=2"},
+      {"key.long", "rsa public key file is too long: key.long, more than 512 bytes"},
+      {"key.1024",
+       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 1024-bit RSA key"},
+      // A larger key's PEM text is longer than a 2048-bit key's can be.
+      {"key.4096", "rsa public key file is too long: key.4096, more than 512 bytes"},
+  };
+  size_t logins = 0;
+  for (const auto& c : cases) {
+    SessionConfig values = config();
+    values.rsaPublicKeyFile = c.path;
+    open(values);
+    // A login takes milliseconds: the bound only tells a return from a hang.
+    auto login =
+        std::async(std::launch::async, [&] { return session->login("880001", "Trade1234", 1); });
+    const bool returned = login.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << c.path;
+    if (!returned && std::string(c.path) == "key.fifo") {
+      // Frees a reader that waits for a writer, so that the test ends.
+      const int writer = ::open("key.fifo", O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(login.get(), 0) << c.path;
+    ASSERT_TRUE(user.await("ready", ++logins)) << c.path;
+    const auto sent = standIn.requestsOf(tid::kLogin);
+    ASSERT_EQ(sent.size(), logins);
+    const auto block = sent.back().read<FtdClientInfo>();
+    ASSERT_TRUE(block.has_value()) << c.path;
+    EXPECT_EQ(block->status, '4') << c.path;
+    EXPECT_EQ(logCount(c.line), 1u) << c.path;
+    session.reset();
+  }
+  // A 2048-bit key is read whole, with either line end.
+  const std::string key = rsaPublicKeyPem(2048);
+  std::string crlf;
+  for (char c : key) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  writeFile("key.lf", key);
+  writeFile("key.crlf", crlf);
+  for (const char* path : {"key.lf", "key.crlf"}) {
+    SessionConfig values = config();
+    values.rsaPublicKeyFile = path;
+    open(values);
+    ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+    ASSERT_TRUE(user.await("ready", ++logins)) << path;
+    const auto block = standIn.requestsOf(tid::kLogin).back().read<FtdClientInfo>();
+    ASSERT_TRUE(block.has_value());
+    EXPECT_NE(block->status, '4') << path;
+    session.reset();
+  }
+  // Not a line of any key's body reaches the log.
+  const std::string log = processLogText();
+  for (const std::string* pem : {&smallKey, &largeKey, &key}) {
+    const std::string body = pem->substr(pem->find('\n') + 1, 64);
+    EXPECT_EQ(log.find(body), std::string::npos);
+  }
 }
 
 TEST_F(TradeSessionLogin, ARefusedLoginFallsBackToOpenedAndTellsTheCode) {

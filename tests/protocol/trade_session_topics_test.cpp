@@ -171,6 +171,22 @@ TEST_F(TradeSessionStages, EveryEntryOfAPushIsLoggedHoweverManyRecordsCarryIt) {
   }
 }
 
+TEST_F(TradeSessionStages, ATradeFlowAnnouncedAtMinusOneIsEmptyAndTheSessionGetsReady) {
+  standIn.scriptRequest(tid::kSubscribe, [](TradingSystemStandIn& s, const ClientPacket& p,
+                                            standin::Reply& r) {
+    s.answerByDefault(p, r);
+    if (uint32_t{p.header.requestID} != 0x100002u) return;  // the trade flow
+    FtdTopic empty{};
+    empty.topicID = standin::kTopicPrivate;
+    empty.startSeqNo = 0xFFFFFFFFu;
+    r.find(tid::kSubscribeAnswer)->fields = {WireField::of(empty)};
+    r.find(tid::kPrivateEvent)->fields = {initialDataRecord({{standin::kTopicPrivate, -1, {}}})};
+  });
+  loggedInAndReady();
+  EXPECT_EQ(session->state(), TradeSessionState::DataReady);
+  EXPECT_EQ(storage->expectedSeqNo(TrackedData::Private), 0u);
+}
+
 TEST_F(TradeSessionStages, ACaughtUpFlowOutsideDataReadyIsLoggedAndRefusedByTheState) {
   // The trade flow reaching its number, a subscription answer of an empty flow and the
   // push that ends the flow's stage each finish the catch-up while the session is not

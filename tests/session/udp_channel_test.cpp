@@ -145,7 +145,7 @@ TEST(OrderChannelAddress, TextsThatAreNotIpv4FailTheOpen) {
       {"127.0.0.1 ", "0.0.0.0"}, {"", "0.0.0.0"},    {"127.0.0.1", "localhost"},
       {"127.0.0.1", "fe80::1"},
   };
-  const int expected = kErrUdpConnectBase - EINVAL;
+  const int expected = kErrUdpConnect - EINVAL;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.remote) + " / " + c.local);
     RecordingSpi spi;
@@ -218,7 +218,7 @@ TEST_F(OrderChannel, ClosingAndReopeningWhileOthersSendIsClean) {
         const int64_t result = send(order);
         if (result == 64) {
           delivered.fetch_add(1);
-        } else if (result != kErrUdpNoTransporter && result != kErrUdpSendBase - EPIPE) {
+        } else if (result != kErrUdpNoTransporter && result != kErrUdpSend - EPIPE) {
           // Anything else, EBADF above all, means a send met a descriptor being closed.
           const std::lock_guard lock(unexpectedLock);
           unexpected.push_back(result);

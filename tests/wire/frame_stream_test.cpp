@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame_builders.h"
+#include "support/test_seed.h"
 
 namespace kvt {
 namespace {
@@ -91,11 +92,10 @@ TEST(FrameStream, OneStreamDeliveredWholeByteByByteOrCompressedGivesTheSameFrame
 
   EXPECT_EQ(deliverInChunks(bytes, {1}), whole);
 
-  const unsigned seed = std::random_device{}();
-  std::mt19937 random(seed);
+  std::mt19937 random(testing_support::testSeed());
   std::vector<size_t> chunks;
   for (int i = 0; i < 64; ++i) chunks.push_back(1 + random() % 9000);
-  EXPECT_EQ(deliverInChunks(bytes, chunks), whole) << "seed " << seed;
+  EXPECT_EQ(deliverInChunks(bytes, chunks), whole);
 
   const Bytes zipped = concat(zipStreamFrames(bytes, 1500, 100));
   EXPECT_EQ(deliverInChunks(zipped, {zipped.size()}), whole);
@@ -142,7 +142,7 @@ TEST(FrameStream, ABadFrameHeaderFailsTheReadAndDumpsOnlyThatHeader) {
   const Bytes secretFrame =
       frame(kSeriesDialog, 0x1001, 1, {{0x000a, {0xde, 0xad, 0xbe, 0xef, 0xde, 0xad}}});
   const Hostile hostile = receiveAll({concat({secretFrame, {0x07, 0x00, 0x16, 0x00}})});
-  EXPECT_EQ(hostile.result, kErrFrameSplitFailed);
+  EXPECT_EQ(hostile.result, kErrFrameIncomplete);
   EXPECT_EQ(countOf(hostile.log,
                     "handle tcp data failed, error code: -1, parse protocol id "
                     "invalid."),
@@ -174,7 +174,7 @@ TEST(FrameStream, AFrameLongerThanAWindowFailsInsteadOfStalling) {
         std::vector<Bytes>{Bytes(tooLong.begin(), tooLong.begin() + 3000),
                            Bytes(tooLong.begin() + 3000, tooLong.end())}}) {
     const Hostile hostile = receiveAll(reads);
-    EXPECT_EQ(hostile.result, kErrFrameSplitFailed);
+    EXPECT_EQ(hostile.result, kErrFrameIncomplete);
     EXPECT_TRUE(hostile.events.empty());
   }
   // Still short of a window, it waits.
@@ -219,7 +219,7 @@ TEST(FrameStream, AStreamInsideAStreamOrABadFrameInsideEndsTheStream) {
       {"a frame that does not decode", concat({dataFrame(1, 5), badVersion, dataFrame(3, 5)}),
        kErrFrameDecodeFailed, true},
       {"a bad frame header", concat({dataFrame(1, 5), {0x09, 0, 0, 0}, dataFrame(3, 5)}),
-       kErrFrameSplitFailed, false},
+       kErrFrameIncomplete, false},
   };
   for (const Case& c : cases) {
     const Bytes outer = concat(zipStreamFrames(c.inflated, 2000, 1));

@@ -127,7 +127,7 @@ TEST_F(ZipStream, HeadersThatCannotBeMetLeaveTheStreamIdle) {
   const Case cases[] = {
       {"raw size above 1 GiB", zipHeader(oneGiB + 1, 10), kErrBufferTooLarge},
       {"zip size above 1 GiB", zipHeader(10, oneGiB + 1), kErrBufferTooLarge},
-      {"67 bytes", shortHeader, kErrZipHeaderTooShort},
+      {"67 bytes", shortHeader, kErrTaskNoData},
   };
   for (const Case& c : cases) {
     KvtZipStream stream;

@@ -21,30 +21,30 @@ CHandleTable& CHandleTable::instance() {
 }
 
 int CHandleTable::init(const char* configPath, const KVTSpiCallbacks* callbacks, int handle) {
-  if (handle < 0 || handle >= kHandleCount) return kCApiBadHandle;
+  if (handle < 0 || handle >= kHandleCount) return kErrCBadHandle;
   std::lock_guard<std::mutex> guard(mutex_);
   Slot& slot = slots_[handle];
-  if (slot.inUse.load(std::memory_order_relaxed)) return kCApiBusyOrNull;
-  if (callbacks == nullptr) return kCApiBusyOrNull;
+  if (slot.inUse.load(std::memory_order_relaxed)) return kErrCHandleTakenOrNull;
+  if (callbacks == nullptr) return kErrCHandleTakenOrNull;
   try {
     auto spi = std::make_unique<KVTMMSpiC>(*callbacks);
     std::unique_ptr<KVTApi> api((maker_ != nullptr ? maker_ : makeFromConfiguration)(configPath));
-    if (api == nullptr) return kCApiCannotCreate;
+    if (api == nullptr) return kErrCNotCreated;
     slot.spi = std::move(spi);
     slot.api = std::move(api);
   } catch (const std::exception& escaped) {
     logEscapedException("CKVTInit", &escaped);
-    return kCApiCannotCreate;
+    return kErrCNotCreated;
   } catch (...) {
     logEscapedException("CKVTInit", nullptr);
-    return kCApiCannotCreate;
+    return kErrCNotCreated;
   }
   slot.inUse.store(true, std::memory_order_release);
   return kCApiOk;
 }
 
 int CHandleTable::release(int handle) {
-  if (handle < 0 || handle >= kHandleCount) return kCApiBadHandle;
+  if (handle < 0 || handle >= kHandleCount) return kErrCBadHandle;
   std::unique_ptr<KVTApi> api;
   std::unique_ptr<KVTMMSpiC> spi;
   {

@@ -12,19 +12,12 @@
 
 #include "api/c/c_callback_spi.h"
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 
 namespace kvt {
 
 // C-layer results; every other result is the API object's own.
 inline constexpr int kCApiOk = 0;
-/// The handle is outside 0 to 15, or no API object is behind it.
-inline constexpr int kCApiBadHandle = -1;
-/// The handle is in use, or a required pointer is null.
-inline constexpr int kCApiBusyOrNull = -2;
-/// More than 16 entries, or null channel priorities.
-inline constexpr int kCApiTooMany = -3;
-/// The configuration cannot be loaded.
-inline constexpr int kCApiCannotCreate = -4;
 
 /// How CKVTInit makes its API objects: makeKVTApi, unless a test puts its own maker in.
 using CApiMaker = KVTApi* (*)(const char* configPath);

@@ -3,6 +3,7 @@
 #include "api/fast/fast_api.h"
 
 #include "api/fast/fast_session_link.h"
+#include "foundation/log.h"
 #include "foundation/random_number.h"
 #include "mirror/session_storage.h"
 
@@ -41,8 +42,9 @@ KVTMMDaveriRerFast::~KVTMMDaveriRerFast() {
 KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {
   SessionRefs refs;
   if (const int refused = checkOrderEntry(refs); refused != 0) return {refused, {}};
+  if (tableRefused_.load(std::memory_order_acquire)) return {kErrNotCreated, {}};
   const FastSessionLink link = linkOf(*refs.trade);
-  if (link.mirror == nullptr) return {kApiNoTradeSession, {}};
+  if (link.mirror == nullptr) return {kErrNoTradeSession, {}};
   return {0,
           {link.mirror, link.channel, tradeLogEnabled(),
            orderLocking_.load(std::memory_order_acquire)}};
@@ -66,11 +68,20 @@ bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
   minimalRunMode_.store(configValue(&SessionConfig::runMode) == kMinimalRunMode,
                         std::memory_order_release);
 
-  // The login's investor features have put the account's highest local id into the
-  // session's configuration.
+  // The table is sized by this object's own setting, never by the highest local id the login
+  // announced: that number only lands in the session's configuration.
+  tableRefused_.store(false, std::memory_order_release);
   if (byLocalId) {
-    const uint32_t highest = link.config->get(&SessionConfig::maxAllowedLocalOrderId);
-    mirror.inputOrderCache().configure(single, static_cast<int32_t>(highest));
+    const uint32_t highest = configValue(&SessionConfig::maxAllowedLocalOrderId);
+    if (!mirror.inputOrderCache().configure(single, static_cast<int32_t>(highest))) {
+      KVT_LOG_ERROR(
+          "local order id table for MAX_ALLOWED_LOCAL_ORDER_ID=%u cannot be allocated, "
+          "order entry refused.",
+          highest);
+      tableRefused_.store(true, std::memory_order_release);
+      onSessionError(kErrNotCreated);
+      return false;
+    }
   }
 
   // A login brings new tokens: every message names the exchange by the current ones.
@@ -78,7 +89,12 @@ bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
     const uint8_t clientIndex = first->clientIndex;
     const uint32_t token = first->token;
     auto stamp = [&](FastHead& head) { stampExchange(head, clientIndex, token); };
-    for (KvtOrderInsertMessage& slot : insertTemplates_) stamp(headOf(slot));
+    {
+      // The warm runner copies the first insert under the lock and may be running across a
+      // reconnect: no beat goes out with half of the old identity.
+      OrderGuard guard(orderLock_, true);
+      for (KvtOrderInsertMessage& slot : insertTemplates_) stamp(headOf(slot));
+    }
     for (KvtOrderActionMessage& slot : actionTemplates_) stamp(headOf(slot));
     stamp(headOf(execInsertTemplate_));
     stamp(headOf(execActionTemplate_));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "api/api_object.h"
+#include "foundation/result_codes.h"
 #include "foundation/spin_lock.h"
 #include "session/udp_trade_channel.h"
 #include "session/udp_transporter.h"
@@ -19,16 +20,6 @@ namespace kvt {
 
 class KvtSessionStorage;
 struct KVTInstrumentInternal;
-
-/// Order-entry result codes beside the API object's own.
-enum FastResult : int32_t {
-  kFastNoSuchOrder = -21004,      // unknown id type, order not found (or released), none to cancel
-  kFastTooMany = -21005,          // status not cancelable, or more entries than one message holds
-  kFastNoLocalIdCancel = -21010,  // a mass cancel by local id the trading system cannot take
-  kFastNoSuchQuote = -21024,      // unknown id type or quote not found
-  kFastNoInstrument = -23001,
-  kFastNoTransporter = -1,
-};
 
 /// Order entry of the normal run mode.
 ///
@@ -183,13 +174,13 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   /// were reported sent, -1 without a transporter, else the transporter's result.
   static int send(const Route& route, const void* bytes, size_t length, int flags = 0) {
     UdpTransporter* transporter = transporterOf(*route.channel);
-    if (transporter == nullptr) return kFastNoTransporter;
+    if (transporter == nullptr) return kErrNoOrderChannel;
     return sendResult(transporter->sendData(static_cast<const char*>(bytes), length, flags),
                       length);
   }
   static int sendRaw(const Route& route, const void* frame, size_t length, int flags) {
     UdpTransporter* transporter = transporterOf(*route.channel);
-    if (transporter == nullptr) return kFastNoTransporter;
+    if (transporter == nullptr) return kErrNoOrderChannel;
     return sendResult(transporter->sendRaw(static_cast<const char*>(frame), length, flags), length);
   }
   static UdpTransporter* transporterOf(const UdpTradeChannel& channel) {
@@ -200,7 +191,7 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   /// zero or more is no code of its own, so it reads as a failed send rather than as success.
   static int sendResult(int64_t sent, size_t length) {
     if (sent == static_cast<int64_t>(length)) return 0;
-    return sent >= 0 ? kErrUdpSendBase : static_cast<int>(sent);
+    return sent >= 0 ? kErrUdpSend : static_cast<int>(sent);
   }
 
   // The cancels, shared by every form (fast_cancels.cpp).
@@ -259,6 +250,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   std::atomic<bool> positionCombEnabled_{false};
   std::atomic<bool> orderLocking_{false};
   std::atomic<bool> minimalRunMode_{false};
+  // The last login could not allocate the local-ID table: order entry answers -10004.
+  std::atomic<bool> tableRefused_{false};
   SpinLock orderLock_;
 
   KvtOrderInsertMessage insertTemplates_[kBatchSlots];

@@ -121,9 +121,9 @@ int KVTMMDaveriRerFast::sendActionSlots(const Route& route, size_t used, bool lo
 int KVTMMDaveriRerFast::storedCancel(const Route& route, const KVTOrder* order, uint8_t selection,
                                      uint8_t channelID, bool checkStatus) {
   if (order == nullptr || order->instrument == nullptr || !isKnownSelection(selection)) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
-  if (checkStatus && !isCancelable(order->orderStatus)) return kFastTooMany;
+  if (checkStatus && !isCancelable(order->orderStatus)) return kErrTooMany;
   return sendOrderCancel(
       route, {static_cast<uint32_t>(order->sysOrderID), static_cast<uint32_t>(order->localOrderID),
               channelBytes(selection, channelID), exchangeOf(order->instrument)});
@@ -132,7 +132,7 @@ int KVTMMDaveriRerFast::storedCancel(const Route& route, const KVTOrder* order, 
 int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* quote,
                                           uint8_t selection, uint8_t channelID) {
   if (quote == nullptr || quote->getInstrument() == nullptr || !isKnownSelection(selection)) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   return sendQuoteCancel(
       route, {static_cast<uint32_t>(quote->sysOrderID), static_cast<uint32_t>(quote->localOrderID),
@@ -140,8 +140,8 @@ int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* qu
 }
 
 int KVTMMDaveriRerFast::storedExecCancel(const Route& route, const KVTOrder* order) {
-  if (order == nullptr || order->instrument == nullptr) return kApiInvalidArgument;
-  if (!isExecCancelable(order->orderStatus)) return kFastTooMany;
+  if (order == nullptr || order->instrument == nullptr) return kErrInvalidArgument;
+  if (!isExecCancelable(order->orderStatus)) return kErrTooMany;
   const CancelTarget target{static_cast<uint32_t>(order->sysOrderID),
                             static_cast<uint32_t>(order->localOrderID),
                             {},
@@ -172,18 +172,18 @@ int KVTMMDaveriRerFast::cancelOrderBy(const Route& route, uint8_t idType, int or
                                       const KVTExchange* exchange, uint8_t selection,
                                       uint8_t channelID, bool systemIdDirect) {
   if (systemIdDirect && idType == KVT_ORDER_ID_TYPE_SYSTEM) {
-    if (!isKnownSelection(selection)) return kApiInvalidArgument;
+    if (!isKnownSelection(selection)) return kErrInvalidArgument;
     return sendOrderCancel(
         route, {static_cast<uint32_t>(orderID), 0, channelBytes(selection, channelID), exchange});
   }
   if (idType == KVT_ORDER_ID_TYPE_LOCAL && cancelsByLocalId()) {
-    if (!localIdInRange(route, orderID)) return kApiLocalIdOutOfRange;
-    if (!isKnownSelection(selection)) return kApiInvalidArgument;
+    if (!localIdInRange(route, orderID)) return kErrLocalIdOutOfRange;
+    if (!isKnownSelection(selection)) return kErrInvalidArgument;
     return sendOrderCancel(
         route, localIdTarget(route, orderID, channelBytes(selection, channelID), exchange));
   }
   const KVTOrder* order = findOrder(route.mirror->orders(), idType, orderID, false);
-  if (order == nullptr) return kFastNoSuchOrder;
+  if (order == nullptr) return kErrNoSuchOrder;
   return storedCancel(route, order, selection, channelID, true);
 }
 
@@ -209,18 +209,18 @@ int KVTMMDaveriRerFast::cancelOrder(const KVTCancelRequest& request, const KVTEx
   constexpr uint8_t kExtendedCancel = 2;
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (request.kind != kExtendedCancel) return kApiNotSupported;
+  if (request.kind != kExtendedCancel) return kErrNotSupported;
   return cancelOrderBy(route, request.idType, request.orderID, exchange,
                        request.channelSelectionType, request.channelID, true);
 }
 
 int KVTMMDaveriRerFast::cancelOrders(const KVTOrder* const* orders, size_t count) {
-  if (orders == nullptr || count == 0) return kApiInvalidArgument;
+  if (orders == nullptr || count == 0) return kErrInvalidArgument;
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (count > kBatchSlots) return kFastTooMany;
+  if (count > kBatchSlots) return kErrTooMany;
   for (size_t k = 0; k < count; ++k) {
-    if (orders[k] == nullptr || orders[k]->instrument == nullptr) return kApiInvalidArgument;
+    if (orders[k] == nullptr || orders[k]->instrument == nullptr) return kErrInvalidArgument;
   }
   int result;
   {
@@ -244,8 +244,8 @@ int KVTMMDaveriRerFast::cancelOrders(const KVTOrder* const* orders, size_t count
 int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t count) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (count > kBatchSlots) return kFastTooMany;
-  if (orderIDs == nullptr && count > 0) return kApiInvalidArgument;
+  if (count > kBatchSlots) return kErrTooMany;
+  if (orderIDs == nullptr && count > 0) return kErrInvalidArgument;
 
   if (idType == KVT_ORDER_ID_TYPE_LOCAL && cancelsByLocalId()) {
     // Local ids go out as they are; the trading system judges ids outside the range.
@@ -277,7 +277,7 @@ int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t
                                             {},
                                             exchangeOf(order->instrument)});
     }
-    if (used == 0) return kFastNoSuchOrder;
+    if (used == 0) return kErrNoSuchOrder;
     result = sendActionSlots(route, used, true);
   }
   if (result != 0) {
@@ -297,8 +297,8 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
                                           const char* who) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (count > kBatchSlots) return kFastTooMany;
-  if (requests == nullptr && count > 0) return kApiInvalidArgument;
+  if (count > kBatchSlots) return kErrTooMany;
+  if (requests == nullptr && count > 0) return kErrInvalidArgument;
   int result;
   size_t used = 0;
   {
@@ -324,11 +324,11 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
                   {},
                   exchangeOf(order->instrument)};
       }
-      if (!isKnownSelection(request.channelSelectionType)) return kApiInvalidArgument;
+      if (!isKnownSelection(request.channelSelectionType)) return kErrInvalidArgument;
       target.channel = channelBytes(request.channelSelectionType, request.channelID);
       targets[used++] = target;
     }
-    if (used == 0) return kFastNoSuchOrder;
+    if (used == 0) return kErrNoSuchOrder;
     for (size_t k = 0; k < used; ++k) fillCancel(actionTemplates_[k], targets[k]);
     result = sendActionSlots(route, used, true);
   }
@@ -344,10 +344,10 @@ int KVTMMDaveriRerFast::cancelOrders(const char* instrumentFilter, uint16_t prod
   if (const int refused = open(route); refused != 0) return refused;
   if (instrumentFilter == nullptr || !isKnownProductFilter(productFilter) ||
       strnlen(instrumentFilter, kBatchFilterLength + 1) > kBatchFilterLength) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   const KVTExchangeInternal* first = route.mirror->exchanges().getByIndex(0);
-  if (first == nullptr) return kApiInvalidArgument;
+  if (first == nullptr) return kErrInvalidArgument;
   OrderGuard guard(orderLock_, route.locking);
   KvtBatchOrderActionMessage& message = batchActionTemplate_;
   stampExchange(message.head, first->clientIndex, first->token);
@@ -360,16 +360,16 @@ int KVTMMDaveriRerFast::massCancel(Message& message, uint8_t idType, const uint3
                                    size_t count, const KVTExchange* exchange) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (!massCancelEnabled_.load(std::memory_order_acquire)) return kApiNotSupported;
-  if (count > kMassActionMaxIds) return kFastTooMany;
+  if (!massCancelEnabled_.load(std::memory_order_acquire)) return kErrNotSupported;
+  if (count > kMassActionMaxIds) return kErrTooMany;
   if (exchange == nullptr) {
-    if (!singleExchange_.load(std::memory_order_acquire)) return kApiInvalidArgument;
+    if (!singleExchange_.load(std::memory_order_acquire)) return kErrInvalidArgument;
     exchange = route.mirror->exchanges().getByIndex(0);
-    if (exchange == nullptr) return kApiInvalidArgument;
+    if (exchange == nullptr) return kErrInvalidArgument;
   }
-  if (idType == KVT_ORDER_ID_TYPE_EXCHANGE) return kApiNotSupported;
-  if (idType == KVT_ORDER_ID_TYPE_LOCAL && !cancelsByLocalId()) return kFastNoLocalIdCancel;
-  if (ids == nullptr && count > 0) return kApiInvalidArgument;
+  if (idType == KVT_ORDER_ID_TYPE_EXCHANGE) return kErrNotSupported;
+  if (idType == KVT_ORDER_ID_TYPE_LOCAL && !cancelsByLocalId()) return kErrNoLocalIdCancel;
+  if (ids == nullptr && count > 0) return kErrInvalidArgument;
 
   int result;
   {
@@ -398,13 +398,13 @@ int KVTMMDaveriRerFast::cancelMassOrders(uint8_t idType, const uint32_t* orderID
 int KVTMMDaveriRerFast::cancelExecBy(const Route& route, uint8_t idType, int orderID,
                                      const KVTExchange* exchange) {
   if (idType == KVT_ORDER_ID_TYPE_LOCAL && cancelsByLocalId()) {
-    if (!localIdInRange(route, orderID)) return kApiLocalIdOutOfRange;
+    if (!localIdInRange(route, orderID)) return kErrLocalIdOutOfRange;
     const KvtInputOrderCache& table = route.mirror->inputOrderCache();
     const uint8_t execFlag = table.cancelByLocalID() ? table.execFlagOf(orderID) : 0;
     return sendExecCancel(route, localIdTarget(route, orderID, {}, exchange), execFlag, nullptr);
   }
   const KVTOrder* order = findOrder(route.mirror->orders(), idType, orderID, true);
-  if (order == nullptr) return kFastNoSuchOrder;
+  if (order == nullptr) return kErrNoSuchOrder;
   return storedExecCancel(route, order);
 }
 
@@ -432,18 +432,18 @@ int KVTMMDaveriRerFast::cancelQuoteBy(const Route& route, uint8_t idType, int qu
                                       const KVTExchange* exchange, uint8_t selection,
                                       uint8_t channelID) {
   if (idType == KVT_ORDER_ID_TYPE_SYSTEM && exchange != nullptr) {
-    if (!isKnownSelection(selection)) return kApiInvalidArgument;
+    if (!isKnownSelection(selection)) return kErrInvalidArgument;
     return sendQuoteCancel(
         route, {static_cast<uint32_t>(quoteID), 0, channelBytes(selection, channelID), exchange});
   }
   if (idType == KVT_ORDER_ID_TYPE_LOCAL && cancelsByLocalId()) {
-    if (!localIdInRange(route, quoteID)) return kApiLocalIdOutOfRange;
-    if (!isKnownSelection(selection)) return kApiInvalidArgument;
+    if (!localIdInRange(route, quoteID)) return kErrLocalIdOutOfRange;
+    if (!isKnownSelection(selection)) return kErrInvalidArgument;
     return sendQuoteCancel(
         route, localIdTarget(route, quoteID, channelBytes(selection, channelID), exchange));
   }
   const KVTQuote* quote = findQuote(route.mirror->quotes(), idType, quoteID);
-  if (quote == nullptr) return kFastNoSuchQuote;
+  if (quote == nullptr) return kErrNoSuchQuote;
   return storedQuoteCancel(route, quote, selection, channelID);
 }
 

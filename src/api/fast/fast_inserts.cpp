@@ -26,10 +26,10 @@ KVTInstrumentInternal* recordOf(const KVTInstrument* instrument) {
 }  // namespace
 
 inline int KVTMMDaveriRerFast::checkOrderRequest(const KVTOrderRequest& order) {
-  if (order.channelSelectionType > kChannelFixedThenAuto) return kApiInvalidArgument;
-  if (order.instrument == nullptr) return kFastNoInstrument;
+  if (order.channelSelectionType > kChannelFixedThenAuto) return kErrInvalidArgument;
+  if (order.instrument == nullptr) return kErrNoInstrument;
   if (order.volume > kMaxWireVolume || order.minVolume > kMaxWireVolume) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   return 0;
 }
@@ -79,8 +79,8 @@ int KVTMMDaveriRerFast::insertOrder(const KVTOrderRequest& order) {
 int KVTMMDaveriRerFast::insertOrders(const KVTOrderRequest* orders, size_t count) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (count > kBatchSlots) return kFastTooMany;
-  if (orders == nullptr || count == 0) return kApiInvalidArgument;
+  if (count > kBatchSlots) return kErrTooMany;
+  if (orders == nullptr || count == 0) return kErrInvalidArgument;
   // The whole batch is judged before anything is written, so that a refusal leaves no gap in
   // the sequence numbers the trading system sees.
   for (size_t i = 0; i < count; ++i) {

@@ -26,10 +26,10 @@ int KVTMMDaveriRerFast::insertExecOrder(const KVTExecOrderRequest& order) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
   if (order.channelSelectionType > kChannelFixedThenAuto || !isDirection(order.direction)) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   const KVTInstrument* instrument = order.instrument;
-  if (instrument == nullptr) return kFastNoInstrument;
+  if (instrument == nullptr) return kErrNoInstrument;
 
   KvtExecOrderInsertMessage& message = execInsertTemplate_;
   int result;
@@ -93,11 +93,11 @@ int KVTMMDaveriRerFast::insertQuote(const KVTQuoteRequest& quote) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
   if (!isQuoteOrderType(quote.orderType) || quote.channelSelectionType > kChannelFixedThenAuto) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
-  if (quote.instrument == nullptr) return kFastNoInstrument;
+  if (quote.instrument == nullptr) return kErrNoInstrument;
   if (quote.bidVolume > kMaxWireVolume || quote.askVolume > kMaxWireVolume) {
-    return kApiInvalidArgument;
+    return kErrInvalidArgument;
   }
   auto* record = internalOf<KVTInstrumentInternal>(const_cast<KVTInstrument*>(quote.instrument));
   const int result = quoteReplaceEnabled_.load(std::memory_order_acquire)
@@ -117,9 +117,9 @@ int KVTMMDaveriRerFast::demandQuote(const KVTInstrument* instrument, uint32_t lo
 int KVTMMDaveriRerFast::demandQuote(const KVTQuoteDemand& demand) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (demand.channelSelectionType > kChannelFixedThenAuto) return kApiInvalidArgument;
+  if (demand.channelSelectionType > kChannelFixedThenAuto) return kErrInvalidArgument;
   const KVTInstrument* instrument = demand.instrument;
-  if (instrument == nullptr) return kFastNoInstrument;
+  if (instrument == nullptr) return kErrNoInstrument;
 
   KvtQuoteDemandMessage& message = quoteDemandTemplate_;
   OrderGuard guard(orderLock_, route.locking);
@@ -146,12 +146,12 @@ int KVTMMDaveriRerFast::combinePositions(const KVTCombPositionRequest& request) 
   if (const int refused = open(route); refused != 0) return refused;
   if (!positionCombEnabled_.load(std::memory_order_acquire) ||
       minimalRunMode_.load(std::memory_order_acquire)) {
-    return kApiNotSupported;
+    return kErrNotSupported;
   }
-  if (request.channelSelectionType > kChannelFixed) return kApiInvalidArgument;
+  if (request.channelSelectionType > kChannelFixed) return kErrInvalidArgument;
   const KVTCombInstrument* instrument = request.combInstrument;
-  if (instrument == nullptr) return kFastNoInstrument;
-  if (request.volume > kMaxWireVolume) return kApiInvalidArgument;
+  if (instrument == nullptr) return kErrNoInstrument;
+  if (request.volume > kMaxWireVolume) return kErrInvalidArgument;
 
   KvtCombPositionInsertMessage message;
   resetTemplate(message);

@@ -26,7 +26,7 @@ void KVTMMDaveriRerFast::warmUp(UdpTradeChannel* channel, void* user) {
 int KVTMMDaveriRerFast::buildWarmOrder(void* buffer, size_t size, const KVTInstrument* instrument) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (buffer == nullptr || size < sizeof(KvtOrderInsertMessage)) return kApiInvalidArgument;
+  if (buffer == nullptr || size < sizeof(KvtOrderInsertMessage)) return kErrInvalidArgument;
   KvtOrderInsertMessage message = makeWarmOrder(copyWarmTemplate());
   if (instrument != nullptr) {
     stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);

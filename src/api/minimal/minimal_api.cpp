@@ -31,18 +31,18 @@ bool KVTMMDaveriRerMinimal::namesQuoteAlone(uint8_t idType, const KVTExchange* e
 // --- Orders ---
 
 int KVTMMDaveriRerMinimal::cancelOrder(const KVTOrder*) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelOrder(uint8_t, int) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelOrder(uint8_t idType, int orderID, const KVTExchange* exchange) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (lacksExchange(exchange)) return kApiInvalidArgument;
-  if (!namesOrderAlone(idType)) return kApiNotSupported;
+  if (lacksExchange(exchange)) return kErrInvalidArgument;
+  if (!namesOrderAlone(idType)) return kErrNotSupported;
   return cancelOrderBy(route, idType, orderID, exchange, kChannelAny, 0, true);
 }
 
@@ -50,20 +50,20 @@ int KVTMMDaveriRerMinimal::cancelOrder(const KVTCancelRequest& request,
                                        const KVTExchange* exchange) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (lacksExchange(exchange)) return kApiInvalidArgument;
+  if (lacksExchange(exchange)) return kErrInvalidArgument;
   if (request.kind != kExtendedCancel || !namesOrderAlone(request.idType)) {
-    return kApiNotSupported;
+    return kErrNotSupported;
   }
   return cancelOrderBy(route, request.idType, request.orderID, exchange,
                        request.channelSelectionType, request.channelID, true);
 }
 
 int KVTMMDaveriRerMinimal::cancelOrders(const KVTOrder* const*, size_t) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelOrders(uint8_t, const int*, size_t) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelOrders(const KVTCancelRequest* requests, size_t count,
@@ -74,38 +74,38 @@ int KVTMMDaveriRerMinimal::cancelOrders(const KVTCancelRequest* requests, size_t
 // --- Exec orders ---
 
 int KVTMMDaveriRerMinimal::cancelExecOrder(const KVTOrder*) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelExecOrder(uint8_t, int) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelExecOrder(uint8_t idType, int orderID,
                                            const KVTExchange* exchange) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (lacksExchange(exchange)) return kApiInvalidArgument;
+  if (lacksExchange(exchange)) return kErrInvalidArgument;
   // An exec order's system id is no cancel the trading system takes on this path.
-  if (idType != KVT_ORDER_ID_TYPE_LOCAL || !cancelsByLocalId()) return kApiNotSupported;
+  if (idType != KVT_ORDER_ID_TYPE_LOCAL || !cancelsByLocalId()) return kErrNotSupported;
   return cancelExecBy(route, idType, orderID, exchange);
 }
 
 // --- Quotes ---
 
 int KVTMMDaveriRerMinimal::cancelQuote(const KVTQuote*) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelQuote(uint8_t, int) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::cancelQuote(uint8_t idType, int quoteID, const KVTExchange* exchange) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (lacksExchange(exchange)) return kApiInvalidArgument;
-  if (!namesQuoteAlone(idType, exchange)) return kApiNotSupported;
+  if (lacksExchange(exchange)) return kErrInvalidArgument;
+  if (!namesQuoteAlone(idType, exchange)) return kErrNotSupported;
   return cancelQuoteBy(route, idType, quoteID, exchange, kChannelAny, 0);
 }
 
@@ -115,7 +115,7 @@ int KVTMMDaveriRerMinimal::cancelQuote(const KVTCancelRequest& request,
   // exchange in the local-ID table.
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
-  if (!namesQuoteAlone(request.idType, exchange)) return kApiNotSupported;
+  if (!namesQuoteAlone(request.idType, exchange)) return kErrNotSupported;
   return cancelQuoteBy(route, request.idType, request.orderID, exchange,
                        request.channelSelectionType, request.channelID);
 }
@@ -123,15 +123,15 @@ int KVTMMDaveriRerMinimal::cancelQuote(const KVTCancelRequest& request,
 // --- Searches ---
 
 int KVTMMDaveriRerMinimal::findOrders(const KVTOrderFilter&, uint32_t, const KVTOrder**) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::findTrades(const KVTTradeFilter&, uint32_t, const KVTTrade**) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 int KVTMMDaveriRerMinimal::findQuotes(const KVTQuoteFilter&, uint32_t, const KVTQuote**) {
-  return kApiNotSupported;
+  return kErrNotSupported;
 }
 
 }  // namespace kvt

@@ -12,7 +12,7 @@ int32_t resultOf(PairingResult result) {
     case PairingResult::kDone:
       return kModelOk;
     case PairingResult::kInvalidArgument:
-      return kErrModelInvalidArgument;
+      return kErrInvalidArgument;
     case PairingResult::kNoCombPosition:
       return kErrCombPositionNull;
   }
@@ -26,7 +26,7 @@ int32_t KvtCffexRcamsPositionCombinator::combinePositions() {
 }
 
 int32_t KvtCffexRcamsPositionCombinator::combinePosition(uint8_t, KvtPreSinglePositionGroup*) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtCffexRcamsPositionCombinator::combinePositions(uint8_t,
@@ -47,7 +47,7 @@ int32_t KvtCffexRcamsPositionCombinator::uncombinePositions(uint8_t,
 
 int32_t KvtCffexRcamsPositionCombinator::uncombinePosition(KVTPositionInternal* position,
                                                            int32_t volume) {
-  if (position == nullptr) return kErrModelInvalidArgument;
+  if (position == nullptr) return kErrInvalidArgument;
   freeCombinedVolume(*position, volume, moneyCalculator_);
   return kModelOk;
 }

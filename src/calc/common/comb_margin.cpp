@@ -155,7 +155,7 @@ int32_t bookCombination(const SingleSideFormulas& formulas, KVTCombPositionDetai
                         int32_t volume, Step step) {
   KVTCombPositionInternal* combPosition = detail == nullptr ? nullptr : detail->combPosition;
   KvtCombInstrument* comb = combPosition == nullptr ? nullptr : combPosition->combInstrument;
-  if (comb == nullptr) return kErrModelInvalidArgument;
+  if (comb == nullptr) return kErrInvalidArgument;
   const uint8_t type = comb->combType;
   if (type > kMaxCombType) {
     if (step == Step::kCombine) {
@@ -167,7 +167,7 @@ int32_t bookCombination(const SingleSideFormulas& formulas, KVTCombPositionDetai
   }
   KVTInstrumentInternal* leftInstrument = legInstrumentOf(detail->leftDetail);
   KVTInstrumentInternal* rightInstrument = legInstrumentOf(detail->rightDetail);
-  if (leftInstrument == nullptr || rightInstrument == nullptr) return kErrModelInvalidArgument;
+  if (leftInstrument == nullptr || rightInstrument == nullptr) return kErrInvalidArgument;
   KvtAccount* account = leftInstrument->account();
   const CombRule rule = kRuleOfCombType[type];
   if (rule == CombRule::kCas) {

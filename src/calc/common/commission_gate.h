@@ -69,13 +69,13 @@ class KvtOwnCommission : public Base {
   using Base::Base;
 
   int32_t freezeCommission(KvtOrderHandle* order) override {
-    return bookOrder(recordOf(order), OrderEvent::kFreeze);
+    return bookUnlessHeldBack(recordOf(order), OrderEvent::kFreeze);
   }
   int32_t unfreezeCommission(KvtOrderHandle* order) override {
-    return bookOrder(recordOf(order), OrderEvent::kRelease);
+    return bookUnlessHeldBack(recordOf(order), OrderEvent::kRelease);
   }
   int32_t unfreezeRemainCommission(KvtOrderHandle* order) override {
-    return bookOrder(recordOf(order), OrderEvent::kReleaseRemain);
+    return bookUnlessHeldBack(recordOf(order), OrderEvent::kReleaseRemain);
   }
   int32_t unfreezeCommission(KVTTradeInternal* trade) override {
     if (trade == nullptr || closeCommissionHeldBack(this->closeCommissionEnabled_, trade)) {
@@ -94,7 +94,7 @@ class KvtOwnCommission : public Base {
   }
 
  private:
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event) {
+  int32_t bookUnlessHeldBack(KVTOrderInternal* order, OrderEvent event) {
     if (closeCommissionHeldBack(this->closeCommissionEnabled_, order)) return kModelOk;
     return bookOrderCommission(order, event, 0, kOrderPair);
   }

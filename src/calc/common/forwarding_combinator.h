@@ -27,23 +27,23 @@ class KvtForwardingCombinator : public KvtPositionCombinator {
     return kModelOk;
   }
   int32_t combinePositions() override {
-    return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePositions();
+    return inner_ == nullptr ? kErrNotSupported : inner_->combinePositions();
   }
   int32_t combinePosition(uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) override {
-    return inner_ == nullptr ? kErrModelNotSupported : inner_->combinePosition(hedgeFlag, group);
+    return inner_ == nullptr ? kErrNotSupported : inner_->combinePosition(hedgeFlag, group);
   }
   int32_t combinePositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
                            int32_t volume) override {
-    return inner_ == nullptr ? kErrModelNotSupported
+    return inner_ == nullptr ? kErrNotSupported
                              : inner_->combinePositions(combHedgeFlag, combInstrument, volume);
   }
   int32_t uncombinePositions(uint8_t combHedgeFlag, KvtCombInstrument* combInstrument,
                              int32_t volume) override {
-    return inner_ == nullptr ? kErrModelNotSupported
+    return inner_ == nullptr ? kErrNotSupported
                              : inner_->uncombinePositions(combHedgeFlag, combInstrument, volume);
   }
   int32_t uncombinePosition(KVTPositionInternal* position, int32_t volume) override {
-    return inner_ == nullptr ? kErrModelNotSupported : inner_->uncombinePosition(position, volume);
+    return inner_ == nullptr ? kErrNotSupported : inner_->uncombinePosition(position, volume);
   }
 
   /// Null unless the login chose a model that combines.

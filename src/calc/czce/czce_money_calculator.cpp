@@ -6,6 +6,7 @@
 #include "calc/common/position_value.h"
 #include "calc/common/trade_commission.h"
 #include "calc/czce/czce_spbm_params.h"
+#include "foundation/result_codes.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
 #include "model/order.h"
@@ -14,9 +15,6 @@
 
 namespace kvt {
 namespace {
-
-/// An order, trade or start-of-day record without instrument.
-constexpr int32_t kErrNoInstrument = -23001;
 
 /// Options under SPBM are never re-priced; the block of this hedge flag says whether they are.
 constexpr uint8_t kRepricingHedgeFlag = 1;

@@ -212,7 +212,7 @@ int32_t KvtCzceSpbmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEven
   }
   KVT_LOG_ERROR("freeze margin by order failed, order content error: product class unknown: %u",
                 productClassOf(*instrument));
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 int32_t KvtCzceSpbmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
@@ -238,7 +238,7 @@ int32_t KvtCzceSpbmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   }
   KVT_LOG_ERROR("update margin by trade failed, order content error: product class unknown: %u.",
                 productClassOf(*instrument));
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 void KvtCzceSpbmMarginCalculator::bookYesterdaySide(KVTInstrumentInternal& instrument,

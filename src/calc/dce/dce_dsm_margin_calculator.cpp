@@ -9,7 +9,7 @@ constexpr SingleSideRules kDceDsmRules{
     .tag = "[dce:dsm] ",
     .longStartOfDayTag = "",
     .shortStartOfDayTag = "",
-    .failure = kErrModelInvalidArgument,
+    .failure = kErrInvalidArgument,
     .booksPremium = false,
     .optionsNeedDirection = false,
     .updateNamesClass = true,

@@ -1,5 +1,6 @@
 #include "calc/gfex/gfex_position_calculator.h"
 
+#include "calc/common/calc_results.h"
 #include "calc/common/event_side.h"
 #include "calc/common/volume_booking.h"
 #include "calc/common/yesterday_holding.h"
@@ -11,9 +12,6 @@
 
 namespace kvt {
 namespace {
-
-/// A trade whose direction is neither buy nor sell.
-constexpr int32_t kErrTradeSideless = -2;
 
 /// A release passes the negated volume to its freeze: wrap-around, as every volume here.
 constexpr uint32_t negated(uint32_t volume) {
@@ -98,7 +96,7 @@ int32_t KvtGfexPositionCalculator::openPosition(KVTTradeInternal* trade) {
     case Side::kNone:
       break;
   }
-  return kErrTradeSideless;
+  return kErrDirectionInvalid;
 }
 
 int32_t KvtGfexPositionCalculator::closePosition(KVTTradeInternal* trade) {
@@ -115,7 +113,7 @@ int32_t KvtGfexPositionCalculator::closePosition(KVTTradeInternal* trade) {
     case Side::kNone:
       break;
   }
-  return kErrTradeSideless;
+  return kErrDirectionInvalid;
 }
 
 // The volume steps.

@@ -63,7 +63,7 @@ int32_t KvtShfeMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& fe
 int32_t KvtShfeMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
                                                            KvtPrePositionGroup* group) {
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  if (instrument == nullptr) return kErrModelInvalidArgument;
+  if (instrument == nullptr) return kErrInvalidArgument;
   if (KvtMarginCalculator* algorithm = modelFor(*instrument, hedgeFlag)) {
     return algorithm->updateMarginByPrePosition(hedgeFlag, group);
   }
@@ -71,12 +71,12 @@ int32_t KvtShfeMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
   if (const KVTPrePositionInternal* record = group->getRecord(hedgeFlag)) {
     bookYesterdayCost(*instrument, *record);
   }
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 int32_t KvtShfeMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (trade == nullptr || recordOf(trade->orderHandle()) == nullptr) {
-    return kErrModelInvalidArgument;
+    return kErrInvalidArgument;
   }
   if (KvtMarginCalculator* algorithm = modelForOrder(trade->orderHandle())) {
     return algorithm->updateMargin(trade);
@@ -85,7 +85,7 @@ int32_t KvtShfeMarginCalculator::updateMargin(KVTTradeInternal* trade) {
   if (KVTInstrumentInternal* instrument = trade->getInstrument()) {
     bookTradeCost(*instrument, *trade);
   }
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 int32_t KvtShfeMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
@@ -98,7 +98,7 @@ int32_t KvtShfeMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* inst
                                                      double price) {
   if (instrument == nullptr || classOf(*instrument) != InstrumentClass::kOptions) return kModelOk;
   KvtMarginCalculator* algorithm = modelFor(*instrument, kRepricingHedgeFlag);
-  return algorithm == nullptr ? kErrModelInvalidArgument
+  return algorithm == nullptr ? kErrInvalidArgument
                               : algorithm->updateOptionsMargin(instrument, price);
 }
 

@@ -41,7 +41,7 @@ class KvtShfeMarginCalculator : public KvtMarginRouter {
     return modelForOrder(order);
   }
   /// An event without a model is refused.
-  int32_t withoutAlgorithm() const override { return kErrModelInvalidArgument; }
+  int32_t withoutAlgorithm() const override { return kErrInvalidArgument; }
 
   std::unique_ptr<KvtMarginCalculator> models_[kModelCount];
 };

@@ -5,19 +5,19 @@
 namespace kvt {
 
 int32_t KvtShfePositionCombinator::combinePositions() {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 int32_t KvtShfePositionCombinator::combinePosition(uint8_t, KvtPreSinglePositionGroup*) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 int32_t KvtShfePositionCombinator::combinePositions(uint8_t, KvtCombInstrument*, int32_t) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 int32_t KvtShfePositionCombinator::uncombinePositions(uint8_t, KvtCombInstrument*, int32_t) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 int32_t KvtShfePositionCombinator::uncombinePosition(KVTPositionInternal*, int32_t) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 }  // namespace kvt

@@ -1,5 +1,6 @@
 #include "calc/shfe/shfe_spmm_margin_calculator.h"
 
+#include "calc/common/calc_results.h"
 #include "calc/common/event_side.h"
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/position_value.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kTag = "[spmm] ";
 /// Exercise orders and the re-pricing of options enter the sums under speculation's rates.
 constexpr uint8_t kSpeculation = 1;
-constexpr int32_t kErrDirectionInvalid = -2;
 
 bool hasInstrument(const KVTInstrumentInternal* instrument) {
   if (instrument != nullptr) return true;

@@ -89,7 +89,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, Ord
       break;
   }
   logOrderMarginFailure(kTag, event, productClassOf(*instrument));
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade) {
@@ -118,7 +118,7 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMargin(KVTTradeInternal* trade)
   }
   KVT_LOG_ERROR("%supdate margin by order failed, order instrument product class invalid: %u.",
                 kTag, productClassOf(*instrument));
-  return kErrModelInvalidArgument;
+  return kErrInvalidArgument;
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "mirror/comb_position_flow.h"
-#include "mirror/executor_results.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/notice_records.h"
 #include "mirror/record_copy.h"
@@ -196,7 +196,7 @@ int32_t KvtCombOrderStorageTaskMinimalExecutor::storeCombOrderReport() {
   if (!field) return kErrTaskNoData;
   const KvtCombInstrument* combInstrument =
       requireCombInstrument(*this, *field, CombLookup::IdOnly);
-  if (combInstrument == nullptr) return kErrCombInstrumentUnknown;
+  if (combInstrument == nullptr) return kErrCombInstrumentNotFound;
   if (KVTSpiAdapter* adapter = spi()) {
     adapter->onCombinePositions(0, combOrderOf(*field, combInstrument));
   }
@@ -217,7 +217,7 @@ int32_t KvtCombPositionStorageTaskMinimalExecutor::storeCombPositionReport() {
   if (!field) return kErrTaskNoData;
   const KvtCombInstrument* combInstrument =
       requireCombInstrument(*this, *field, CombLookup::IndexOrId);
-  if (combInstrument == nullptr) return kErrCombInstrumentUnknown;
+  if (combInstrument == nullptr) return kErrCombInstrumentNotFound;
   notifyCombPosition(*this, *field, combInstrument, kCombEventReport);
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "foundation/result_codes.h"
 #include "mirror/comb_position_flow.h"
-#include "mirror/executor_results.h"
 #include "mirror/notice_records.h"
 #include "mirror/record_copy.h"
 #include "model/comb_instrument.h"
@@ -31,7 +31,7 @@ int32_t KvtCombPositionStorageTaskNormalExecutor::storeCombPositionReport() {
   const std::optional<FtdCombOrderRecord> field = recordOf<FtdCombOrderRecord>(*task());
   if (!field) return kErrTaskNoData;
   KvtCombInstrument* combInstrument = requireCombInstrument(*this, *field, CombLookup::IndexThenId);
-  if (combInstrument == nullptr) return kErrCombInstrumentUnknown;
+  if (combInstrument == nullptr) return kErrCombInstrumentNotFound;
   KvtPositionCombinator* combinator = combInstrument->getPositionCombinator();
   // A volume below 1 means "all" to the combinator; a report never moves more than it names.
   const int32_t volume = field->combVolume;

@@ -9,6 +9,7 @@
 
 #include <kvt/kvt_types.h>
 
+#include "foundation/result_codes.h"
 #include "mirror/executor.h"
 #include "mirror/trading_event.h"
 
@@ -16,11 +17,6 @@ namespace kvt {
 
 /// Which answer a step of the flow belongs to, so that a kind can pick its text.
 enum class EntryStep : uint8_t { SysRsp, Rsp, ErrorReport, UnexpectedErrorReport, ActionError };
-
-/// A record's instrument was not in the mirror; the record is kept.
-inline constexpr int32_t kErrEntryInstrumentNotFound = -23004;
-/// The event's record went back to the pool (reported only while releasing is off).
-inline constexpr int32_t kErrEntryReleased = -21102;
 
 /// What a kind supplies (`Kind::Entry` is a pointer to its record or handle):
 ///
@@ -100,7 +96,7 @@ class NormalEntryFlow {
     entry = kind_.create(field);
     if (entry == nullptr) return kind_.createFailed(field, EntryStep::UnexpectedErrorReport);
     if (kind_.released(entry)) return dropReleased(EntryStep::UnexpectedErrorReport, sysID);
-    if (!kind_.hasInstrument(entry)) executor_.reportError(kErrEntryInstrumentNotFound);
+    if (!kind_.hasInstrument(entry)) executor_.reportError(kErrInstrumentNotFound);
     kind_.setStatus(entry, KVT_ORDER_STATUS_REJECTED);
     kind_.setHistory(entry, executor_.historyFlag());
     kind_.listLive(entry);
@@ -141,7 +137,7 @@ class NormalEntryFlow {
  private:
   /// A record made by this event: its instrument checked, listed among the live ones.
   void adopt(Entry entry) {
-    if (!kind_.hasInstrument(entry)) executor_.reportError(kErrEntryInstrumentNotFound);
+    if (!kind_.hasInstrument(entry)) executor_.reportError(kErrInstrumentNotFound);
     kind_.listLive(entry);
   }
 

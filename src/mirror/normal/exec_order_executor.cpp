@@ -1,4 +1,5 @@
 #include "mirror/normal/exec_order_executor.h"
+#include "foundation/result_codes.h"
 
 #include <optional>
 
@@ -12,10 +13,6 @@
 
 namespace kvt {
 namespace {
-
-constexpr int32_t kErrExecOrderNotCreated = -21012;
-constexpr int32_t kErrExecOrderSysIDConflicted = -21013;
-constexpr int32_t kErrExecOrderActionUnknown = -21014;
 
 /// Only the exercise proper holds position, margin and commission.
 bool isExercise(const KVTOrderInternal& order) {
@@ -55,8 +52,8 @@ class ExecOrderEntries : public OrderHandleEntries {
     if (!isExercise(order)) return std::nullopt;
     KVT_LOG_ERROR("exec order sys-id conflicted, request-id=%u, local-id=%d, system-id=%d.",
                   requestID, localIDOf(field), sysIDOf(field));
-    executor_.reportError(kErrExecOrderSysIDConflicted);
-    return kErrExecOrderSysIDConflicted;
+    executor_.reportError(kErrExecOrderSysIdConflicted);
+    return kErrExecOrderSysIdConflicted;
   }
 
   Entry create(const FtdInputExecOrder& field) {
@@ -143,7 +140,7 @@ int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrder() {
   const std::optional<FtdInputExecOrder> field = recordOf<FtdInputExecOrder>(*task());
   KVT_LOG_WARN("store exec order is not supported now: request-id=%u, local-id=%d",
                task()->requestID(), field ? ExecOrderEntries::localIDOf(*field) : 0);
-  return kErrExecutorNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrderSysRsp() {
@@ -178,7 +175,7 @@ int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrderReport() {
       reportError(kErrExecOrderNotCreated);
       return kErrExecOrderNotCreated;
     }
-    if (order->record()->instrumentRecord == nullptr) reportError(kErrEntryInstrumentNotFound);
+    if (order->record()->instrumentRecord == nullptr) reportError(kErrInstrumentNotFound);
     mirror->accountRecord().addOrder(order->record()->publicPart());
   } else if (!order->hasRecord()) {
     if (releaseFinishedOrderEnabled()) return 0;

@@ -1,4 +1,5 @@
 #include "mirror/normal/order_executor.h"
+#include "foundation/result_codes.h"
 
 #include <optional>
 
@@ -13,10 +14,6 @@
 
 namespace kvt {
 namespace {
-
-constexpr int32_t kErrOrderNotCreated = -21002;
-constexpr int32_t kErrOrderSysIDConflicted = -21003;
-constexpr int32_t kErrOrderActionUnknown = -21004;
 
 /// Orders as a kind of the entry flow.
 class OrderEntries : public OrderHandleEntries {
@@ -41,8 +38,8 @@ class OrderEntries : public OrderHandleEntries {
 
   std::optional<int32_t> refuseKnown(Entry, const FtdInputOrder& field) {
     KVT_LOG_ERROR("find order by system-order-id conflicted: %d", sysIDOf(field));
-    executor_.reportError(kErrOrderSysIDConflicted);
-    return kErrOrderSysIDConflicted;
+    executor_.reportError(kErrOrderSysIdConflicted);
+    return kErrOrderSysIdConflicted;
   }
 
   Entry create(const FtdInputOrder& field) {
@@ -98,8 +95,8 @@ class OrderEntries : public OrderHandleEntries {
         "action error report handle failed, order not found: sys-id=%d, error-code=%d, "
         "error-message=%s.",
         actionSysIDOf(field), responseErrorOf(*executor_.task()), message.text);
-    executor_.reportError(kErrOrderActionUnknown);
-    return kErrOrderActionUnknown;
+    executor_.reportError(kErrNoSuchOrder);
+    return kErrNoSuchOrder;
   }
   void logInvalidActionFlag(const FtdOrderAction& field) {
     const ErrorText message = errorMessageOf(*executor_.task());
@@ -145,7 +142,7 @@ void linkQuoteLeg(KvtSessionStorage& storage, KvtOrderHandle* order) {
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeInputOrder() {
   KVT_LOG_WARN("storeInputOrder is not supported now.");
-  return kErrExecutorNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeInputOrderSysRsp() {
@@ -187,7 +184,7 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
       reportError(kErrOrderNotCreated);
       return kErrOrderNotCreated;
     }
-    if (order->record()->instrumentRecord == nullptr) reportError(kErrEntryInstrumentNotFound);
+    if (order->record()->instrumentRecord == nullptr) reportError(kErrInstrumentNotFound);
     mirror->accountRecord().addOrder(order->record()->publicPart());
   }
   if (!order->hasRecord()) {

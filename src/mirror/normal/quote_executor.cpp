@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/log.h"
-#include "mirror/executor_results.h"
+#include "foundation/result_codes.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "mirror/normal/entry_flow.h"
 #include "mirror/normal/order_entries.h"
@@ -45,8 +45,8 @@ class QuoteEntries {
     KVT_LOG_ERROR("find quote by system-order-id conflicted: %d, request-id=%u, local-id=%d.",
                   sysIDOf(field), executor_.task()->requestID(),
                   static_cast<int>(field.localOrderNo));
-    executor_.reportError(kErrQuoteSysIDKnown);
-    return kErrQuoteSysIDKnown;
+    executor_.reportError(kErrQuoteSysIdKnown);
+    return kErrQuoteSysIdKnown;
   }
   Entry create(const FtdInputQuote& field) {
     return storage_.quotes().addQuote(executor_.task()->requestID(), field);
@@ -101,8 +101,8 @@ class QuoteEntries {
   int32_t actionUnknown(const FtdQuoteAction& field) const {
     KVT_LOG_ERROR("action response handle failed, quote not found: sys-id=%d.",
                   actionSysIDOf(field));
-    executor_.reportError(kErrActionQuoteUnknown);
-    return kErrActionQuoteUnknown;
+    executor_.reportError(kErrNoSuchQuote);
+    return kErrNoSuchQuote;
   }
   static void logInvalidActionFlag(const FtdQuoteAction& field) {
     KVT_LOG_ERROR(
@@ -191,7 +191,7 @@ int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteReport() {
       reportError(kErrQuoteNotCreated);
       return kErrQuoteNotCreated;
     }
-    if (quote->instrument() == nullptr) reportError(kErrInstrumentUnknown);
+    if (quote->instrument() == nullptr) reportError(kErrInstrumentNotFound);
   }
   quote->updateFromQuoteReportField(*report);
   quote->setHistory(historyFlag());
@@ -216,8 +216,8 @@ int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteDemandReport() {
   if (instrument == nullptr) {
     const std::string id(boundedText(report->instrumentID));
     KVT_LOG_ERROR("handle demand report, instrument not found: %s", id.c_str());
-    reportError(kErrInstrumentUnknown);
-    return kErrInstrumentUnknown;
+    reportError(kErrInstrumentNotFound);
+    return kErrInstrumentNotFound;
   }
   const bool counted = task()->moneyCalcEnabled() != 0 &&
                        (historyFlag() == 1 || task()->historyOnlyCalcEnabled() == 0);

@@ -1,4 +1,5 @@
 #include "mirror/normal/trade_executor.h"
+#include "foundation/result_codes.h"
 
 #include "foundation/log.h"
 #include "mirror/kvt_spi_adapter.h"
@@ -10,8 +11,6 @@
 
 namespace kvt {
 namespace {
-
-constexpr int32_t kErrTradeOrderNotFound = -22005;
 
 /// An order still waiting for its report has frozen nothing yet; its first fill freezes it.
 bool awaitsFreeze(const KVTOrderInternal& order) {

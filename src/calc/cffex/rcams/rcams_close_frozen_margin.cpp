@@ -143,7 +143,7 @@ int32_t KvtCffexRcamsCloseFrozenMarginCalculator::measure(KVTInstrumentInternal&
       "insturment-id=%s, product-class=%u, options-type=%u",
       instrument.instrumentID, productClassOf(instrument),
       static_cast<unsigned>(instrument.optionsType));
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 void KvtCffexRcamsCloseFrozenMarginCalculator::release(KVTInstrumentInternal& instrument) {
@@ -167,7 +167,7 @@ void KvtCffexRcamsCloseFrozenMarginCalculator::release(KVTInstrumentInternal& in
 
 int32_t KvtCffexRcamsCloseFrozenMarginCalculator::updateInstrument(
     KVTInstrumentInternal* instrument) {
-  if (instrument == nullptr) return kErrCloseFrozenNoInstrument;
+  if (instrument == nullptr) return kErrNoInstrument;
   recover(instrument);
   const int32_t result = measure(*instrument);
   if (result == kErrNothingToFreeze) release(*instrument);

@@ -9,14 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/result_codes.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
-
-/// The order or trade has no instrument.
-inline constexpr int32_t kErrCloseFrozenNoInstrument = -23001;
-/// Nothing is left to freeze for an instrument.
-inline constexpr int32_t kErrNothingToFreeze = -26005;
 
 class KvtCffexRcamsCloseFrozenMarginCalculator : public KvtMarginCalculator {
  public:

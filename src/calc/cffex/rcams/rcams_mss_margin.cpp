@@ -65,7 +65,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
   }
   KVT_LOG_ERROR("[rcams:mss] instrument product class not supported: %u",
                 productClassOf(instrument));
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtCffexRcamsMssMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
@@ -125,7 +125,7 @@ int32_t KvtCffexRcamsMssMarginCalculator::updateMargin(KVTTradeInternal* trade) 
   KVT_LOG_ERROR(
       "[rcams:mss] update margin by order failed, order instrument product class invalid: %u.",
       productClassOf(*instrument));
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtCffexRcamsMssMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,

@@ -114,7 +114,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, Orde
   if (instrument == nullptr) return kModelOk;
   if (!isKnownClass(*instrument)) {
     logClassError(event, productClassOf(*instrument));
-    return kErrModelNotSupported;
+    return kErrNotSupported;
   }
   if (trade != nullptr) {
     const double lots = double(signedLotsOf(*order, event, trade->volume));
@@ -167,7 +167,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMargin(KVTTradeInternal* trade) 
   KVT_LOG_ERROR(
       "[rcams:nsp] update margin by order failed, order content error: product class "
       "unknown.");
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::bookYesterdaySide(KVTInstrumentInternal& instrument,
@@ -193,7 +193,7 @@ int32_t KvtCffexRcamsNspMarginCalculator::bookYesterdaySide(KVTInstrumentInterna
     case InstrumentClass::kOther:
       KVT_LOG_ERROR("[rcams:nsp] instrument product class not supported: %u",
                     productClassOf(instrument));
-      return kErrModelNotSupported;
+      return kErrNotSupported;
   }
   addPortfolioMargin(instrument, margin);
   return kModelOk;
@@ -209,11 +209,11 @@ int32_t KvtCffexRcamsNspMarginCalculator::updateMarginByPrePosition(uint8_t hedg
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updatePositionProfit(KVTInstrumentInternal*, double) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 int32_t KvtCffexRcamsNspMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*, double) {
-  return kErrModelNotSupported;
+  return kErrNotSupported;
 }
 
 }  // namespace kvt

@@ -86,7 +86,7 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
     const Side side = optionsRiskSide(instrument);
     if (side == Side::kNone) {
       KVT_LOG_ERROR("[rcams:ofm] options type invalid.");
-      return kErrModelNotSupported;
+      return kErrNotSupported;
     }
     const double risk = optionsRisk(instrument, order.hedgeFlag, double(lots));
     (side == Side::kLong ? sums->openFrozenLongRisk : sums->openFrozenShortRisk) += risk;
@@ -95,7 +95,7 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
   }
   logClassError(event, productClassOf(instrument));
   // Only a freeze reports the error; the releases go on.
-  return event == OrderEvent::kFreeze ? kErrModelNotSupported : 0;
+  return event == OrderEvent::kFreeze ? kErrNotSupported : 0;
 }
 
 }  // namespace
