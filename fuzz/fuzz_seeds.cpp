@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "protocol/answer_table.h"
+#include "protocol/topic_table.h"
 #include "support/trading_system_standin.h"
 #include "wire/ftd_fields.h"
+#include "wire/packet_headers.h"
+#include "wire/storage_event.h"
 
 namespace kvt::fuzz {
 namespace {
@@ -111,6 +115,47 @@ void tradeSeeds(const std::filesystem::path& dir) {
   write(dir, "raw-order-frame", raw.encode());
 }
 
+InputKind kindOf(uint16_t series) {
+  if (series == kSeriesPrivate) return InputKind::kPrivateFrame;
+  return series == kSeriesPublic ? InputKind::kPublicFrame : InputKind::kDialogFrame;
+}
+
+/// A record of `size` zero bytes in the field `id`: mutations fill it in.
+WireField blank(FieldId id, uint64_t size) {
+  return {static_cast<uint16_t>(id), Bytes(size, 0)};
+}
+
+/// The static data of the stand-in's day, one input per record, and a blank record of every
+/// data topic the day leaves empty and of every answer and report: so that every storage task
+/// of the trade link has inputs to start from.
+void storageTaskSeeds(const std::filesystem::path& dir) {
+  const standin::TradingDay day = standin::TradingDay::sample();
+  for (const auto& [topic, records] : day.topics) {
+    const standin::TopicRoute* route = standin::routeOfTopic(topic);
+    if (route == nullptr) continue;
+    for (size_t n = 0; n < records.size(); ++n) {
+      write(dir, "topic-" + std::to_string(topic) + "-" + std::to_string(n + 1),
+            frame(kindOf(route->series), route->tid, {records[n]}).encode());
+    }
+  }
+  for (size_t i = 0; i < kTopicRowCount; ++i) {
+    const TopicRow& row = kTopicRows[i];
+    if (day.topics.count(row.topic) != 0) continue;
+    write(
+        dir, "topic-" + std::to_string(row.topic) + "-blank",
+        frame(kindOf(row.series), row.tid, {blank(row.field, storage_event::find(row.event)->size)})
+            .encode());
+  }
+  for (size_t i = 0; i < kAnswerRowCount; ++i) {
+    const AnswerRow& row = kAnswerRows[i];
+    std::vector<WireField> fields{blank(row.field, storage_event::find(row.event)->size)};
+    if (row.withErrorInfo) fields.push_back(WireField::of(FtdRspInfo{}));
+    char name[32];
+    std::snprintf(name, sizeof name, "answer-%x", static_cast<unsigned>(row.tid));
+    write(dir, name, frame(kindOf(row.series), row.tid, std::move(fields)).encode());
+  }
+}
+
 void marketDataSeeds(const std::filesystem::path& dir) {
   const standin::TradingDay day = standin::TradingDay::sample();
   uint32_t n = 0;
@@ -139,6 +184,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   kvt::fuzz::tradeSeeds(std::filesystem::path(argv[1]) / "trade_receive");
+  kvt::fuzz::storageTaskSeeds(std::filesystem::path(argv[1]) / "trade_receive");
   kvt::fuzz::marketDataSeeds(std::filesystem::path(argv[1]) / "md_receive");
   return 0;
 }

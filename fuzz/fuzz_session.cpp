@@ -1,10 +1,14 @@
 #include "fuzz_session.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include <unistd.h>
 
 #include "foundation/task.h"
 #include "foundation/task_service.h"
@@ -25,19 +29,27 @@ constexpr auto kBookWait = 200ms;
 }
 
 /// Waits until every task posted so far has run: a released session may still be on its way
-/// out there.
+/// out there. The mark lives on this stack, so that nothing of it is on the heap while it
+/// waits.
 void drainTaskService() {
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool done = false;
+  } done;
   struct Marker : Task {
-    std::promise<void>* done;
-    explicit Marker(std::promise<void>* promise) : done(promise) {}
+    Done* done;
+    explicit Marker(Done* d) : done(d) {}
     int doTask() override {
-      done->set_value();
+      std::lock_guard lock(done->mutex);
+      done->done = true;
+      done->ran.notify_all();
       return 0;
     }
   };
-  std::promise<void> done;
-  TaskService::getInstance()->postTask(new Marker(&done));
-  done.get_future().wait();
+  TaskService::getInstance()->postTask(std::make_unique<Marker>(&done));
+  std::unique_lock lock(done.mutex);
+  done.ran.wait(lock, [&] { return done.done; });
 }
 
 }  // namespace
@@ -45,7 +57,7 @@ void drainTaskService() {
 void FuzzSpi::onReadyToTrade(const KVTAccount*) {
   {
     std::lock_guard lock(mutex_);
-    ready_ = true;
+    ++readyCount_;
   }
   changed_.notify_all();
 }
@@ -61,7 +73,7 @@ void FuzzSpi::onBookUpdate(const KVTMarketData* book) {
 
 bool FuzzSpi::awaitReady() {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 10s, [&] { return ready_; });
+  return changed_.wait_for(lock, 10s, [&] { return readyCount_ > 0; });
 }
 
 bool FuzzSpi::awaitBook(double price) {
@@ -94,7 +106,10 @@ void FuzzSession::connect(bool marketData) {
   // A start that fails (its code is printed) is tried again with fresh objects a few times:
   // the fuzzer is after faults of the links, not of the loopback.
   for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
-    if (tryConnect(marketData)) return;
+    if (tryConnect(marketData)) {
+      awaitRetired();
+      return;
+    }
   }
   fail("start failed");
 }
@@ -106,7 +121,8 @@ bool FuzzSession::tryConnect(bool marketData) {
   if (marketData) day.systemFeatures.channelFlags |= FtdSystemFeatures::kTcpMarketData;
   standIn_ = std::make_unique<standin::TradingSystemStandIn>(day);
   if (!standIn_->start()) fail("no loopback sockets");
-  const std::string path = "fuzz-session.ini";
+  // Of this process alone: fuzzers run side by side in one directory must not share it.
+  const std::string path = "fuzz-session-" + std::to_string(::getpid()) + ".ini";
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) fail("cannot write the configuration");
   std::fprintf(file,

@@ -21,13 +21,14 @@ class FuzzSpi : public KVTSpi {
   void onBookUpdate(const KVTMarketData* book) override;
 
   bool awaitReady();
+
   /// Waits for a book update at `price`; false when none comes soon.
   bool awaitBook(double price);
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool ready_ = false;
+  int readyCount_ = 0;
   double lastBookPrice_ = 0;
 };
 
@@ -36,7 +37,8 @@ class FuzzSession {
   ~FuzzSession();
   /// Drops what there was and logs a new API object in to a new stand-in, with its market-data
   /// link logged in and every instrument subscribed when `marketData`. Aborts when the
-  /// stand-in's own day does not come up: that is a fault of its own.
+  /// stand-in's own day does not come up: that is a fault of its own. The objects dropped are
+  /// gone when it returns, so that no input is charged with another's memory.
   void connect(bool marketData);
 
   standin::TradingSystemStandIn& standIn() { return *standIn_; }

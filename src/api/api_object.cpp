@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "api/trader_spi.h"
 #include "foundation/log.h"
@@ -77,13 +79,13 @@ KvtTradeSessionImp* tradeSessionOf(TradeSession* session) {
 
 KVTMMDaveriRer::KVTMMDaveriRer()
     : config_(std::make_unique<SharedSessionConfig>(SessionConfig{})),
-      spiAdapter_(new KVTMMTraderSpi()),
+      adapter_(std::make_unique<KVTMMTraderSpi>()),
+      spiAdapter_(adapter_.get()),
       requestId_(randomInt(0, kRequestIdSpread) << kRequestIdShift),
       reportFilter_(passAllFilter()) {}
 
 KVTMMDaveriRer::~KVTMMDaveriRer() {
   if (session_.load() != nullptr) destroy();
-  delete spiAdapter_.load();
 }
 
 void KVTMMDaveriRer::applyConfig(const SessionConfig& config) {
@@ -228,13 +230,15 @@ int KVTMMDaveriRer::destroy() {
   loggedIn_.store(false);
   dataReady_.store(false);
   SessionManager::getInstance()->releaseSession(session);
-  KVTMMTraderSpi* adapter = spiAdapter_.load();
-  adapter->detach();
+  adapter_->detach();
   if (inside) {
     // The session's threads may still be in the adapter: it goes after the session, on the
     // task service, and a fresh one serves the next start.
-    spiAdapter_.store(new KVTMMTraderSpi());
-    TaskService::getInstance()->postTask(new DeletionTask<KVTMMTraderSpi>(adapter));
+    std::unique_ptr<KVTMMTraderSpi> old =
+        std::exchange(adapter_, std::make_unique<KVTMMTraderSpi>());
+    spiAdapter_.store(adapter_.get());
+    TaskService::getInstance()->postTask(
+        std::make_unique<DeletionTask<KVTMMTraderSpi>>(std::move(old)));
   }
   return 0;
 }

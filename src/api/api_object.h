@@ -193,8 +193,9 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
 
   std::unique_ptr<SharedSessionConfig> config_;
   std::atomic<TradeSession*> session_{nullptr};
-  // Owned. Replaced when a stop from inside a callback leaves the old one to the session's
-  // deletion.
+  // The callback adapter, and the session threads' view of it. Replaced when a stop from
+  // inside a callback leaves the old one to be deleted after the session.
+  std::unique_ptr<KVTMMTraderSpi> adapter_;
   std::atomic<KVTMMTraderSpi*> spiAdapter_;
   std::atomic<uint32_t> openCount_{0};
   std::atomic<bool> loggedIn_{false};

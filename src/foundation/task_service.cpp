@@ -73,8 +73,8 @@ int TaskService::stop() {
   return 0;
 }
 
-void TaskService::postTask(Task* task) {
-  ring_.post(task);
+void TaskService::postTask(std::unique_ptr<Task> task) {
+  ring_.post(task.release());
 }
 
 bool TaskService::isCheckDue() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "foundation/clock.h"
 #include "foundation/spin_lock.h"
@@ -60,7 +61,7 @@ class TaskService {
   int stop();
 
   /// Appends a task from any thread; the service owns it from now on and deletes it once run.
-  void postTask(Task* task);
+  void postTask(std::unique_ptr<Task> task);
 
   /// True once 20 ms have passed since the last check, which is then now.
   bool isCheckDue();

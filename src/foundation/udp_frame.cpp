@@ -1,5 +1,6 @@
 #include "foundation/udp_frame.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace kvt {
@@ -10,16 +11,6 @@ constexpr uint8_t kIPv4VersionAndLength = 0x45;  // version 4, five 32-bit words
 constexpr uint16_t kDontFragment = 0x4000;
 constexpr uint8_t kTimeToLive = 64;
 constexpr uint8_t kProtocolUdp = 17;
-
-void put16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
-}
-
-void put32(uint8_t* at, uint32_t value) {
-  put16(at, static_cast<uint16_t>(value >> 16));
-  put16(at + 2, static_cast<uint16_t>(value));
-}
 
 /// The one's complement sum of 16-bit big-endian words, an odd last byte padded with zero.
 uint32_t addWords(uint32_t sum, const uint8_t* data, size_t length) {
@@ -36,37 +27,44 @@ uint16_t foldChecksum(uint32_t sum) {
 }  // namespace
 
 void fillUdpFrameHeaders(uint8_t* frame, const UdpFrameAddresses& addresses) {
-  std::memset(frame, 0, kUdpFrameHeaderLength);
-  std::memcpy(frame, addresses.destinationMac, 6);
-  std::memcpy(frame + 6, addresses.localMac, 6);
-  put16(frame + 12, kEtherTypeIPv4);
-  uint8_t* ip = frame + kEthernetHeaderLength;
-  ip[0] = kIPv4VersionAndLength;
-  put16(ip + 6, kDontFragment);
-  ip[8] = kTimeToLive;
-  ip[9] = kProtocolUdp;
-  put32(ip + 12, addresses.localAddress);
-  put32(ip + 16, addresses.destinationAddress);
-  uint8_t* udp = ip + kIPv4HeaderLength;
-  put16(udp, addresses.localPort == 0 ? kDefaultUdpFrameSourcePort : addresses.localPort);
-  put16(udp + 2, addresses.remotePort);
+  UdpFrameHeaders headers{};
+  std::memcpy(headers.ethernet.destination, addresses.destinationMac, 6);
+  std::memcpy(headers.ethernet.source, addresses.localMac, 6);
+  headers.ethernet.etherType.set(kEtherTypeIPv4);
+  headers.ip.versionAndLength = kIPv4VersionAndLength;
+  headers.ip.flagsAndFragment.set(kDontFragment);
+  headers.ip.timeToLive = kTimeToLive;
+  headers.ip.protocol = kProtocolUdp;
+  headers.ip.source.set(addresses.localAddress);
+  headers.ip.destination.set(addresses.destinationAddress);
+  headers.udp.sourcePort.set(addresses.localPort == 0 ? kDefaultUdpFrameSourcePort
+                                                      : addresses.localPort);
+  headers.udp.destinationPort.set(addresses.remotePort);
+  std::memcpy(frame, &headers, sizeof(headers));
 }
 
 void completeUdpFrame(uint8_t* frame, size_t payloadLength) {
-  uint8_t* ip = frame + kEthernetHeaderLength;
-  put16(ip + 2, static_cast<uint16_t>(kIPv4HeaderLength + kUdpHeaderLength + payloadLength));
-  put16(ip + 10, 0);
-  put16(ip + 10, foldChecksum(addWords(0, ip, kIPv4HeaderLength)));
-  uint8_t* udp = ip + kIPv4HeaderLength;
-  const uint16_t udpLength = static_cast<uint16_t>(kUdpHeaderLength + payloadLength);
-  put16(udp + 4, udpLength);
-  put16(udp + 6, 0);
-  uint32_t sum = addWords(0, ip + 12, 8);  // source and destination addresses
+  UdpFrameHeaders headers;
+  std::memcpy(&headers, frame, sizeof(headers));
+  const auto udpLength = static_cast<uint16_t>(sizeof(UdpHeader) + payloadLength);
+  headers.ip.totalLength.set(static_cast<uint16_t>(sizeof(IPv4Header) + udpLength));
+  headers.ip.checksum.set(0);
+  headers.ip.checksum.set(
+      foldChecksum(addWords(0, reinterpret_cast<const uint8_t*>(&headers.ip), sizeof(IPv4Header))));
+  headers.udp.length.set(udpLength);
+  headers.udp.checksum.set(0);
+  std::memcpy(frame, &headers, sizeof(headers));
+  // The pseudo-header: source and destination addresses, protocol and UDP length.
+  uint32_t sum = addWords(0, reinterpret_cast<const uint8_t*>(&headers.ip.source),
+                          sizeof(headers.ip.source) + sizeof(headers.ip.destination));
   sum += kProtocolUdp;
   sum += udpLength;
-  sum = addWords(sum, udp, udpLength);
+  sum = addWords(sum, frame + offsetof(UdpFrameHeaders, udp), udpLength);
   const uint16_t checksum = foldChecksum(sum);
-  put16(udp + 6, checksum == 0 ? 0xFFFF : checksum);
+  // A checksum of zero would say "none": it travels as all ones.
+  headers.udp.checksum.set(checksum == 0 ? 0xFFFF : checksum);
+  std::memcpy(frame + offsetof(UdpFrameHeaders, udp) + offsetof(UdpHeader, checksum),
+              &headers.udp.checksum, sizeof(headers.udp.checksum));
 }
 
 }  // namespace kvt

@@ -146,7 +146,7 @@ int32_t KvtSessionStorage::post(const KvtStorageEvent& event) {
     KVT_LOG_ERROR("storage task dropped, no session: event=%u", event.eventID);
     return 0;
   }
-  session_->postStorageTask(task.release());
+  session_->postStorageTask(std::move(task));
   return 0;
 }
 

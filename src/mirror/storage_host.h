@@ -1,6 +1,8 @@
 // What the session storage needs of the session that owns it.
 #pragma once
 
+#include <memory>
+
 #include "foundation/task.h"
 
 namespace kvt {
@@ -19,7 +21,7 @@ class KvtStorageHost {
   /// Hands a task from any thread to the TCP worker, which runs it between receives, in
   /// posting order, and deletes it (the task service takes it instead while the channel
   /// receives in blocking mode). Never fails; the task is the ring's from now on.
-  virtual void postStorageTask(Task* task) = 0;
+  virtual void postStorageTask(std::unique_ptr<Task> task) = 0;
 };
 
 }  // namespace kvt

@@ -14,7 +14,9 @@ namespace {
 
 class TaskServiceQueue final : public TradeLogQueue {
  public:
-  void post(Task* task) override { TaskService::getInstance()->postTask(task); }
+  void post(std::unique_ptr<Task> task) override {
+    TaskService::getInstance()->postTask(std::move(task));
+  }
 };
 
 /// A file name has at most 31 characters.
@@ -105,7 +107,7 @@ void TradeLogRing::wake() {
     return;
   }
   writer->keep(shared_from_this());
-  queue_.post(writer);
+  queue_.post(std::unique_ptr<Task>(writer));
 }
 
 void TradeLogRing::write() {

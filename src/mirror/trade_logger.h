@@ -20,7 +20,7 @@ class TradeLogQueue {
  public:
   virtual ~TradeLogQueue() = default;
   /// Takes the task; it is run once on the queue's thread and then deleted.
-  virtual void post(Task* task) = 0;
+  virtual void post(std::unique_ptr<Task> task) = 0;
 
   /// The process's task service (TaskService::getInstance).
   static TradeLogQueue& taskService();
@@ -84,6 +84,7 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
   alignas(64) uint64_t tail_ = 0;              // next slot the write task takes
   std::atomic<uint64_t> lost_{0};
   std::atomic<bool> writerQueued_{false};
+  // Owned by the ring until a wake hands it to the queue.
   std::atomic<KvtTradeLogTask*> spareWriter_{nullptr};
 };
 

@@ -178,7 +178,7 @@ void KvtTradeSessionImp::onPacket(const FtdPacket& packet) {
                   getFtdErrorMessage(kFtdDecodeDataNotEnough));
     return;
   }
-  TaskService::getInstance()->postTask(new KvtFtdPacketTask(this, std::move(copy)));
+  TaskService::getInstance()->postTask(std::make_unique<KvtFtdPacketTask>(this, std::move(copy)));
 }
 
 void KvtTradeSessionImp::onStreamError(int32_t code) {

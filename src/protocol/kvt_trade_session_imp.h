@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <kvt/kvt_requests.h>
 
@@ -21,6 +22,7 @@
 #include "protocol/trade_storage.h"
 #include "session/trade_session_imp.h"
 #include "wire/frame_stream.h"
+#include "wire/packet_read.h"
 
 namespace kvt {
 
@@ -185,7 +187,10 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   void onRtnPrivateEvent(const FtdPacket& packet);
   void onRtnPublicEvent(const FtdPacket& packet);
   void onRtnInstrument(const FtdPacket& packet);
-  void onInvestorPrcEvent(const uint8_t* data, size_t length);
+  void onInvestorPrcEvent(const EventData& data);
+  void onUserPrivateEvent(const FtdEvent& head, const EventData& data);
+  /// Ends the subscription stage that a push of initial data names.
+  void onInitialDataPushed(const std::vector<FtdInitialDataEntry>& entries);
   void onInitialDataFailed();
   void startMarketData();
   void stopMarketData();

@@ -10,6 +10,7 @@
 #include "foundation/platform/ipv4.h"
 #include "protocol/login_request.h"
 #include "protocol/trade_storage.h"
+#include "session/tcp_connect.h"
 #include "wire/ftd_fields.h"
 #include "wire/packet_headers.h"
 #include "wire/packet_read.h"
@@ -36,10 +37,6 @@ constexpr auto kIdleWait = std::chrono::milliseconds(1);
 template <size_t N>
 void copyCut(char (&member)[N], std::string_view text, size_t limit) {
   std::memcpy(member, text.data(), std::min({text.size(), limit, N}));
-}
-
-bool stillConnecting(int error) {
-  return error == ETIMEDOUT || error == EALREADY || error == EINPROGRESS;
 }
 
 }  // namespace
@@ -203,54 +200,48 @@ void KvtMdTcpReceiver::onConnect() {
 
   // Every attempt has a socket of its own.
   closeSocket();
-  const platform::SysResult opened = socket_.open(platform::SocketKind::Stream);
-  if (!opened.ok()) {
-    KVT_LOG_ERROR("[%s] create tcp socket failed.", name_.c_str());
-    ++retryCount_;
-    push(MdEvent::Connect, false);
-    return;
-  }
+  TcpConnectPlan plan;
+  plan.link = TcpConnectPlan::Link::MarketData;
+  plan.ip = settings_.serverIp;
+  plan.port = settings_.serverPort;
+  plan.limit = timing_.connectLimit;
+  plan.slice = kConnectSlice;
+  plan.abandoned = [this] { return exiting(); };
+  const std::string prefix = "[" + name_ + "] ";
+  plan.prefix = prefix.c_str();
+  const TcpConnectOutcome connected = connectTcp(socket_, plan);
   const int descriptor = socket_.descriptor();
-  if (!socket_.setSendBufferSize(kSendBufferBytes).ok()) {
-    KVT_LOG_INFO("[%s] sockfd=%d tcp socket set SO_SNDBUF failed, txbuf: %d.", name_.c_str(),
-                 descriptor, kSendBufferBytes);
-  }
-  if (!socket_.setReceiveBufferSize(kReceiveBufferBytes).ok()) {
-    KVT_LOG_INFO("[%s] sockfd=%d tcp channel socket set SO_RCVBUF failed, rxbuf: %d.",
-                 name_.c_str(), descriptor, kReceiveBufferBytes);
-  }
-
-  platform::SysResult result{-1, EINVAL};
-  const auto address = platform::parseIpv4(settings_.serverIp);
-  if (address) {
-    const platform::Ipv4Endpoint remote{*address, settings_.serverPort};
-    const auto limit = std::chrono::steady_clock::now() + timing_.connectLimit;
-    result = socket_.connect(remote, kConnectSlice);
-    // A connect in progress is asked again; a further call reports it done as EISCONN.
-    while (stillConnecting(result.error) && !exiting() &&
-           std::chrono::steady_clock::now() < limit) {
-      std::this_thread::yield();
-      result = socket_.connect(remote, kConnectSlice);
-    }
-    if (result.error == EISCONN) result = {};
-  }
-  if (exiting()) return;
   const char* server = settings_.serverIp.c_str();
   const unsigned port = settings_.serverPort;
-  if (!result.ok()) {
-    if (stillConnecting(result.error)) {
-      KVT_LOG_INFO("[%s] sockfd=%d tcp channel connect server[%s:%u], try again.", name_.c_str(),
-                   descriptor, server, port);
-    } else {
-      KVT_LOG_ERROR(
-          "[%s] sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d, "
-          "errmsg: %s.",
-          name_.c_str(), descriptor, server, port, result.error, std::strerror(result.error));
-    }
-    closeSocket();
-    ++retryCount_;
-    push(MdEvent::Connect, false);
-    return;
+  switch (connected.step) {
+    case TcpConnectStep::Done:
+      break;
+    case TcpConnectStep::Abandoned:
+      return;
+    case TcpConnectStep::Socket:
+      KVT_LOG_ERROR("[%s] create tcp socket failed.", name_.c_str());
+      ++retryCount_;
+      push(MdEvent::Connect, false);
+      return;
+    case TcpConnectStep::Address:
+    case TcpConnectStep::Connect:
+      if (stillConnecting(connected.error)) {
+        KVT_LOG_INFO("[%s] sockfd=%d tcp channel connect server[%s:%u], try again.", name_.c_str(),
+                     descriptor, server, port);
+      } else {
+        KVT_LOG_ERROR(
+            "[%s] sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d, "
+            "errmsg: %s.",
+            name_.c_str(), descriptor, server, port, connected.error,
+            std::strerror(connected.error));
+      }
+      [[fallthrough]];
+    case TcpConnectStep::NoDelay:
+    case TcpConnectStep::NonBlocking:
+      closeSocket();
+      ++retryCount_;
+      push(MdEvent::Connect, false);
+      return;
   }
 
   // A new connection starts with no partial frame and no open stream.
@@ -258,23 +249,10 @@ void KvtMdTcpReceiver::onConnect() {
   errorFlag_.store(false);
   connected_.store(true);
   lastReceiveNs_ = lastSendNs_ = clock_.monotonicNs();
-  platform::Ipv4Endpoint local;
-  if (socket_.localEndpoint(local).ok()) {
-    localIp_ = platform::ipv4ToText(local.address);
-    localPort_ = local.port;
+  if (connected.local) {
+    localIp_ = platform::ipv4ToText(connected.local->address);
+    localPort_ = connected.local->port;
   }
-  const platform::SysResult nonBlocking = socket_.setNonBlocking(true);
-  if (!nonBlocking.ok()) {
-    KVT_LOG_INFO("[%s] tcp channel socket set FIONBIO failed, argp %lu, last error %u",
-                 name_.c_str(), 1UL, static_cast<unsigned>(nonBlocking.error));
-    closeSocket();
-    ++retryCount_;
-    push(MdEvent::Connect, false);
-    return;
-  }
-  KVT_LOG_INFO("[%s] sockfd=%d tcp channel connect server[%s:%u] success, local=%s:%u.",
-               name_.c_str(), descriptor, server, port, localIp_.c_str(),
-               static_cast<unsigned>(localPort_));
   push(MdEvent::Login, false);
 }
 

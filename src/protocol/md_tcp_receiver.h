@@ -72,8 +72,6 @@ class KvtMdTcpReceiver final : public MarketDataLink, private FrameSink {
   static constexpr uint32_t kRetryLimit = 10;
   static constexpr size_t kRingSlots = 16;
   static constexpr uint16_t kReadChunk = 4096;
-  static constexpr int kSendBufferBytes = 16 << 20;
-  static constexpr int kReceiveBufferBytes = 64 << 20;
 
   explicit KvtMdTcpReceiver(SessionStorage& storage, const Clock& clock = Clock::system(),
                             MdReceiverTiming timing = {});

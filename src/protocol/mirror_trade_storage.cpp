@@ -251,11 +251,11 @@ const SharedSessionConfig* MirrorTradeStorage::sessionConfig() const {
   return session_ == nullptr ? nullptr : session_->getConfig();
 }
 
-void MirrorTradeStorage::postStorageTask(Task* task) {
+void MirrorTradeStorage::postStorageTask(std::unique_ptr<Task> task) {
   if (session_ != nullptr && !session_->tcpChannel().isBlocking()) {
-    session_->postToTcpWorker(task);
+    session_->postToTcpWorker(std::move(task));
   } else {
-    TaskService::getInstance()->postTask(task);
+    TaskService::getInstance()->postTask(std::move(task));
   }
 }
 

@@ -63,7 +63,7 @@ class MirrorTradeStorage final : public TradeStorage, private KvtStorageHost {
  private:
   // KvtStorageHost.
   const SharedSessionConfig* sessionConfig() const override;
-  void postStorageTask(Task* task) override;
+  void postStorageTask(std::unique_ptr<Task> task) override;
 
   class Mirror;
 

@@ -15,7 +15,6 @@ namespace kvt {
 
 namespace {
 
-constexpr uint32_t kTidSubscribe = 0x1f01;
 constexpr uint32_t kStaticRequestId = 0x100001;
 constexpr uint32_t kTradeFlowRequestId = 0x100002;
 constexpr uint32_t kNonStaticRequestId = 0x100003;
@@ -35,40 +34,37 @@ constexpr int32_t kEventFrontUp = 2;
 constexpr int32_t kEventFrontDown = 3;
 constexpr int kUserFrontUp = 0x1011;
 constexpr int kUserFrontDown = 0x1012;
-/// The stage a push ends, told by its entry count.
-constexpr uint32_t kMaxEntriesPerRecord = 8;
-constexpr uint32_t kNonStaticEntries = 2;
-constexpr uint32_t kTradeFlowEntries = 1;
-constexpr uint32_t kMoreThanStaticStart = 4;
+/// The subscription stage a push of initial data ends, told by how many topics it lists: more
+/// than four the static data, two the non-static data, one the trade flow.
+enum class PushedStage { None, StaticData, NonStaticData, TradeFlow };
+PushedStage pushedStage(size_t entries) {
+  constexpr size_t kMoreThanStaticStart = 4;
+  constexpr size_t kNonStaticEntries = 2;
+  constexpr size_t kTradeFlowEntries = 1;
+  if (entries > kMoreThanStaticStart) return PushedStage::StaticData;
+  if (entries == kNonStaticEntries) return PushedStage::NonStaticData;
+  if (entries == kTradeFlowEntries) return PushedStage::TradeFlow;
+  return PushedStage::None;
+}
+
+/// The entries of one initial-data record, appended to `entries`; false, with nothing
+/// appended, when the record counts more than a record holds. Entries beyond the received
+/// bytes read as zero: they serve the log.
+bool readInitialData(const EventData& data, std::vector<FtdInitialDataEntry>& entries) {
+  const auto count = readEventRecord<uint32_t>(data);
+  if (count > FtdInitialDataEntry::kMaxEntries) {
+    KVT_LOG_ERROR("initial data push error, field count overflow: %u.", count);
+    return false;
+  }
+  for (uint32_t e = 0; e < count; ++e) {
+    entries.push_back(readEventRecord<FtdInitialDataEntry>(
+        data, FtdInitialDataEntry::kFirstOffset + e * sizeof(FtdInitialDataEntry)));
+  }
+  return true;
+}
 /// The investor event that carries the available ratio, in 1/10000.
 constexpr uint32_t kPrcAvailableRatio = 2;
 constexpr double kRatioScale = 10000.0;
-
-#pragma pack(push, 1)
-/// One entry of an initial-data record.
-struct InitialDataEntry {
-  int16_t topic;
-  int32_t seqNo;
-  uint8_t reserved[26];
-};
-static_assert(sizeof(InitialDataEntry) == 32);
-/// The head of an investor event.
-struct InvestorEvent {
-  uint32_t prcId;
-  uint8_t unread[20];
-  int32_t value;
-};
-static_assert(sizeof(InvestorEvent) == 28 && offsetof(InvestorEvent, value) == 24);
-/// The front of a public front event.
-struct FrontEvent {
-  uint8_t frontId;
-  uint8_t unread0[3];
-  char frontIp[16];
-  uint8_t exchange;
-};
-static_assert(sizeof(FrontEvent) == 21 && offsetof(FrontEvent, frontIp) == 4 &&
-              offsetof(FrontEvent, exchange) == 20);
-#pragma pack(pop)
 
 /// One topic of a subscription request.
 struct Wanted {
@@ -78,17 +74,6 @@ struct Wanted {
   uint32_t skipFinishedOrders = 0;
 };
 
-/// The event data of a record: those of its length that were received.
-struct EventData {
-  const uint8_t* data;
-  size_t length;
-};
-EventData eventDataOf(const FtdField& field, const FtdEvent& head) {
-  const size_t received = field.fieldLen > sizeof(FtdEvent) ? field.fieldLen - sizeof(FtdEvent) : 0;
-  const size_t said = head.eventLen > 0 ? static_cast<size_t>(head.eventLen) : 0;
-  return {field.data + sizeof(FtdEvent), std::min(received, said)};
-}
-
 }  // namespace
 
 namespace {
@@ -97,7 +82,7 @@ namespace {
 const FtdOutput* buildSubscription(const char* title, uint32_t requestId,
                                    const std::vector<Wanted>& topics, FtdPacket& packet,
                                    uint32_t seqNo) {
-  packet.beginPacket(kSeriesDialog, kTidSubscribe, seqNo, requestId);
+  packet.beginPacket(kSeriesDialog, kTidReqSubscribeTopic, seqNo, requestId);
   std::vector<FtdTopic> records(topics.size());
   for (size_t i = 0; i < topics.size(); ++i) {
     records[i] = FtdTopic{};
@@ -207,84 +192,87 @@ void KvtTradeSessionImp::onInitialDataFailed() {
 
 void KvtTradeSessionImp::onRtnPrivateEvent(const FtdPacket& packet) {
   bool found = false;
-  uint32_t total = 0;
-  std::vector<InitialDataEntry> entries;
+  std::vector<FtdInitialDataEntry> entries;
   for (int32_t i = 0; i < packet.fieldCount(); ++i) {
     const FtdField& field = *packet.getField(i);
     if (field.fieldID != static_cast<uint16_t>(FieldId::PrivateEvent)) continue;
     const auto head = readField<FtdEvent>(field);
     const EventData data = eventDataOf(field, head);
-    if (head.eventID == kEventInitialData) {
-      uint32_t count = 0;
-      std::memcpy(&count, data.data, std::min(sizeof(count), data.length));
-      if (count > kMaxEntriesPerRecord) {
-        KVT_LOG_ERROR("initial data push error, field count overflow: %u.", count);
+    switch (head.eventID) {
+      case kEventInitialData:
+        if (!readInitialData(data, entries)) {
+          onInitialDataFailed();
+          return;
+        }
+        found = true;
+        break;
+      case kEventInitialDataFailed:
+        KVT_LOG_ERROR("initial data push failed.");
+        onInitialDataFailed();
+        return;
+      case kEventInvestor:
+        onInvestorPrcEvent(data);
+        return;
+      case kEventIgnored:
+        return;
+      default:
+        onUserPrivateEvent(head, data);
+        break;
+    }
+  }
+  if (found) onInitialDataPushed(entries);
+}
+
+void KvtTradeSessionImp::onUserPrivateEvent(const FtdEvent& head, const EventData& data) {
+  KVTEvent event;
+  std::memset(&event, 0, sizeof(event));
+  std::memcpy(&event, &head, sizeof(FtdEvent));
+  const size_t carried = std::min(data.length, sizeof(event.eventData));
+  std::memcpy(event.eventData, data.data, carried);
+  event.eventLen = static_cast<int32_t>(carried);
+  callUser([&event](KVTSpiAdapter& spi) { spi.onEvent(event); });
+}
+
+void KvtTradeSessionImp::onInitialDataPushed(const std::vector<FtdInitialDataEntry>& entries) {
+  KVT_LOG_INFO("initial data push ok, field count=%u", static_cast<uint32_t>(entries.size()));
+  if (entries.empty()) return;
+  for (const FtdInitialDataEntry& entry : entries) {
+    KVT_LOG_INFO("  series=%d, seqno=%d", int{entry.topic}, int{entry.seqNo});
+  }
+  switch (pushedStage(entries.size())) {
+    case PushedStage::StaticData: {
+      if (!storage_->isStaticDataReady()) {
+        KVT_LOG_ERROR("initial data push failed, static data sequence error.");
         onInitialDataFailed();
         return;
       }
-      found = true;
-      total += count;
-      // Entries serve only the log; those beyond the received bytes read as zero.
-      for (uint32_t e = 0; e < count; ++e) {
-        InitialDataEntry& entry = entries.emplace_back();
-        const size_t at = sizeof(count) + e * sizeof(InitialDataEntry);
-        if (at < data.length) {
-          std::memcpy(&entry, data.data + at, std::min(sizeof(InitialDataEntry), data.length - at));
-        }
+      const KVTAccount* account = storage_->account();
+      callUser([account](KVTSpiAdapter& spi) { spi.onStaticDataReady(account); });
+      startMarketData();
+      subscribeNonStaticData();
+      break;
+    }
+    case PushedStage::NonStaticData:
+      if (!storage_->isNonStaticDataReady()) {
+        KVT_LOG_ERROR("initial data push failed, non-static data sequence error.");
+        onInitialDataFailed();
+        return;
       }
-    } else if (head.eventID == kEventInitialDataFailed) {
-      KVT_LOG_ERROR("initial data push failed.");
-      onInitialDataFailed();
-      return;
-    } else if (head.eventID == kEventInvestor) {
-      onInvestorPrcEvent(data.data, data.length);
-      return;
-    } else if (head.eventID == kEventIgnored) {
-      return;
-    } else {
-      KVTEvent event;
-      std::memset(&event, 0, sizeof(event));
-      std::memcpy(&event, &head, sizeof(FtdEvent));
-      const size_t carried = std::min(data.length, sizeof(event.eventData));
-      std::memcpy(event.eventData, data.data, carried);
-      event.eventLen = static_cast<int32_t>(carried);
-      callUser([&event](KVTSpiAdapter& spi) { spi.onEvent(event); });
-    }
-  }
-  if (!found) return;
-  KVT_LOG_INFO("initial data push ok, field count=%u", total);
-  if (total == 0) return;
-  for (const InitialDataEntry& entry : entries) {
-    KVT_LOG_INFO("  series=%d, seqno=%d", int{entry.topic}, int{entry.seqNo});
-  }
-  if (total > kMoreThanStaticStart) {
-    if (!storage_->isStaticDataReady()) {
-      KVT_LOG_ERROR("initial data push failed, static data sequence error.");
-      onInitialDataFailed();
-      return;
-    }
-    const KVTAccount* account = storage_->account();
-    callUser([account](KVTSpiAdapter& spi) { spi.onStaticDataReady(account); });
-    startMarketData();
-    subscribeNonStaticData();
-  } else if (total == kNonStaticEntries) {
-    if (!storage_->isNonStaticDataReady()) {
-      KVT_LOG_ERROR("initial data push failed, non-static data sequence error.");
-      onInitialDataFailed();
-      return;
-    }
-    subscribeTradeFlowData();
-  } else if (total == kTradeFlowEntries) {
-    if (entries[0].topic == kTopicPrivate && !inState(TradeSessionState::DataReady) &&
-        storage_->isPrivateDataReady()) {
-      onCatchupFinished();
-    }
+      subscribeTradeFlowData();
+      break;
+    case PushedStage::TradeFlow:
+      if (entries[0].topic == kTopicPrivate && !inState(TradeSessionState::DataReady) &&
+          storage_->isPrivateDataReady()) {
+        onCatchupFinished();
+      }
+      break;
+    case PushedStage::None:
+      break;
   }
 }
 
-void KvtTradeSessionImp::onInvestorPrcEvent(const uint8_t* data, size_t length) {
-  InvestorEvent event{};
-  std::memcpy(&event, data, std::min(sizeof(event), length));
+void KvtTradeSessionImp::onInvestorPrcEvent(const EventData& data) {
+  const auto event = readEventRecord<FtdInvestorEvent>(data);
   if (event.prcId == kPrcAvailableRatio) {
     storage_->onAvailableRatioUpdated(event.value / kRatioScale);
   } else {
@@ -345,8 +333,7 @@ void KvtTradeSessionImp::onRtnPublicEvent(const FtdPacket& packet) {
   if (field == nullptr) return;
   const auto head = readField<FtdEvent>(*field);
   const EventData data = eventDataOf(*field, head);
-  FrontEvent front{};
-  std::memcpy(&front, data.data, std::min(sizeof(front), data.length));
+  const auto front = readEventRecord<FtdFrontEvent>(data);
   const std::string ip(text(front.frontIp));
   const KVTExchange* exchange = storage_->exchangeByDescriptor(front.exchange);
   if (exchange == nullptr) {

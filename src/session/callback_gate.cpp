@@ -1,5 +1,7 @@
 #include "session/callback_gate.h"
 
+#include <algorithm>
+
 namespace kvt {
 
 namespace {
@@ -21,13 +23,12 @@ CallbackGate::InFlight::~InFlight() {
   if (gate_.inFlight_.fetch_sub(1) == 1 && gate_.waiters_ > 0) gate_.idle_.notify_all();
 }
 
-CallbackGate::~CallbackGate() {
-  if (owned_.load()) delete spi_.load();
-}
-
 void CallbackGate::set(TradeSessionSpi* spi, bool owned) {
+  const auto held = [spi](const std::unique_ptr<TradeSessionSpi>& one) { return one.get() == spi; };
+  if (owned && spi != nullptr && std::none_of(owned_.begin(), owned_.end(), held)) {
+    owned_.emplace_back(spi);
+  }
   spi_.store(spi);
-  owned_.store(owned);
 }
 
 bool CallbackGate::insideCallback() {

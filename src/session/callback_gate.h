@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "session/trade_session_spi.h"
 
@@ -14,11 +16,11 @@ namespace kvt {
 class CallbackGate {
  public:
   CallbackGate() = default;
-  /// Deletes an owned callback object.
-  ~CallbackGate();
   CallbackGate(const CallbackGate&) = delete;
   CallbackGate& operator=(const CallbackGate&) = delete;
 
+  /// An owned callback object lives as long as the gate, even once another replaces it: a
+  /// call may still be in it.
   void set(TradeSessionSpi* spi, bool owned);
   TradeSessionSpi* get() const { return spi_.load(); }
 
@@ -53,12 +55,12 @@ class CallbackGate {
   };
 
   std::atomic<TradeSessionSpi*> spi_{nullptr};
-  std::atomic<bool> owned_{false};
   std::atomic<bool> cut_{false};
   std::atomic<int> inFlight_{0};
   int waiters_ = 0;  // under the lock
   std::mutex mutex_;
   std::condition_variable idle_;
+  std::vector<std::unique_ptr<TradeSessionSpi>> owned_;  // set on the owner's thread only
 };
 
 }  // namespace kvt

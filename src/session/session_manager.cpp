@@ -63,7 +63,8 @@ int SessionManager::releaseSession(TradeSession* session) {
   if (TradeSessionImp* implementation = session->getImplementation()) {
     implementation->cutCallbacks();
   }
-  TaskService::getInstance()->postTask(new DeletionTask<TradeSession>(session));
+  TaskService::getInstance()->postTask(
+      std::make_unique<DeletionTask<TradeSession>>(std::unique_ptr<TradeSession>(session)));
   return 0;
 }
 

@@ -33,7 +33,8 @@ class SessionTask final : public Task {
 template <class Owned>
 class DeletionTask final : public Task {
  public:
-  explicit DeletionTask(Owned* owned) : Task(TaskType::Deletion), owned_(owned) {}
+  explicit DeletionTask(std::unique_ptr<Owned> owned)
+      : Task(TaskType::Deletion), owned_(std::move(owned)) {}
 
   int doTask() override {
     owned_.reset();

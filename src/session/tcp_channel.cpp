@@ -9,6 +9,7 @@
 #include "foundation/platform/ipv4.h"
 #include "foundation/task_service.h"
 #include "session/session_result.h"
+#include "session/tcp_connect.h"
 
 namespace kvt {
 
@@ -17,8 +18,6 @@ namespace {
 using platform::Readiness;
 using platform::SysResult;
 
-constexpr int kSendBufferBytes = 16 * 1024 * 1024;
-constexpr int kReceiveBufferBytes = 64 * 1024 * 1024;
 constexpr size_t kFrameHeaderBytes = 6;
 constexpr uint32_t kFrameLengthOffset = 2;
 constexpr int kErrNonBlocking = -1;
@@ -239,58 +238,39 @@ void TcpChannel::noteAlreadyEnded(uint64_t seen, const Outcome& outcome) const {
 }
 
 TcpChannel::Outcome TcpChannel::doOpen() {
-  const auto address = platform::parseIpv4(remoteIp_);
-  if (!address) {
-    KVT_LOG_ERROR("sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d.", -1,
-                  remoteIp_.c_str(), remotePort_, EINVAL);
-    return {platform::failureCode(kErrTcpConnect, EINVAL), FailureKind::None, EINVAL};
-  }
-  SysResult result = socket_.open(platform::SocketKind::Stream);
-  if (!result.ok()) {
-    KVT_LOG_ERROR("tcp channel create socket failed.");
-    return {platform::failureCode(kErrTcpSocket, result.error), FailureKind::None, result.error};
-  }
-  const int descriptor = socket_.descriptor();
-  result = socket_.setNoDelay(true);
-  if (!result.ok()) {
-    KVT_LOG_ERROR("sockfd=%d tcp channel socket set TCP_NODELAY failed.", descriptor);
+  TcpConnectPlan plan;
+  plan.ip = remoteIp_;
+  plan.port = remotePort_;
+  plan.limit = plan.slice = std::chrono::milliseconds(kConnectTimeoutMs);
+  const TcpConnectOutcome connected = connectTcp(socket_, plan);
+  const int error = connected.error;
+  const auto failed = [&](int code) {
     socket_.close();
-    return {platform::failureCode(kErrTcpNoDelay, result.error), FailureKind::None, result.error};
+    return Outcome{code, FailureKind::None, error};
+  };
+  switch (connected.step) {
+    case TcpConnectStep::Done:
+      break;
+    case TcpConnectStep::Socket:
+      KVT_LOG_ERROR("tcp channel create socket failed.");
+      return {platform::failureCode(kErrTcpSocket, error), FailureKind::None, error};
+    case TcpConnectStep::NoDelay:
+      return failed(platform::failureCode(kErrTcpNoDelay, error));
+    case TcpConnectStep::Address:
+    case TcpConnectStep::Connect:
+    case TcpConnectStep::Abandoned:
+      KVT_LOG_ERROR("sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d.",
+                    connected.step == TcpConnectStep::Address ? -1 : socket_.descriptor(),
+                    remoteIp_.c_str(), remotePort_, error);
+      return failed(platform::failureCode(kErrTcpConnect, error));
+    case TcpConnectStep::NonBlocking:
+      return failed(kErrNonBlocking);
   }
-  if (!socket_.setSendBufferSize(kSendBufferBytes).ok()) {
-    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_SNDBUF failed, txbuf: %d.", descriptor,
-                 kSendBufferBytes);
-  }
-  if (!socket_.setReceiveBufferSize(kReceiveBufferBytes).ok()) {
-    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_RCVBUF failed, rxbuf: %d.", descriptor,
-                 kReceiveBufferBytes);
-  }
-  if (!socket_.setResetOnClose().ok()) {
-    KVT_LOG_WARN("sockfd=%d tcp channel socket set SO_LINGER failed.", descriptor);
-  }
-  result = socket_.connect({*address, remotePort_}, std::chrono::milliseconds(kConnectTimeoutMs));
-  if (!result.ok()) {
-    KVT_LOG_ERROR("sockfd=%d tcp channel connect server[%s:%u] failed, errno: %d.", descriptor,
-                  remoteIp_.c_str(), remotePort_, result.error);
-    socket_.close();
-    return {platform::failureCode(kErrTcpConnect, result.error), FailureKind::None, result.error};
-  }
-  platform::Ipv4Endpoint local;
-  if (socket_.localEndpoint(local).ok()) {
+  if (connected.local) {
     const std::lock_guard lock(localMutex_);
-    localIp_ = platform::ipv4ToText(local.address);
-    localPort_ = local.port;
+    localIp_ = platform::ipv4ToText(connected.local->address);
+    localPort_ = connected.local->port;
   }
-  // Both receive forms wait with poll, so the socket never blocks a thread that must stop.
-  result = socket_.setNonBlocking(true);
-  if (!result.ok()) {
-    KVT_LOG_ERROR("tcp channel socket set FIONBIO failed, argp %lu, last error %u", 1ul,
-                  static_cast<unsigned>(result.error));
-    socket_.close();
-    return {kErrNonBlocking, FailureKind::None, result.error};
-  }
-  KVT_LOG_INFO("sockfd=%d tcp channel connect server[%s:%u] success, local=%s:%u.", descriptor,
-               remoteIp_.c_str(), remotePort_, localIp().c_str(), localPort());
   return {};
 }
 

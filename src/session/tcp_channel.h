@@ -89,7 +89,7 @@ class TcpChannel {
   int reconnect();
 
   /// Queues a task for the worker; the ring owns it from now on.
-  void postTask(Task* task) { ring_.post(task); }
+  void postTask(std::unique_ptr<Task> task) { ring_.post(task.release()); }
 
   TcpChannelState state() const;
   /// True once the connection has ended or is ending by itself: CLOSING, CLOSED or ERROR.

@@ -114,7 +114,7 @@ int TradeSessionImp::passiveCloseAsync(int reason) {
 }
 
 int TradeSessionImp::postClose(uint32_t kind, int reason) {
-  TaskService::getInstance()->postTask(new SessionTask(anchor_, kind, reason));
+  TaskService::getInstance()->postTask(std::make_unique<SessionTask>(anchor_, kind, reason));
   return 0;
 }
 

@@ -123,7 +123,7 @@ class TradeSessionImp : public TcpChannelSpi, public UdpChannelSpi {
 
   TcpChannel& tcpChannel() { return tcp_; }
   /// Queues a task for the TCP worker; the channel owns it from now on.
-  void postToTcpWorker(Task* task) { tcp_.postTask(task); }
+  void postToTcpWorker(std::unique_ptr<Task> task) { tcp_.postTask(std::move(task)); }
   /// The order channel to the trade server; orders go through its transporters.
   UdpTradeChannel& udpChannel() { return udp_; }
 

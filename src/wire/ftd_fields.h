@@ -671,6 +671,35 @@ struct FtdPrivateEvent : FtdEvent {
 };
 static_assert(sizeof(FtdPublicEvent) == 30 && sizeof(FtdPrivateEvent) == 30);
 
+// Records of an event's data, read with `readEventRecord`.
+
+/// The initial-data push of a private event: a u32 count, then one entry per topic whose
+/// initial data are complete.
+struct FtdInitialDataEntry {
+  static constexpr size_t kFirstOffset = sizeof(uint32_t);  // after the count
+  static constexpr uint32_t kMaxEntries = 8;
+  int16_t topic;
+  int32_t seqNo;
+  uint8_t reserved[26];
+};
+static_assert(sizeof(FtdInitialDataEntry) == 32 && offsetof(FtdInitialDataEntry, seqNo) == 2);
+/// The head of an investor private event.
+struct FtdInvestorEvent {
+  uint32_t prcId;
+  uint8_t unread[20];
+  int32_t value;
+};
+static_assert(sizeof(FtdInvestorEvent) == 28 && offsetof(FtdInvestorEvent, value) == 24);
+/// The front of a public front event.
+struct FtdFrontEvent {
+  uint8_t frontId;
+  uint8_t unread0[3];
+  char frontIp[16];
+  uint8_t exchange;
+};
+static_assert(sizeof(FtdFrontEvent) == 21 && offsetof(FtdFrontEvent, frontIp) == 4 &&
+              offsetof(FtdFrontEvent, exchange) == 20);
+
 /// The order channels (fronts) of one exchange.
 struct FtdExchangeFrontList {
   static constexpr FieldId kId = FieldId::ExchangeFrontList;

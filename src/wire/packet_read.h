@@ -61,6 +61,29 @@ std::optional<T> readField(const FtdPacket& packet) {
   return readField<T>(*field);
 }
 
+/// The data of an event field: the bytes after its head, no more than its `eventLen` says and
+/// the field holds.
+struct EventData {
+  const uint8_t* data;
+  size_t length;
+};
+inline EventData eventDataOf(const FtdField& field, const FtdEvent& head) {
+  const size_t received = field.fieldLen > sizeof(FtdEvent) ? field.fieldLen - sizeof(FtdEvent) : 0;
+  const size_t said = head.eventLen > 0 ? static_cast<size_t>(head.eventLen) : 0;
+  return {field.data + sizeof(FtdEvent), std::min(received, said)};
+}
+
+/// The record `T` at `offset` of an event's data, zero-padded where the data end.
+template <class T>
+T readEventRecord(const EventData& data, size_t offset = 0) {
+  static_assert(std::is_trivially_copyable_v<T>, "event records are plain bytes");
+  T record{};
+  if (offset < data.length) {
+    std::memcpy(&record, data.data + offset, std::min(sizeof(T), data.length - offset));
+  }
+  return record;
+}
+
 /// A received char[N]: it ends at its first NUL, or after N bytes when it has none.
 template <size_t N>
 std::string_view text(const char (&member)[N]) {

@@ -9,6 +9,7 @@
 #include "calc/cffex/cffex_position_calculator.h"
 #include "calc/cffex/cffex_position_combinator.h"
 #include "cffex_day.h"
+#include "every_ordering.h"
 #include "model/position.h"
 #include "support/process_log.h"
 
@@ -135,9 +136,6 @@ struct OrderCase {
 };
 
 TEST(CffexTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
-  // The reports of one order come in their order; the trade report may come anywhere, and
-  // before any report it waits for the first one (as the executor parks it).
-  const std::vector<std::string> orderings = {"TRRCC", "RTRCC", "RRTCC", "RRCTC", "RRCCT"};
   const OrderCase cases[] = {
       // Margin 0.10 x 4,000 x 300; commission 0.0001 x 4,000 x 300 + 1.
       {"futures buy", false, kBuy, 4010, 4000, {120000, 0, 121, 0, 0, 0, 0}},
@@ -147,31 +145,14 @@ TEST(CffexTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
       {"options buy", true, kBuy, 61, 60, {0, 0, 5, 0, -6000, 0, 0}},
   };
   for (const OrderCase& c : cases) {
-    for (const std::string& ordering : orderings) {
+    for (const std::string& ordering : calc_test::kTradeAnywhere) {
       SCOPED_TRACE(std::string(c.name) + " " + ordering);
       CffexDay d;
       KVTInstrumentInternal* instrument = c.options ? d.IO : d.IF;
       KvtOrderHandle* order = d.order(instrument, {c.direction, kOpen, 3, c.price});
       KVTTradeInternal* trade = d.day.trade(order, 1, c.tradePrice);
-      bool reported = false;
-      bool parked = false;
-      for (char event : ordering) {
-        if (event == 'T') {
-          if (reported) {
-            d.trade(trade);
-          } else {
-            parked = true;
-          }
-          continue;
-        }
-        if (event == 'R') d.report(order);
-        if (event == 'C') d.cancel(order);
-        reported = true;
-        if (parked) {
-          d.trade(trade);
-          parked = false;
-        }
-      }
+      calc_test::playWithParkedTrade(
+          ordering, [&] { d.report(order); }, [&] { d.cancel(order); }, [&] { d.trade(trade); });
       expectFunds(d.funds(), c.after);
       EXPECT_NEAR(d.funds().frozenPremium, 0, kCent);
       const KVTPositionInternal* held =

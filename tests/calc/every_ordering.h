@@ -49,3 +49,38 @@ void playOrdering(Day& day, const std::vector<KvtOrderHandle*>& orders, const Or
 }
 
 }  // namespace kvt::calc_test
+
+namespace kvt::calc_test {
+
+/// Where one order's trade may come among its reports, which keep their order: two reports
+/// ('R'), then two cancels ('C'), the trade ('T') anywhere.
+inline const std::vector<std::string> kTradeAnywhere = {"TRRCC", "RTRCC", "RRTCC", "RRCTC",
+                                                        "RRCCT"};
+
+/// Plays one order's events in `ordering`: a trade that comes before any report waits for the
+/// first one, as the executor parks it.
+inline void playWithParkedTrade(const std::string& ordering, const std::function<void()>& report,
+                                const std::function<void()>& cancel,
+                                const std::function<void()>& trade) {
+  bool reported = false;
+  bool parked = false;
+  for (char event : ordering) {
+    if (event == 'T') {
+      if (reported) {
+        trade();
+      } else {
+        parked = true;
+      }
+      continue;
+    }
+    if (event == 'R') report();
+    if (event == 'C') cancel();
+    reported = true;
+    if (parked) {
+      trade();
+      parked = false;
+    }
+  }
+}
+
+}  // namespace kvt::calc_test

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "every_ordering.h"
 #include "rcams_day.h"
 
 namespace kvt {
@@ -132,9 +133,6 @@ struct OrderCase {
 };
 
 TEST(RcamsTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
-  // The reports of one order come in their order; the trade report may come anywhere, and
-  // before any report it waits for the first one (as the executor parks it).
-  const std::vector<std::string> orderings = {"TRRCC", "RTRCC", "RRTCC", "RRCTC", "RRCCT"};
   const OrderCase cases[] = {
       // 1 of 3 lots: 1 x 120,000.
       {"futures buy open", &RcamsDay::IF, kBuy, kOpen, {120000, 0, 0, 0}},
@@ -144,7 +142,7 @@ TEST(RcamsTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
       {"futures sell close", &RcamsDay::IF, kSell, kClose, {144000, 0, 0, 0}},
   };
   for (const OrderCase& c : cases) {
-    for (const std::string& ordering : orderings) {
+    for (const std::string& ordering : calc_test::kTradeAnywhere) {
       SCOPED_TRACE(std::string(c.name) + " " + ordering);
       RcamsDay r;
       KVTInstrumentInternal* instrument = r.*c.instrument;
@@ -155,25 +153,8 @@ TEST(RcamsTradingDay, EveryOrderingOfReportTradeAndCancelEndsAlike) {
       KvtOrderHandle* order = r.order(instrument, {c.direction, c.offset, 3, 60});
       KVTTradeInternal* trade = r.d.day.trade(order, 1, 60);
       if (instrument == r.IF) trade->price = 4000;
-      bool reported = false;
-      bool parked = false;
-      for (char event : ordering) {
-        if (event == 'T') {
-          if (reported) {
-            r.d.trade(trade);
-          } else {
-            parked = true;
-          }
-          continue;
-        }
-        if (event == 'R') r.report(order);
-        if (event == 'C') r.cancel(order);
-        reported = true;
-        if (parked) {
-          r.d.trade(trade);
-          parked = false;
-        }
-      }
+      calc_test::playWithParkedTrade(
+          ordering, [&] { r.report(order); }, [&] { r.cancel(order); }, [&] { r.d.trade(trade); });
       expectMoney(r.funds(), c.after);
       for (const KvtProductFamily* family : {&r.ifFamily, &r.d.family}) {
         EXPECT_NEAR(RcamsDay::sums(*family).openFrozenRequirement, 0, kCent);

@@ -106,16 +106,16 @@ TEST_F(TaskServiceTest, RunsPostedTasksInOrderAndDeletesThem) {
   LogWatch log;
   service.init();
   for (int number = 0; number < 3; ++number) {
-    service.postTask(new NumberedTask(runs, number, deleted));
+    service.postTask(std::make_unique<NumberedTask>(runs, number, deleted));
   }
-  service.postTask(new CountedTask(deleted));  // the base work: deleted, nothing else
+  service.postTask(std::make_unique<CountedTask>(deleted));  // the base work: deleted, nothing else
   ASSERT_EQ(service.start(), 0);
   EXPECT_EQ(service.start(), -1);
   ASSERT_TRUE(eventually([&] { return deleted == 4; }));
   EXPECT_THAT(runs, ElementsAre(0, 1, 2));
 
   EXPECT_EQ(service.stop(), 0);
-  service.postTask(new NumberedTask(runs, 3, deleted));  // waits for the next start
+  service.postTask(std::make_unique<NumberedTask>(runs, 3, deleted));  // waits for the next start
   EXPECT_EQ(deleted, 4);
   ASSERT_EQ(service.start(), 0);
   ASSERT_TRUE(eventually([&] { return deleted == 5; }));
@@ -135,7 +135,7 @@ class FloodingTask : public Task {
       : service_(service), runs_(runs), count_(count), deleted_(deleted) {}
   int doTask() override {
     for (int number = 0; number < count_; ++number) {
-      service_.postTask(new NumberedTask(runs_, number, deleted_));
+      service_.postTask(std::make_unique<NumberedTask>(runs_, number, deleted_));
     }
     return 0;
   }
@@ -149,7 +149,7 @@ class FloodingTask : public Task {
 
 TEST_F(TaskServiceTest, ATaskPostingMoreThanTheRingHoldsDoesNotHang) {
   constexpr int kPosts = TaskRing::kSlots + 1'000;
-  service.postTask(new FloodingTask(service, runs, kPosts, deleted));
+  service.postTask(std::make_unique<FloodingTask>(service, runs, kPosts, deleted));
   ASSERT_EQ(service.start(), 0);
   ASSERT_TRUE(eventually([&] { return deleted == kPosts; }));
   ASSERT_EQ(runs.size(), size_t{kPosts});
@@ -184,7 +184,8 @@ class BusyStep : public Task {
       : service_(service), clock_(clock), remaining_(remaining) {}
   int doTask() override {
     clock_.advance(400 * kMilli);
-    if (remaining_ > 1) service_.postTask(new BusyStep(service_, clock_, remaining_ - 1));
+    if (remaining_ > 1)
+      service_.postTask(std::make_unique<BusyStep>(service_, clock_, remaining_ - 1));
     return 0;
   }
 
@@ -199,7 +200,7 @@ TEST_F(TaskServiceTest, ABusyRingIsCheckedWithAWarningOnceTheSecondsMoveOnByMore
   const int64_t start = 100 * kSecond + 900 * kMilli;
   clock.set(start);
   service.setPeriodicCheck(&checks);
-  service.postTask(new BusyStep(service, clock, 22));
+  service.postTask(std::make_unique<BusyStep>(service, clock, 22));
   ASSERT_EQ(service.start(), 0);
   // Steps of 0.4 s from 100.9 s: second 104 first comes at 104.1 s, second 108 at 108.1 s;
   // the ring empties at 109.7 s, where the idle check follows.
@@ -346,7 +347,7 @@ TEST(TaskServiceChild, DISABLED_ReturnsWhileTheServiceLogs) {
     explicit LoggingTask(std::atomic<int>& lines) : lines_(lines) {}
     int doTask() override {
       KVT_LOG_INFO("still working: %d", ++lines_);
-      TaskService::getInstance()->postTask(new LoggingTask(lines_));
+      TaskService::getInstance()->postTask(std::make_unique<LoggingTask>(lines_));
       return 0;
     }
     std::atomic<int>& lines_;
@@ -354,7 +355,7 @@ TEST(TaskServiceChild, DISABLED_ReturnsWhileTheServiceLogs) {
   static std::atomic<int> lines{0};
   TaskService* service = TaskService::getInstance();
   service->init();
-  service->postTask(new LoggingTask(lines));
+  service->postTask(std::make_unique<LoggingTask>(lines));
   ASSERT_EQ(service->start(), 0);
   ASSERT_TRUE(eventually([] { return lines > 100; }));
 }

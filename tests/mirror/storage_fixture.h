@@ -33,7 +33,7 @@ class FakeHost : public KvtStorageHost {
  public:
   FakeHost() : config_(SessionConfig{}) {}
   const SharedSessionConfig* sessionConfig() const override { return &config_; }
-  void postStorageTask(Task* task) override { posted.emplace_back(task); }
+  void postStorageTask(std::unique_ptr<Task> task) override { posted.push_back(std::move(task)); }
 
   /// Runs and deletes the posted tasks in order, as the TCP worker's ring does; their results.
   std::vector<int> runPosted() {

@@ -23,7 +23,9 @@ using mirror_test::setText;
 /// Keeps the trade-log tasks the storage queues.
 class KeptLogQueue : public TradeLogQueue {
  public:
-  void post(Task* task) override { tasks.emplace_back(static_cast<KvtStorageTask*>(task)); }
+  void post(std::unique_ptr<Task> task) override {
+    tasks.emplace_back(static_cast<KvtStorageTask*>(task.release()));
+  }
   std::vector<std::unique_ptr<KvtStorageTask>> tasks;
 };
 

@@ -20,7 +20,7 @@ class HeldQueue : public TradeLogQueue {
  public:
   // Room made up front, so that a post allocates nothing of the test's own.
   HeldQueue() { tasks_.reserve(64); }
-  void post(Task* task) override { tasks_.emplace_back(task); }
+  void post(std::unique_ptr<Task> task) override { tasks_.push_back(std::move(task)); }
   size_t size() const { return tasks_.size(); }
   void runAll() {
     for (auto& task : tasks_) task->doTask();

@@ -152,7 +152,7 @@ inline void drainTaskService() {
     }
   };
   std::promise<void> done;
-  TaskService::getInstance()->postTask(new Marker(&done));
+  TaskService::getInstance()->postTask(std::make_unique<Marker>(&done));
   done.get_future().wait();
 }
 

@@ -138,7 +138,8 @@ TEST_F(Channel, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
     TcpChannel& channel;
     int number;
   };
-  for (int number = 1; number <= 3; ++number) channel.postTask(new Step(spy.log, channel, number));
+  for (int number = 1; number <= 3; ++number)
+    channel.postTask(std::make_unique<Step>(spy.log, channel, number));
   ASSERT_TRUE(spy.log.await("task 3 worker"));
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "task 1 worker",
                                                         "task 2 worker", "task 3 worker"}));
