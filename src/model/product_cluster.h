@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/spin_lock.h"
 #include "model/accumulator.h"
@@ -17,6 +19,37 @@ namespace kvt {
 
 struct KVTExchangeInternal;
 class KvtProductFamily;
+
+/// The hedge rules of one kind of a cluster, flat in ascending priority, and split into the
+/// groups of rules that share families: locking by the rules of one group reads and writes
+/// the families of that group only. Rebuilt at the first read after a rule is added.
+class KvtHedgeRuleTier {
+ public:
+  struct Group {
+    std::vector<const KVTProductHedgeRuleInternal*> rules;  // ascending priority
+    /// Each family the rules name, once, in the order the rules first name it.
+    std::vector<KvtProductFamily*> members;
+  };
+
+  /// Every rule of the tier, with every family they name.
+  const Group& all() const { return all_; }
+  /// The group of the rules that name `family`; null when none does.
+  const Group* groupOf(const KvtProductFamily* family) const;
+  /// True once after each change of the rules, when locks made under the old rules must be
+  /// made again across the whole tier.
+  bool takeChange() { return std::exchange(changed_, false); }
+
+  void markStale() { stale_ = true; }
+  bool stale() const { return stale_; }
+  void rebuild(const std::map<int32_t, KVTProductHedgeRuleInternal>& rules);
+
+ private:
+  Group all_;
+  std::vector<Group> groups_;
+  std::vector<std::pair<const KvtProductFamily*, uint32_t>> groupOfFamily_;  // by family
+  bool stale_ = false;
+  bool changed_ = false;
+};
 
 class KvtProductCluster {
  public:
@@ -36,6 +69,9 @@ class KvtProductCluster {
   void forEachAddonHedgeRule(const RuleVisitor& fn) const { walk(addonRules_, fn); }
   size_t hedgeRuleCount() const;
   size_t addonHedgeRuleCount() const;
+  // Rules are added and read on the storage thread only, so the tiers are read unlocked.
+  KvtHedgeRuleTier& hedgeRules() { return current(mainTier_, mainRules_); }
+  KvtHedgeRuleTier& addonHedgeRules() { return current(addonTier_, addonRules_); }
 
   uint32_t index = 0;
   char clusterID[40] = {};
@@ -46,10 +82,13 @@ class KvtProductCluster {
  private:
   using RuleMap = std::map<int32_t, KVTProductHedgeRuleInternal>;
   void walk(const RuleMap& rules, const RuleVisitor& fn) const;
+  KvtHedgeRuleTier& current(KvtHedgeRuleTier& tier, const RuleMap& rules);
 
   mutable SpinLock lock_;
   RuleMap mainRules_;
   RuleMap addonRules_;
+  KvtHedgeRuleTier mainTier_;
+  KvtHedgeRuleTier addonTier_;
 };
 
 }  // namespace kvt

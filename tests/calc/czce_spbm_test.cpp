@@ -161,6 +161,89 @@ TEST(CzceSpbmRules, AHedgeRuleLocksWhatTwoFamiliesLeaveUnlocked) {
   }
 }
 
+TEST(CzceSpbmRules, ARuleAddedDuringTheDayLocksAtTheNextEventOfAnyFamily) {
+  CzceMoneyDay d;
+  // Cotton, cotton yarn and apples, 1,000 of base value a lot; no add-on value.
+  KVTInstrumentInternal* cf = d.futures("CF505", "CF", 10, 0.1, 0.1, 1000);
+  KVTInstrumentInternal* cy = d.futures("CY505", "CY", 10, 0.1, 0.1, 1000);
+  KVTInstrumentInternal* ap = d.futures("AP505", "AP", 10, 0.1, 0.1, 1000);
+  SpbmBlock block;
+  block.baseRate = 0.1;
+  for (KVTInstrumentInternal* instrument : {cf, cy, ap}) d.spbm(instrument, block);
+  KvtProductFamily* cotton = d.family("CF", {cf});
+  KvtProductFamily* yarn = d.family("CY", {cy});
+  KvtProductCluster* cluster = d.cluster({cotton, yarn, d.family("AP", {ap})});
+  d.holdYesterday(cf, 8, 0);
+  d.holdYesterday(cy, 0, 5);
+  EXPECT_DOUBLE_EQ(d.account().margin, 13000);
+
+  KVTProductHedgeRuleInternal rule;
+  rule.leftFamily = cotton;
+  rule.rightFamily = yarn;
+  rule.priority = 1;
+  rule.rate = 0.4;
+  cluster->addHedgeRule(rule);
+  // Apples are in no rule, yet their next event locks cotton against yarn under the new
+  // rule: 5,000 locked, 2,000 charged on each, 3,000 left with cotton, 1,000 of apples.
+  d.holdYesterday(ap, 1, 0);
+  EXPECT_DOUBLE_EQ(d.account().margin, 8000);
+  EXPECT_DOUBLE_EQ(CzceMoneyDay::sums(cotton).base.interFamilyLockCharge, 2000);
+  EXPECT_DOUBLE_EQ(CzceMoneyDay::sums(yarn).base.interFamilyLockCharge, 2000);
+}
+
+TEST(CzceSpbmRules, RulesOfSeparateFamiliesLockApartInOneCluster) {
+  CzceMoneyDay d;
+  // Four families of one cluster, 1,000 of base value a lot; cotton with yarn at 0.4, sugar
+  // with apples at 0.5.
+  KVTInstrumentInternal* cf = d.futures("CF505", "CF", 10, 0.1, 0.1, 1000);
+  KVTInstrumentInternal* cy = d.futures("CY505", "CY", 10, 0.1, 0.1, 1000);
+  KVTInstrumentInternal* sr = d.futures("SR505", "SR", 10, 0.1, 0.1, 1000);
+  KVTInstrumentInternal* ap = d.futures("AP505", "AP", 10, 0.1, 0.1, 1000);
+  SpbmBlock block;
+  block.baseRate = 0.1;
+  for (KVTInstrumentInternal* instrument : {cf, cy, sr, ap}) d.spbm(instrument, block);
+  const std::vector<KvtProductFamily*> families = {d.family("CF", {cf}), d.family("CY", {cy}),
+                                                   d.family("SR", {sr}), d.family("AP", {ap})};
+  KvtProductCluster* cluster = d.cluster({families[0], families[1], families[2], families[3]});
+  for (size_t n : {0, 2}) {
+    KVTProductHedgeRuleInternal rule;
+    rule.leftFamily = families[n];
+    rule.rightFamily = families[n + 1];
+    rule.priority = static_cast<int32_t>(n + 1);
+    rule.rate = n == 0 ? 0.4 : 0.5;
+    cluster->addHedgeRule(rule);
+  }
+
+  struct Step {
+    const char* what;
+    KVTInstrumentInternal* instrument;
+    uint32_t longLots, shortLots;
+    double margin;
+  };
+  const Step steps[] = {
+      {"cotton long", cf, 8, 0, 8000},
+      {"sugar long", sr, 3, 0, 11000},
+      // 5,000 of cotton locked against yarn: 2,000 on each, 3,000 left with cotton.
+      {"yarn short", cy, 0, 5, 3000 + 5000 + 2000},
+      // 3,000 of sugar locked against apples: 1,500 on each, 1,000 left with apples.
+      {"apples short", ap, 0, 4, 7000 + 1500 + 2500},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    d.holdYesterday(step.instrument, step.longLots, step.shortLots);
+    EXPECT_NEAR(d.account().margin, step.margin, kCents);
+  }
+  // Buying 2 lots of sugar: 4,000 locked against apples, 2,000 on each, 1,000 left with
+  // sugar; cotton and yarn keep their locks.
+  d.report(d.order(sr, {kBuy, kOpen, 2, 1000}));
+  EXPECT_NEAR(d.account().margin, 7000 + 5000, kCents);
+  const double charges[] = {2000, 2000, 2000, 2000};
+  for (size_t n = 0; n < families.size(); ++n) {
+    EXPECT_DOUBLE_EQ(CzceMoneyDay::sums(families[n]).base.interFamilyLockCharge, charges[n])
+        << families[n]->familyID;
+  }
+}
+
 TEST_F(CzceSpbm, AFamilyWithoutClusterIsWarnedAboutInBothPassesAndBooksItsOwnRequirement) {
   KVTInstrumentInternal* lone = d.futures("AP505", "AP", 10, 0.1, 0.1, 5000);
   d.spbm(lone, futuresBlock());

@@ -52,6 +52,66 @@ TEST(HedgeRules, TheClusterKeepsTheFirstOfAPriorityPerKindAndWalksInOrder) {
   EXPECT_EQ(testing_support::logCount("product hedge rule conflict: priority="), 2u);
 }
 
+TEST(HedgeRules, TheFlatTierGroupsTheRulesThatShareFamilies) {
+  KvtProductFamily a, b, c, d, e, f, unnamed;
+  auto linking = [](int32_t priority, KvtProductFamily* left, KvtProductFamily* right) {
+    KVTProductHedgeRuleInternal r = rule(priority, 0);
+    r.leftFamily = left;
+    r.rightFamily = right;
+    return r;
+  };
+  KvtProductCluster cluster;
+  for (const auto& r : {linking(1, &a, &b), linking(2, &c, &d), linking(3, &e, nullptr),
+                        linking(4, &d, &f), linking(5, nullptr, nullptr), linking(6, &b, &a)}) {
+    cluster.addHedgeRule(r);
+  }
+  KVTProductHedgeRuleInternal addon = linking(1, &a, &c);
+  addon.ruleType = kAddonHedgeRule;
+  cluster.addHedgeRule(addon);
+
+  auto priorities = [](const KvtHedgeRuleTier::Group* group) {
+    std::vector<int32_t> out;
+    if (group != nullptr) {
+      for (const KVTProductHedgeRuleInternal* r : group->rules) out.push_back(r->priority);
+    }
+    return out;
+  };
+  using Members = std::vector<KvtProductFamily*>;
+  struct Case {
+    KvtProductFamily* family;
+    std::vector<int32_t> rules;
+    Members members;
+  };
+  auto check = [&](KvtHedgeRuleTier& tier, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      const KvtHedgeRuleTier::Group* group = tier.groupOf(c.family);
+      EXPECT_EQ(priorities(group), c.rules);
+      EXPECT_EQ(group == nullptr ? Members{} : group->members, c.members);
+    }
+  };
+
+  KvtHedgeRuleTier& main = cluster.hedgeRules();
+  EXPECT_TRUE(main.takeChange());
+  EXPECT_FALSE(main.takeChange());
+  EXPECT_EQ(priorities(&main.all()), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(main.all().members, (Members{&a, &b, &c, &d, &e, &f}));
+  check(main, {{&a, {1, 6}, {&a, &b}},
+               {&b, {1, 6}, {&a, &b}},
+               {&c, {2, 4}, {&c, &d, &f}},
+               {&f, {2, 4}, {&c, &d, &f}},
+               {&e, {3}, {&e}},
+               {&unnamed, {}, {}}});
+  check(cluster.addonHedgeRules(), {{&a, {1}, {&a, &c}}, {&b, {}, {}}});
+
+  // A rule between the groups joins them, in priority order; a held priority changes nothing.
+  cluster.addHedgeRule(linking(0, &b, &f));
+  cluster.addHedgeRule(linking(3, &a, &e));
+  EXPECT_TRUE(cluster.hedgeRules().takeChange());
+  check(cluster.hedgeRules(), {{&d, {0, 1, 2, 4, 6}, {&b, &f, &a, &c, &d}}, {&e, {3}, {&e}}});
+  cluster.addHedgeRule(linking(0, &a, &e));
+  EXPECT_FALSE(cluster.hedgeRules().takeChange());
+}
+
 TEST(Products, IndexesCountFromOneAndIdentifiersAreCut) {
   Mirror mirror;
   EXPECT_EQ(mirror.products.create("cu")->index, 1u);

@@ -63,14 +63,6 @@ class KvtCzceSpbmAccumulator : public KvtAccumulator {
   SpbmInstrumentShares shares;
 };
 
-/// A hedge rule of a cluster as a recomputation walks it: the sums of the two families it
-/// links (null for a family without sums) and its rate.
-struct SpbmRuleSums {
-  SpbmFamilySums* left;
-  SpbmFamilySums* right;
-  double rate;
-};
-
 /// Stores an instrument's new contribution and adds its change to the family's sum.
 inline void contribute(double& familySum, double& share, double value) {
   familySum += value - share;

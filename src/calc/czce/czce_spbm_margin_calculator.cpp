@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "calc/common/event_side.h"
 #include "calc/common/money_booking.h"
@@ -45,41 +44,45 @@ void bookRequirementChange(const KVTInstrumentInternal& instrument, double chang
   }
 }
 
+/// Locks one group of hedge rules of the tier afresh: every family a rule names loses its
+/// locks between families, the rules lock in ascending priority what the families they link
+/// leave unlocked, and every family is then refreshed; answers the change of requirement.
+double relockGroup(const KvtHedgeRuleTier::Group& group, Tier tier) {
+  for (const KvtProductFamily* member : group.members) {
+    if (SpbmFamilySums* sums = familySumsOf(member)) resetInterFamilyLock(tierOf(*sums, tier));
+  }
+  for (const KVTProductHedgeRuleInternal* rule : group.rules) {
+    SpbmFamilySums* left = familySumsOf(rule->leftFamily);
+    SpbmFamilySums* right = familySumsOf(rule->rightFamily);
+    if (left != nullptr && right != nullptr) {
+      lockBetweenFamilies(tierOf(*left, tier), tierOf(*right, tier), rule->rate);
+    }
+  }
+  double change = 0;
+  for (const KvtProductFamily* member : group.members) {
+    if (SpbmFamilySums* sums = familySumsOf(member)) change += refreshRequirement(*sums);
+  }
+  return change;
+}
+
 /// calcInterLockedMargin and calcInterLockedAddonMargin: the cluster's hedge rules of the
-/// tier, in ascending priority, lock what the families linked by each rule leave unlocked;
-/// every family a rule names is then refreshed and the changes are booked together. The
-/// rules' sums are gathered into `rules` once, and the three passes run over them.
+/// tier lock what the families they link leave unlocked, and the changes are booked
+/// together. Only the rules linked to `family` can lock differently after its values
+/// changed; after a change of the rules, all of them are locked again.
 void lockAcrossCluster(const KVTInstrumentInternal& instrument, const KvtProductFamily& family,
-                       Tier tier, std::vector<SpbmRuleSums>& rules) {
-  const KvtProductCluster* cluster = family.cluster;
+                       Tier tier) {
+  KvtProductCluster* cluster = family.cluster;
   if (cluster == nullptr) {
     KVT_LOG_WARN("product cluster invalid, instrument-id=%s", instrument.instrumentID);
     return;
   }
-  rules.clear();
-  auto gather = [&rules](const KVTProductHedgeRuleInternal* rule) {
-    rules.push_back({familySumsOf(rule->leftFamily), familySumsOf(rule->rightFamily), rule->rate});
-  };
-  if (tier == Tier::kBase) {
-    cluster->forEachHedgeRule(gather);
-  } else {
-    cluster->forEachAddonHedgeRule(gather);
-  }
-  for (const SpbmRuleSums& rule : rules) {
-    for (SpbmFamilySums* member : {rule.left, rule.right}) {
-      if (member != nullptr) resetInterFamilyLock(tierOf(*member, tier));
-    }
-  }
-  for (const SpbmRuleSums& rule : rules) {
-    if (rule.left != nullptr && rule.right != nullptr) {
-      lockBetweenFamilies(tierOf(*rule.left, tier), tierOf(*rule.right, tier), rule.rate);
-    }
-  }
+  KvtHedgeRuleTier& rules =
+      tier == Tier::kBase ? cluster->hedgeRules() : cluster->addonHedgeRules();
   double change = 0;
-  for (const SpbmRuleSums& rule : rules) {
-    for (SpbmFamilySums* member : {rule.left, rule.right}) {
-      if (member != nullptr) change += refreshRequirement(*member);
-    }
+  if (rules.takeChange()) {
+    change = relockGroup(rules.all(), tier);
+  } else if (const KvtHedgeRuleTier::Group* group = rules.groupOf(&family)) {
+    change = relockGroup(*group, tier);
   }
   bookRequirementChange(instrument, change);
 }
@@ -87,10 +90,9 @@ void lockAcrossCluster(const KVTInstrumentInternal& instrument, const KvtProduct
 /// Locks one tier of the family: within the family at `lockRate`, then across the cluster;
 /// what is left stays as the remainder.
 void lockTier(const KVTInstrumentInternal& instrument, const KvtProductFamily& record,
-              SpbmFamilySums& family, Tier tier, double lockRate,
-              std::vector<SpbmRuleSums>& rules) {
+              SpbmFamilySums& family, Tier tier, double lockRate) {
   lockWithinFamily(tierOf(family, tier), lockRate);
-  lockAcrossCluster(instrument, record, tier, rules);
+  lockAcrossCluster(instrument, record, tier);
   settleRemaining(tierOf(family, tier));
 }
 
@@ -160,7 +162,7 @@ int32_t KvtCzceSpbmMarginCalculator::recalculate(KVTInstrumentInternal& instrume
     contribute(family->base.shortValue, shares.sellOrderValue,
                sellOrderValueOf(volumes, futures, params));
   }
-  lockTier(instrument, *record, *family, Tier::kBase, params.familyLockRate, ruleSums_);
+  lockTier(instrument, *record, *family, Tier::kBase, params.familyLockRate);
 
   if (options) {
     // An option has no locked add-on value of its own.
@@ -171,7 +173,7 @@ int32_t KvtCzceSpbmMarginCalculator::recalculate(KVTInstrumentInternal& instrume
     contribute(family->addon.lockedValue, shares.addonLockedValue, addon.lockedValue);
     contributeSides(family->addon, shares.addonLongValue, shares.addonShortValue, addon);
   }
-  lockTier(instrument, *record, *family, Tier::kAddon, params.familyAddonLockRate, ruleSums_);
+  lockTier(instrument, *record, *family, Tier::kAddon, params.familyAddonLockRate);
 
   if (options) {
     const FloorValues floor = optionsFloorOf(volumes, *optionsTerms, params.floorRate);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include <kvt/kvt_records.h>
 
@@ -50,9 +49,6 @@ class KvtCzceSpbmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMone
   /// One side of yesterday's holding: its cost, then the recomputation.
   void bookYesterdaySide(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
                          const KVTPrePosition& record, bool longSide);
-
-  /// Room for the hedge rules of a cluster's tier, reused by every recomputation.
-  std::vector<SpbmRuleSums> ruleSums_;
 };
 
 }  // namespace kvt
