@@ -269,8 +269,9 @@ TEST_F(Lifecycle, ADeleteFromInsideOnStopLeavesTheObjectUntouched) {
   // The object forgets its session before the callback, as nothing of it may be written once
   // the program has deleted it there; the address sanitizer watches.
   make();
-  ready();
+  // Set before the session's threads start, so that the hook is theirs to read.
   spi.stopHook = [&] { api.reset(); };
+  ready();
   standIn.dropConnection();
   ASSERT_TRUE(spi.await("stop 1004"));
   drainTaskService();
