@@ -37,9 +37,9 @@ const char* tcpStateName(uint32_t id);
 
 /// Why a connection ended, as the owner is told.
 enum TcpCloseReason : int32_t {
-  kCloseSendFailed = 1003,
-  kClosePeerClosed = 1004,
-  kClosePeerClosedOther = 1005,
+  kCloseSendFailed = KVT_CLOSE_SEND_FAILED,
+  kClosePeerClosed = KVT_CLOSE_PEER_CLOSED,
+  kClosePeerClosedOther = KVT_CLOSE_PEER_CLOSED_OTHER,
 };
 
 /// One client TCP connection with its receive worker. The worker hands every received chunk
