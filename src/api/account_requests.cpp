@@ -25,26 +25,6 @@ constexpr int kNoTimeout = -1;
 constexpr int32_t kChannelPriorityTimeoutMs = 500;
 /// The synchronous method that forwards a record to the trading system.
 constexpr uint32_t kInvokeForward = 1;
-constexpr size_t kMaxChannelEntries = 16;
-
-enum ChannelPriorityMode : uint8_t { kPriorityModeFirst = 1, kPriorityModeLast = 2 };
-
-#pragma pack(push, 1)
-/// The channel priority request the trading system receives, 128 bytes.
-struct ChannelPriorityRequest {
-  uint32_t exchangeDescriptor;
-  uint8_t mode;
-  uint16_t entryCount;
-  uint8_t channelIDs[kMaxChannelEntries];
-  int32_t priorities[kMaxChannelEntries];
-  uint8_t reserved[41];
-};
-#pragma pack(pop)
-static_assert(sizeof(ChannelPriorityRequest) == 128 &&
-              offsetof(ChannelPriorityRequest, entryCount) == 5 &&
-              offsetof(ChannelPriorityRequest, channelIDs) == 7 &&
-              offsetof(ChannelPriorityRequest, priorities) == 23);
-
 /// Copies a digest text with its terminator into a wire member.
 template <size_t N>
 void copyDigest(char (&member)[N], const std::string& digest) {
@@ -135,7 +115,8 @@ int KVTMMDaveriRer::setChannelPriorities(const KVTExchange* exchange, const int*
                                          size_t count, uint8_t mode) {
   SessionRefs refs;
   if (const int refused = checkLoggedIn(refs); refused != 0) return refused;
-  if ((mode != kPriorityModeFirst && mode != kPriorityModeLast) || priorities == nullptr) {
+  if ((mode != FtdChannelPriority::kModeFirst && mode != FtdChannelPriority::kModeLast) ||
+      priorities == nullptr) {
     return kErrInvalidArgument;
   }
   if (exchange == nullptr) {
@@ -155,11 +136,12 @@ int KVTMMDaveriRer::setChannelPriorities(const KVTExchange* exchange, const int*
     pairs += " ]";
     KVT_LOG_INFO("set channel priorities: %s", pairs.c_str());
   }
-  ChannelPriorityRequest request{};
+  FtdChannelPriority request{};
   request.exchangeDescriptor = internalOf<KVTExchangeInternal>(exchange)->descriptor;
   request.mode = mode;
   // The request holds 16 channels; priorities beyond the exchange's channels are ignored.
-  const size_t entries = std::min<size_t>(static_cast<size_t>(channels), kMaxChannelEntries);
+  const size_t entries =
+      std::min<size_t>(static_cast<size_t>(channels), FtdChannelPriority::kMaxEntries);
   for (size_t i = 0; i < entries; ++i) {
     request.channelIDs[i] = exchange->getChannel(static_cast<int>(i));
     request.priorities[i] = i < count ? priorities[i] : 0;

@@ -16,9 +16,6 @@ namespace {
 
 namespace ev = storage_event;
 
-/// KVTSpi::onAccount's event for a deposit or withdrawal.
-inline constexpr int kAccountEventCashInOut = 0x1001;
-
 /// A received text as a C string: up to its first NUL, or all N bytes when it has none.
 template <size_t N>
 struct TerminatedText {
@@ -95,7 +92,7 @@ int KvtDepositStorageTask::doTask() {
   const int32_t booked = account.addSeqDeposit(*stored);
   if (booked != 0) return booked;
   if (KVTSpiAdapter* spi = mirror.spi()) {
-    spi->onAccount(kAccountEventCashInOut, stored->cashInOut.type, account.publicPart());
+    spi->onAccount(KVT_EVENT_CASH_IN_OUT, stored->cashInOut.type, account.publicPart());
   }
   return 0;
 }

@@ -34,9 +34,7 @@ void KvtStorageTaskExecutor::reportError(int32_t code) const {
 
 bool KvtStorageTaskExecutor::releaseFinishedOrderEnabled() const {
   const KvtSessionStorage* mirror = storage();
-  const KvtStorageHost* session = mirror == nullptr ? nullptr : mirror->session();
-  const SharedSessionConfig* config = session == nullptr ? nullptr : session->sessionConfig();
-  return config != nullptr && config->get(&SessionConfig::releaseFinishedOrderEnabled);
+  return mirror != nullptr && mirror->releaseFinishedOrderEnabled();
 }
 
 }  // namespace kvt

@@ -20,8 +20,6 @@ namespace {
 
 namespace ev = storage_event;
 
-/// KVTSpi::onInstrument's event for a status change.
-inline constexpr int kInstrumentEventStatus = 0x1021;
 /// The combination-margin type whose families come from the parameters (CFFEX RCAMS).
 inline constexpr uint8_t kRcamsCombMarginType = 2;
 
@@ -203,7 +201,7 @@ int32_t KvtInstrumentStorageTask::storeStatus(const FtdInstrumentStatus& record)
   }
   instrument->setStatus(record);
   if (KVTSpiAdapter* spi = mirror.spi()) {
-    spi->onInstrument(kInstrumentEventStatus, instrument->publicPart());
+    spi->onInstrument(KVT_EVENT_INSTRUMENT_STATUS, instrument->publicPart());
   }
   return 0;
 }

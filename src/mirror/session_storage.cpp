@@ -83,6 +83,11 @@ KvtSessionStorage::Switches KvtSessionStorage::readSwitches() const {
   return switches;
 }
 
+bool KvtSessionStorage::releaseFinishedOrderEnabled() const {
+  const SharedSessionConfig* config = session_ == nullptr ? nullptr : session_->sessionConfig();
+  return config != nullptr && releaseFinishedOrders_.read(*config);
+}
+
 bool KvtSessionStorage::positionCalcEnabled() const {
   return readSwitches().positionCalc != 0;
 }
@@ -99,17 +104,13 @@ void KvtSessionStorage::prepare(KvtStorageTask& task, const Switches& switches) 
   task.init();
 }
 
-void KvtSessionStorage::fill(KvtStorageTask& task, const KvtStorageEvent& event) {
-  task.fillFromEvent(event, this);
-}
-
 std::unique_ptr<KvtStorageTask> KvtSessionStorage::createTask(const KvtStorageEvent& event,
                                                               StorePath path) {
   const std::optional<TaskKind> kind = taskKindOf(event.eventID, path);
   if (!kind) return nullptr;
   std::unique_ptr<KvtStorageTask> task = makeTask(*kind);
   prepare(*task, readSwitches());
-  fill(*task, event);
+  task->fillFromEvent(event, this);
   if (*kind == TaskKind::MarketData) {
     static_cast<KvtMarketDataStorageTask&>(*task).setResetCount(resetCount());
   }
@@ -126,7 +127,8 @@ KvtStorageTask* KvtSessionStorage::getCachedTask(const KvtStorageEvent& event) {
   const std::optional<TaskKind> kind = taskKindOf(event.eventID, StorePath::Sync);
   if (!kind) return nullptr;
   KvtStorageTask* task = cachedTasks_[static_cast<size_t>(*kind)].get();
-  fill(*task, event);
+  // The cached task runs before the producer returns: it reads the producer's record.
+  task->fillFromEvent(event, this, KvtStorageTask::RecordHold::Borrow);
   if (*kind == TaskKind::MarketData) {
     static_cast<KvtMarketDataStorageTask&>(*task).setResetCount(resetCount());
   }

@@ -32,6 +32,7 @@
 #include "model/seq_deposit.h"
 #include "model/system_info.h"
 #include "model/trade_container.h"
+#include "session/session_config.h"
 #include "session/session_storage.h"
 #include "wire/storage_event.h"
 
@@ -113,6 +114,9 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   void setSpi(KVTSpiAdapter* spi) { spi_.store(spi, std::memory_order_release); }
   KVTSpiAdapter* spi() const { return spi_.load(std::memory_order_acquire); }
 
+  /// RELEASE_FINISHED_ORDER_ENABLED, read at every order event; false without a session.
+  bool releaseFinishedOrderEnabled() const;
+
   /// Counts the resets: a posted task that outlived one finds a mirror it was not made for.
   uint64_t resetCount() const { return resetCount_.load(std::memory_order_acquire); }
 
@@ -156,7 +160,6 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   };
   Switches readSwitches() const;
   void prepare(KvtStorageTask& task, const Switches& switches) const;
-  void fill(KvtStorageTask& task, const KvtStorageEvent& event);
   int32_t post(const KvtStorageEvent& event);
 
   KvtSystemInfo systemInfo_;
@@ -190,6 +193,7 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   bool cachedTasksMade_ = false;
   uint32_t runMode_ = 0;
   std::atomic<uint64_t> resetCount_{0};
+  ConfigFieldReader<bool> releaseFinishedOrders_{&SessionConfig::releaseFinishedOrderEnabled};
 };
 
 }  // namespace kvt

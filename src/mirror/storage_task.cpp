@@ -14,10 +14,17 @@ KvtStorageTask::KvtStorageTask(uint64_t reservedBytes) : Task(TaskType::Storage)
   if (reservedBytes > 0) buffer_.setCapacity(reservedBytes);
 }
 
-void KvtStorageTask::fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage) {
+void KvtStorageTask::fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage,
+                                   RecordHold hold) {
   requestID_ = event.requestID;
   eventID_ = event.eventID;
-  setData(event.data, event.length);
+  if (hold == RecordHold::Copy) {
+    setData(event.data, event.length);
+  } else {
+    const bool some = event.data != nullptr && event.length != 0;
+    data_ = some ? event.data : nullptr;
+    length_ = some ? event.length : 0;
+  }
   seqSeries_ = event.seqSeries;
   seqNo_ = event.seqNo;
   storage_ = storage;

@@ -31,10 +31,14 @@ class KvtStorageTask : public Task {
   /// A task made for one record only reserves nothing: its copy takes just the room it needs.
   explicit KvtStorageTask(uint64_t reservedBytes);
 
-  /// Fills the task from an event: its ids, a copy of its record and of its error record, its
-  /// sequence numbers and replay count, and the mirror it applies to. The event's pointers are
-  /// not kept.
-  void fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage);
+  /// How a filled task holds the event's record: a copy of its own, for a task that runs after
+  /// the producer returned, or the producer's bytes, for one that runs before it returns.
+  enum class RecordHold : uint8_t { Copy, Borrow };
+
+  /// Fills the task from an event: its ids, its record (held as `hold` says), a copy of its
+  /// error record, its sequence numbers and replay count, and the mirror it applies to.
+  void fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage,
+                     RecordHold hold = RecordHold::Copy);
 
   /// Copies `length` bytes of `data`. A null pointer, a length of 0, or a record too large for
   /// the buffer to hold leaves the task without a record. The buffer never shrinks, so a cached
@@ -53,7 +57,7 @@ class KvtStorageTask : public Task {
 
   uint32_t requestID() const { return requestID_; }
   uint32_t eventID() const { return eventID_; }
-  /// The copy of the record, or null when the event had none; valid until the next setData.
+  /// The record, or null when the event had none; valid until the next fill.
   const uint8_t* data() const { return data_; }
   uint64_t length() const { return length_; }
   uint32_t seqSeries() const { return seqSeries_; }

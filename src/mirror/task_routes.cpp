@@ -1,5 +1,8 @@
 #include "mirror/task_routes.h"
 
+#include <array>
+#include <iterator>
+
 #include "mirror/account_tasks.h"
 #include "mirror/comb_instrument_task.h"
 #include "mirror/instrument_task.h"
@@ -34,15 +37,33 @@ constexpr TaskRoute kRoutes[] = {
     {906, 907, TaskKind::Quote, false},
 };
 
+/// One entry per event code up to the last row's: the routes spread out so that a code finds
+/// its class in one step.
+struct RouteEntry {
+  bool routed = false;
+  bool posted = false;
+  TaskKind kind = TaskKind::Exchange;
+};
+constexpr uint32_t kRoutedCodes = std::rbegin(kRoutes)->last + 1;
+
+constexpr std::array<RouteEntry, kRoutedCodes> spreadRoutes() {
+  std::array<RouteEntry, kRoutedCodes> entries{};
+  for (const TaskRoute& route : kRoutes) {
+    for (uint32_t code = route.first; code <= route.last; ++code) {
+      entries[code] = {true, route.posted, route.kind};
+    }
+  }
+  return entries;
+}
+constexpr std::array<RouteEntry, kRoutedCodes> kRouteByCode = spreadRoutes();
+
 }  // namespace
 
 std::optional<TaskKind> taskKindOf(uint32_t eventID, StorePath path) {
-  for (const TaskRoute& route : kRoutes) {
-    if (eventID < route.first || eventID > route.last) continue;
-    if (path == StorePath::Posted && !route.posted) return std::nullopt;
-    return route.kind;
-  }
-  return std::nullopt;
+  if (eventID >= kRoutedCodes) return std::nullopt;
+  const RouteEntry& entry = kRouteByCode[eventID];
+  if (!entry.routed || (path == StorePath::Posted && !entry.posted)) return std::nullopt;
+  return entry.kind;
 }
 
 std::unique_ptr<KvtStorageTask> makeTask(TaskKind kind) {

@@ -1,6 +1,8 @@
 #include "mirror/trade_logger.h"
 
+#include <cstring>
 #include <ctime>
+#include <new>
 #include <utility>
 
 #include "foundation/task_service.h"
@@ -44,14 +46,99 @@ KvtTradeLogger::KvtTradeLogger(const char* directory, const char* fileName, Trad
       file_(std::make_shared<LogFile>(directory_, fileName_)),
       queue_(queue != nullptr ? *queue : TradeLogQueue::taskService()) {}
 
+TradeLogRing::TradeLogRing(std::shared_ptr<LogFile> file, TradeLogQueue& queue)
+    : file_(std::move(file)), queue_(queue), slots_(std::make_unique<Slot[]>(kSlots)) {
+  for (uint64_t i = 0; i < kSlots; ++i) slots_[i].sequence.store(i, std::memory_order_relaxed);
+  prepareWriter();
+}
+
+TradeLogRing::~TradeLogRing() {
+  delete spareWriter_.exchange(nullptr);
+}
+
+void TradeLogRing::prepareWriter() {
+  auto* writer = new (std::nothrow) KvtTradeLogTask(file_, this);
+  if (writer == nullptr) KVT_LOG_ERROR("malloc trade log task failed.");
+  delete spareWriter_.exchange(writer, std::memory_order_acq_rel);
+}
+
+bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, uint64_t length,
+                        const FtdRspInfo* errorInfo) {
+  if (length > kRecordRoom || (data == nullptr && length > 0)) {
+    lost_.fetch_add(1, std::memory_order_relaxed);
+    wake();
+    return false;
+  }
+  // Each producer claims the slot at the head; a slot still holding an unwritten line means
+  // the ring is full.
+  uint64_t position = head_.load(std::memory_order_relaxed);
+  Slot* slot = nullptr;
+  for (;;) {
+    slot = &slots_[position & kIndexMask];
+    const uint64_t sequence = slot->sequence.load(std::memory_order_acquire);
+    const auto ahead = static_cast<int64_t>(sequence - position);
+    if (ahead == 0) {
+      if (head_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) break;
+    } else if (ahead < 0) {
+      lost_.fetch_add(1, std::memory_order_relaxed);
+      wake();
+      return false;
+    } else {
+      position = head_.load(std::memory_order_relaxed);
+    }
+  }
+  slot->eventID = eventID;
+  slot->requestID = requestID;
+  slot->length = length;
+  if (length > 0) std::memcpy(slot->record, data, length);
+  slot->hasErrorInfo = errorInfo != nullptr;
+  if (errorInfo != nullptr) std::memcpy(&slot->errorInfo, errorInfo, sizeof slot->errorInfo);
+  slot->sequence.store(position + 1, std::memory_order_release);
+  wake();
+  return true;
+}
+
+void TradeLogRing::wake() {
+  if (writerQueued_.exchange(true, std::memory_order_acq_rel)) return;
+  KvtTradeLogTask* writer = spareWriter_.exchange(nullptr, std::memory_order_acq_rel);
+  if (writer == nullptr) {
+    // No task could be made: the lines wait for a later wake.
+    writerQueued_.store(false, std::memory_order_release);
+    return;
+  }
+  writer->keep(shared_from_this());
+  queue_.post(std::unique_ptr<Task>(writer));
+}
+
+void TradeLogRing::write() {
+  // The next wake needs a task of its own; a line queued from here on wakes it.
+  prepareWriter();
+  writerQueued_.store(false, std::memory_order_release);
+  char line[kTradeLogLineSize + 1];
+  for (;;) {
+    Slot& slot = slots_[tail_ & kIndexMask];
+    if (slot.sequence.load(std::memory_order_acquire) != tail_ + 1) break;
+    const TradeLogEntry entry{slot.eventID, slot.requestID, slot.record, slot.length,
+                              slot.hasErrorInfo ? &slot.errorInfo : nullptr};
+    const size_t length = buildTradeLogLine(entry, getLogTimeString(), line);
+    if (length > 0) file_->write(line, length);
+    slot.sequence.store(tail_ + kSlots, std::memory_order_release);
+    ++tail_;
+  }
+  if (const uint64_t lost = lost_.exchange(0, std::memory_order_relaxed); lost > 0) {
+    KVT_LOG_WARN("trade log queue full: %llu lines not written.",
+                 static_cast<unsigned long long>(lost));
+  }
+}
+
+void KvtTradeLogger::setEnabled(bool enabled) {
+  if (enabled && !ring_) ring_ = std::make_shared<TradeLogRing>(file_, queue_);
+  enabled_.store(enabled, std::memory_order_release);
+}
+
 void KvtTradeLogger::post(uint32_t eventID, uint32_t requestID, const void* data, uint64_t length,
                           const FtdRspInfo* errorInfo) {
-  auto task = std::make_unique<KvtTradeLogTask>(file_);
-  task->setEventID(eventID);
-  task->setRequestID(requestID);
-  task->setData(static_cast<const uint8_t*>(data), length);
-  task->setErrorInfo(errorInfo);
-  queue_.post(std::move(task));
+  ring_->push(eventID, requestID, data, length, errorInfo);
 }
 
 template <class Record>
@@ -124,10 +211,7 @@ int KvtTradeLogTask::doTask() {
     KVT_LOG_ERROR("trade logger is nullptr.");
     return -1;
   }
-  char line[kTradeLogLineSize + 1];
-  const TradeLogEntry entry{eventID(), requestID(), data(), length(), errorInfo()};
-  const size_t length = buildTradeLogLine(entry, getLogTimeString(), line);
-  if (length > 0) file_->write(line, length);
+  if (ring_ != nullptr) ring_->write();
   return 0;
 }
 

@@ -26,10 +26,73 @@ class TradeLogQueue {
   static TradeLogQueue& taskService();
 };
 
+class KvtTradeLogTask;
+
+/// The lines a logger has queued and not yet written: a ring of fixed slots made when the log
+/// is first switched on, so that logging on the order path allocates nothing. Any thread puts
+/// a line in a slot of its own; one write task on the queue's thread takes them out in order.
+/// A line that finds the ring full is counted, and the next write says how many were lost.
+class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
+ public:
+  static constexpr size_t kSlots = 8192;
+  /// Room for the largest record a line is made from.
+  static constexpr uint64_t kRecordRoom = [] {
+    uint64_t largest = 0;
+    for (const storage_event::Carried& row : storage_event::kCarried) {
+      largest = row.size > largest ? row.size : largest;
+    }
+    return largest;
+  }();
+
+  TradeLogRing(std::shared_ptr<LogFile> file, TradeLogQueue& queue);
+  ~TradeLogRing();
+  TradeLogRing(const TradeLogRing&) = delete;
+  TradeLogRing& operator=(const TradeLogRing&) = delete;
+
+  /// Queues one line and makes sure a write task is on its way; false, counted, when the ring
+  /// is full or the record larger than a slot.
+  bool push(uint32_t eventID, uint32_t requestID, const void* data, uint64_t length,
+            const FtdRspInfo* errorInfo);
+  /// Writes every line queued, oldest first, then the count of lines lost since the last
+  /// write. The write task's thread only.
+  void write();
+  /// Lines lost to a full ring and not yet reported.
+  uint64_t lostCount() const { return lost_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Slot {
+    std::atomic<uint64_t> sequence{0};
+    uint32_t eventID = 0;
+    uint32_t requestID = 0;
+    uint64_t length = 0;
+    bool hasErrorInfo = false;
+    FtdRspInfo errorInfo{};
+    uint8_t record[kRecordRoom]{};
+  };
+  static constexpr uint64_t kIndexMask = kSlots - 1;
+  static_assert((kSlots & kIndexMask) == 0, "a power of two");
+
+  /// Hands the prepared write task to the queue unless one is on its way.
+  void wake();
+  /// A write task for the next wake, made here, off the order path.
+  void prepareWriter();
+
+  std::shared_ptr<LogFile> file_;
+  TradeLogQueue& queue_;
+  std::unique_ptr<Slot[]> slots_;
+  alignas(64) std::atomic<uint64_t> head_{0};  // next slot a producer claims
+  alignas(64) uint64_t tail_ = 0;              // next slot the write task takes
+  std::atomic<uint64_t> lost_{0};
+  std::atomic<bool> writerQueued_{false};
+  // Owned by the ring until a wake hands it to the queue.
+  std::atomic<KvtTradeLogTask*> spareWriter_{nullptr};
+};
+
 /// The trade log of one session: when enabled, one line per order-entry request, fast-path
-/// message, response and report. The calling thread only copies the record into a task and
-/// queues it; the task-service thread formats the line and appends it to the file, so lines
-/// appear in the order they were logged. With the log off a call costs one flag test.
+/// message, response and report. The calling thread only copies the record into a slot of the
+/// logger's ring; a write task on the task-service thread formats the lines and appends them
+/// to the file, so lines appear in the order they were logged. With the log off a call costs
+/// one flag test; with it on, nothing is allocated where the line is logged.
 ///
 /// The file is made, with its directory, at the first line written, and opened for appending:
 /// two sessions made in the same second share one file name and write to one file, line by
@@ -55,14 +118,17 @@ class KvtTradeLogger {
   KvtTradeLogger& operator=(const KvtTradeLogger&) = delete;
 
   /// Set by the trade session from TRADE_LOG_ENABLED when it is initialised; off until then.
-  void setEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
-  bool isEnabled() const { return enabled_.load(std::memory_order_relaxed); }
+  /// The first switch on makes the ring. Not called while another thread logs.
+  void setEnabled(bool enabled);
+  bool isEnabled() const { return enabled_.load(std::memory_order_acquire); }
+  /// Lines lost to a full ring and not yet reported; 0 before the log was on.
+  uint64_t lostCount() const { return ring_ ? ring_->lostCount() : 0; }
   const std::string& directory() const { return directory_; }
   const std::string& fileName() const { return fileName_; }
 
   /// A response or report, logged by the storage (TCP worker) before it is applied, with the
-  /// event's own requestID and error record. Every event is queued; those without a line are
-  /// run and write nothing.
+  /// event's own requestID and error record. Every event is queued; those without a line
+  /// write nothing.
   int logEvent(const KvtStorageEvent& event);
 
   // The API object's requests (user's thread), with the requestID of the message built for
@@ -95,21 +161,27 @@ class KvtTradeLogger {
   std::string fileName_;
   std::shared_ptr<LogFile> file_;
   TradeLogQueue& queue_;
+  std::shared_ptr<TradeLogRing> ring_;
 };
 
-/// One queued trade-log line: the record's copy and the file it goes to, which it keeps open
-/// even when its logger is gone by the time the line is written.
+/// The write of a logger's queued lines on the queue's thread. It keeps the ring, and through
+/// it the file, even when its logger is gone by the time the lines are written.
 class KvtTradeLogTask : public KvtStorageTask {
  public:
-  explicit KvtTradeLogTask(std::shared_ptr<LogFile> file)
-      : KvtStorageTask(0), file_(std::move(file)) {}
+  explicit KvtTradeLogTask(std::shared_ptr<LogFile> file, TradeLogRing* ring = nullptr)
+      : KvtStorageTask(0), file_(std::move(file)), ring_(ring) {}
 
-  /// Writes the line of the event (task-service thread); an event without a line writes
-  /// nothing. 0, or -1 with an error in the process log when the task has no file.
+  /// The ring is kept from the moment the task is queued.
+  void keep(std::shared_ptr<TradeLogRing> ring) { kept_ = std::move(ring); }
+
+  /// Writes the lines queued (task-service thread). 0, or -1 with an error in the process log
+  /// when the task has no file.
   int doTask() override;
 
  private:
   std::shared_ptr<LogFile> file_;
+  TradeLogRing* ring_;
+  std::shared_ptr<TradeLogRing> kept_;
 };
 
 }  // namespace kvt

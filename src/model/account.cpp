@@ -257,7 +257,7 @@ void KvtAccount::addOrder(const KVTOrder* order) {
   } else {
     liveOrders_.push_back(order);
   }
-  liveSlots_[order] = slot;
+  liveSlots_.assign(order, slot);
   ++liveCount_;
 }
 
@@ -265,15 +265,15 @@ int32_t KvtAccount::removeOrder(const KVTOrder* order) {
   if (order == nullptr) return kModelOk;
   SpinGuard guard(lock_);
   if (liveCount_ == 0) return kModelOk;
-  const auto it = liveSlots_.find(order);
-  if (it == liveSlots_.end()) return kModelOk;
+  const size_t* found = liveSlots_.find(order);
+  if (found == nullptr) return kModelOk;
   // The live orders stay packed at the front: the last one moves into the freed slot.
-  const size_t slot = it->second;
+  const size_t slot = *found;
   const size_t last = static_cast<size_t>(liveCount_ - 1);
-  liveSlots_.erase(it);
+  liveSlots_.erase(order);
   if (slot != last) {
     liveOrders_[slot] = liveOrders_[last];
-    liveSlots_[liveOrders_[slot]] = slot;
+    liveSlots_.assign(liveOrders_[slot], slot);
   }
   liveOrders_[last] = nullptr;
   --liveCount_;

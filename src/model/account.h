@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <kvt/kvt_records.h>
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/flat_id_map.h"
 #include "model/member_list.h"
 #include "wire/ftd_fields.h"
 
@@ -137,7 +137,7 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   MemberList<const KVTCombPosition> combPositions_;
   /// The first liveCount_ entries are the live orders; later entries are empty, reused slots.
   std::vector<const KVTOrder*> liveOrders_;
-  std::unordered_map<const KVTOrder*, size_t> liveSlots_;
+  FlatIdMap<const KVTOrder*, size_t> liveSlots_;
   int32_t liveCount_ = 0;
   std::vector<const KVTTrade*> trades_;
   FtdPreFund preFund_{};

@@ -17,54 +17,6 @@ namespace {
 constexpr char kOptionsOnFutures = '0' + KVT_PRODUCT_CLASS_OPTIONS;
 constexpr char kOptionsOnSpot = '0' + KVT_PRODUCT_CLASS_SPOT_OPTIONS;
 
-// The parameter block after the common head, as each exchange arranges it (offsets of the
-// whole record in the comments).
-#pragma pack(push, 1)
-struct ShfeParamBlock {
-  char hedgeFlag;        // 36
-  uint8_t type;          // 37
-  double parameters[4];  // 38-69
-  char clusterID[31];    // 70-100
-};
-struct RuledParamBlock {  // DCE and CZCE
-  char hedgeFlag;         // 36
-  uint32_t ruleFlag;      // 37-40
-  uint8_t type;           // 41
-  double parameters[4];   // 42-73
-  double tailValues[3];   // 74-97
-  uint32_t number;        // 98-101: DCE cluster number, CZCE lot factor
-  union {
-    char baseInstrumentID[31];  // DCE, 102..
-    double extraValues[2];      // CZCE, 102-117
-  };
-};
-struct CffexParamBlock {
-  char hedgeFlag;          // 36
-  uint32_t ruleFlag;       // 37-40
-  uint8_t type;            // 41
-  double parameters[3];    // 42-65
-  uint32_t familyNumber;   // 66-69
-  uint32_t clusterNumber;  // 70-73
-};
-#pragma pack(pop)
-constexpr size_t kBlockOffset = offsetof(FtdInstrumentCombMarginParam, byExchange);
-static_assert(kBlockOffset + offsetof(ShfeParamBlock, clusterID) == 70);
-static_assert(kBlockOffset + offsetof(RuledParamBlock, parameters) == 42 &&
-              kBlockOffset + offsetof(RuledParamBlock, tailValues) == 74 &&
-              kBlockOffset + offsetof(RuledParamBlock, number) == 98 &&
-              kBlockOffset + offsetof(RuledParamBlock, baseInstrumentID) == 102);
-static_assert(kBlockOffset + offsetof(CffexParamBlock, familyNumber) == 66 &&
-              kBlockOffset + offsetof(CffexParamBlock, clusterNumber) == 70);
-static_assert(sizeof(ShfeParamBlock) <= sizeof(FtdInstrumentCombMarginParam::ByExchange) &&
-              sizeof(RuledParamBlock) <= sizeof(FtdInstrumentCombMarginParam::ByExchange));
-
-template <class Block>
-Block blockOf(const FtdInstrumentCombMarginParam& field) {
-  Block block;
-  std::memcpy(&block, field.byExchange.raw, sizeof block);
-  return block;
-}
-
 template <size_t N>
 void writeDecimal(char (&text)[N], uint32_t value) {
   std::snprintf(text, N, "%u", static_cast<unsigned>(value));
@@ -171,7 +123,7 @@ double KVTInstrumentInternal::calcOptionsShortMarginPerLotByMarketData(uint8_t h
 
 void KVTInstrumentInternal::setCombMarginParam(const FtdInstrumentCombMarginParam& field,
                                                KvtModelContext* context) {
-  const RuledParamBlock head = blockOf<RuledParamBlock>(field);
+  const FtdCombMarginRuledParams head = readCombMarginParams<FtdCombMarginRuledParams>(field);
   const auto hedgeIndex = hedgeIndexOf(head.hedgeFlag);
   if (!hedgeIndex) {
     KVT_LOG_ERROR("hedge-flag invalid: %c(%d)", head.hedgeFlag, static_cast<int>(head.hedgeFlag));
@@ -198,7 +150,7 @@ void KVTInstrumentInternal::setCombMarginParam(const FtdInstrumentCombMarginPara
   switch (kind) {
     case kExchangeShfe:
     case kExchangeIne: {
-      const ShfeParamBlock block = blockOf<ShfeParamBlock>(field);
+      const FtdCombMarginShfeParams block = readCombMarginParams<FtdCombMarginShfeParams>(field);
       param.ruleFlag = 1;
       param.type = block.type;
       std::memcpy(param.parameters, block.parameters, sizeof param.parameters);
@@ -220,7 +172,7 @@ void KVTInstrumentInternal::setCombMarginParam(const FtdInstrumentCombMarginPara
       }
       break;
     case kExchangeCffex: {
-      const CffexParamBlock block = blockOf<CffexParamBlock>(field);
+      const FtdCombMarginCffexParams block = readCombMarginParams<FtdCombMarginCffexParams>(field);
       param.ruleFlag = block.ruleFlag;
       param.type = block.type;
       std::memcpy(param.parameters, block.parameters, sizeof block.parameters);

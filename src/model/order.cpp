@@ -206,7 +206,7 @@ KvtOrderHandle* KvtOrderHandle::setQuote(KVTQuoteInternal* quote) {
 
 int KvtOrderHandle::addTrade(const KVTTradeInternal* trade) {
   if (trade == nullptr) return -1;
-  write([trade](KVTOrderInternal& o) { o.trades.push_back(trade->publicPart()); });
+  write([trade](KVTOrderInternal& o) { o.trades.add(trade->publicPart()); });
   return 0;
 }
 

@@ -53,7 +53,36 @@ struct KVTOrderInternal : KVTOrder {
   KVTQuoteInternal* quote = nullptr;
 
   mutable SpinLock guard;
-  std::vector<const KVTTrade*> trades;
+  /// The order's trades in arrival order. Most orders fill in one trade: the first is held in
+  /// place, and only a second one allocates.
+  class TradeList {
+   public:
+    void add(const KVTTrade* trade) {
+      if (count_ == 0) {
+        first_ = trade;
+      } else {
+        later_.push_back(trade);
+      }
+      ++count_;
+    }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    /// How many trades the list holds before it allocates again.
+    size_t capacity() const { return 1 + later_.capacity(); }
+    const KVTTrade* operator[](size_t i) const { return i == 0 ? first_ : later_[i - 1]; }
+    /// Keeps the room of the later trades for the record's next order.
+    void clear() {
+      first_ = nullptr;
+      later_.clear();
+      count_ = 0;
+    }
+
+   private:
+    const KVTTrade* first_ = nullptr;
+    std::vector<const KVTTrade*> later_;
+    size_t count_ = 0;
+  };
+  TradeList trades;
 };
 
 /// Holds one pointer to the order's record, or null once the record went back to the pool.

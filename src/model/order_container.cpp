@@ -16,8 +16,8 @@ namespace {
 
 template <class Map, class Key>
 KvtOrderHandle* lookUp(const Map& map, Key key) {
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : it->second;
+  KvtOrderHandle* const* found = map.find(key);
+  return found == nullptr ? nullptr : *found;
 }
 
 /// What the order search compares, read in one step under the record's guard.
@@ -174,7 +174,7 @@ KvtOrderHandle* KvtOrderContainer::findExecByExchangeOrderID(int64_t exchangeOrd
 void KvtOrderContainer::indexByLocalID(int32_t localID, KvtOrderHandle* handle) {
   if (handle == nullptr || !isIndexedLocalID(localID)) return;
   SpinGuard guard(lock_);
-  byLocalID_[localID] = handle;
+  byLocalID_.assign(localID, handle);
 }
 
 void KvtOrderContainer::indexBySysID(int32_t sysID, KvtOrderHandle* handle) {
@@ -182,21 +182,21 @@ void KvtOrderContainer::indexBySysID(int32_t sysID, KvtOrderHandle* handle) {
   if (order == nullptr) return;
   const bool takesOver = order->orderFlag != kOrderFlagNormal;
   SpinGuard guard(lock_);
-  auto [it, inserted] = bySysID_.try_emplace(sysID, handle);
-  if (!inserted && takesOver) it->second = handle;
+  auto [entry, inserted] = bySysID_.tryEmplace(sysID, handle);
+  if (!inserted && takesOver) *entry = handle;
 }
 
 void KvtOrderContainer::indexByExchangeOrderID(int64_t exchangeOrderID, KvtOrderHandle* handle) {
   if (handle == nullptr || exchangeOrderID <= 0) return;
   SpinGuard guard(lock_);
-  byExchangeID_.try_emplace(exchangeOrderID, handle);
+  byExchangeID_.tryEmplace(exchangeOrderID, handle);
 }
 
 void KvtOrderContainer::indexExecByExchangeOrderID(int64_t exchangeOrderID,
                                                    KvtOrderHandle* handle) {
   if (handle == nullptr || exchangeOrderID <= 0) return;
   SpinGuard guard(lock_);
-  execByExchangeID_.try_emplace(exchangeOrderID, handle);
+  execByExchangeID_.tryEmplace(exchangeOrderID, handle);
 }
 
 void KvtOrderContainer::indexByExchangeOrderIDText(const IdentifierSlot& text,
@@ -362,10 +362,10 @@ size_t KvtOrderContainer::capacity() const {
 void KvtOrderContainer::clear() {
   // Unlinked under the lock, freed outside it; the empty list keeps the reserved room.
   auto dropped = listWithRoom<std::vector<KvtOrderHandle*>>(reserved_);
-  std::unordered_map<int32_t, KvtOrderHandle*> droppedLocal;
-  std::unordered_map<int32_t, KvtOrderHandle*> droppedSys;
-  std::unordered_map<int64_t, KvtOrderHandle*> droppedExchange;
-  std::unordered_map<int64_t, KvtOrderHandle*> droppedExec;
+  FlatIdMap<int32_t, KvtOrderHandle*> droppedLocal;
+  FlatIdMap<int32_t, KvtOrderHandle*> droppedSys;
+  FlatIdMap<int64_t, KvtOrderHandle*> droppedExchange;
+  FlatIdMap<int64_t, KvtOrderHandle*> droppedExec;
   {
     SpinGuard guard(lock_);
     dropped.swap(orders_);

@@ -6,13 +6,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <kvt/kvt_requests.h>
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/flat_id_map.h"
 #include "model/order.h"
 #include "model/order_pool.h"
 
@@ -107,10 +107,10 @@ class KvtOrderContainer : public KvtDataContainer {
   mutable SpinLock lock_;
   std::vector<KvtOrderHandle*> orders_;
   std::atomic<size_t> reserved_{0};
-  std::unordered_map<int32_t, KvtOrderHandle*> byLocalID_;
-  std::unordered_map<int32_t, KvtOrderHandle*> bySysID_;
-  std::unordered_map<int64_t, KvtOrderHandle*> byExchangeID_;
-  std::unordered_map<int64_t, KvtOrderHandle*> execByExchangeID_;
+  FlatIdMap<int32_t, KvtOrderHandle*> byLocalID_;
+  FlatIdMap<int32_t, KvtOrderHandle*> bySysID_;
+  FlatIdMap<int64_t, KvtOrderHandle*> byExchangeID_;
+  FlatIdMap<int64_t, KvtOrderHandle*> execByExchangeID_;
 };
 
 }  // namespace kvt

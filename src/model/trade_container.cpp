@@ -49,14 +49,14 @@ KVTTradeInternal* KvtTradeContainer::addTrade(const FtdTrade& field) {
   KVTTradeInternal* added = trade.get();
   SpinGuard guard(lock_);
   trades_.push_back(std::move(trade));
-  byTradeID_.try_emplace(tradeID, added);
+  byTradeID_.tryEmplace(tradeID, added);
   return added;
 }
 
 KVTTradeInternal* KvtTradeContainer::findByTradeID(int64_t tradeID) const {
   SpinGuard guard(lock_);
-  const auto it = byTradeID_.find(tradeID);
-  return it == byTradeID_.end() ? nullptr : it->second;
+  KVTTradeInternal* const* found = byTradeID_.find(tradeID);
+  return found == nullptr ? nullptr : *found;
 }
 
 KVTTradeInternal* KvtTradeContainer::getByIndex(uint64_t index) const {
@@ -142,7 +142,7 @@ size_t KvtTradeContainer::capacity() const {
 void KvtTradeContainer::clear() {
   // The empty list keeps the reserved room.
   auto dropped = listWithRoom<std::vector<std::unique_ptr<KVTTradeInternal>>>(reserved_);
-  std::unordered_map<int64_t, KVTTradeInternal*> droppedMap;
+  FlatIdMap<int64_t, KVTTradeInternal*> droppedMap;
   {
     SpinGuard guard(lock_);
     dropped.swap(trades_);

@@ -14,6 +14,7 @@
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
+#include "model/flat_id_map.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -64,7 +65,7 @@ class KvtTradeContainer : public KvtDataContainer {
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTTradeInternal>> trades_;
   std::atomic<size_t> reserved_{0};
-  std::unordered_map<int64_t, KVTTradeInternal*> byTradeID_;
+  FlatIdMap<int64_t, KVTTradeInternal*> byTradeID_;
   std::unordered_map<int32_t, std::vector<KvtParkedTrade>> parked_;
 };
 

@@ -1,7 +1,9 @@
 #include "protocol/answer_table.h"
 
 #include <iterator>
+#include <span>
 
+#include "protocol/packet_route_index.h"
 #include "wire/packet_headers.h"
 #include "wire/storage_event.h"
 
@@ -93,10 +95,8 @@ const AnswerRow kAnswerRows[] = {
 const size_t kAnswerRowCount = std::size(kAnswerRows);
 
 const AnswerRow* answerRowOf(uint16_t series, uint32_t tid) {
-  for (const AnswerRow& row : kAnswerRows) {
-    if (row.series == series && row.tid == tid) return &row;
-  }
-  return nullptr;
+  static const PacketRouteIndex<AnswerRow> index{std::span<const AnswerRow>(kAnswerRows)};
+  return index.find(series, tid);
 }
 
 }  // namespace kvt

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "foundation/log.h"
 #include "foundation/task_service.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/packet_fields.h"
+#include "protocol/packet_route_index.h"
 #include "protocol/translate.h"
 #include "session/session_result.h"
 
@@ -214,9 +216,9 @@ void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
 
 bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
   const uint32_t tid = packet.getFtdcHeader()->tid;
-  for (const HandlerRow& row : kHandlerRows) {
-    if (row.series != series || row.tid != tid) continue;
-    (this->*row.handler)(packet);
+  static const PacketRouteIndex<HandlerRow> handlers{std::span<const HandlerRow>(kHandlerRows)};
+  if (const HandlerRow* row = handlers.find(series, tid)) {
+    (this->*row->handler)(packet);
     return true;
   }
   if (const TopicRow* topic = topicRowOfPacket(series, tid)) {

@@ -28,9 +28,9 @@ namespace kvt {
 
 /// Closes the trade session asks for itself.
 enum TradeSessionCloseReason : int32_t {
-  kCloseLoginAnswerIncomplete = 1010,
-  kCloseLogoutAnswerIncomplete = 1011,
-  kCloseZipStreamFailed = 1012,
+  kCloseLoginAnswerIncomplete = KVT_CLOSE_LOGIN_ANSWER_INCOMPLETE,
+  kCloseLogoutAnswerIncomplete = KVT_CLOSE_LOGOUT_ANSWER_INCOMPLETE,
+  kCloseZipStreamFailed = KVT_CLOSE_ZIP_STREAM_FAILED,
 };
 
 /// The trading system's code of an incompatible version, as the login reports it.

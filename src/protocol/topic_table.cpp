@@ -1,6 +1,9 @@
 #include "protocol/topic_table.h"
 
 #include <iterator>
+#include <span>
+
+#include "protocol/packet_route_index.h"
 
 namespace kvt {
 
@@ -174,10 +177,8 @@ const TopicRow* topicRowOf(uint16_t topic) {
 }
 
 const TopicRow* topicRowOfPacket(uint16_t series, uint32_t tid) {
-  for (const TopicRow& row : kTopicRows) {
-    if (row.series == series && row.tid == tid) return &row;
-  }
-  return nullptr;
+  static const PacketRouteIndex<TopicRow> index{std::span<const TopicRow>(kTopicRows)};
+  return index.find(series, tid);
 }
 
 }  // namespace kvt

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/kvt_trade_session_imp.h"
 #include "protocol/packet_fields.h"
@@ -32,8 +33,6 @@ constexpr int32_t kEventIgnored = 4;
 // Event ids of the public event stream.
 constexpr int32_t kEventFrontUp = 2;
 constexpr int32_t kEventFrontDown = 3;
-constexpr int kUserFrontUp = 0x1011;
-constexpr int kUserFrontDown = 0x1012;
 /// The subscription stage a push of initial data ends, told by how many topics it lists: more
 /// than four the static data, two the non-static data, one the trade flow.
 enum class PushedStage { None, StaticData, NonStaticData, TradeFlow };
@@ -345,11 +344,11 @@ void KvtTradeSessionImp::onRtnPublicEvent(const FtdPacket& packet) {
   if (head.eventID == kEventFrontUp) {
     storage_->setExchangeChannelIp(front.exchange, channel, ip);
     callUser([channel, exchange](KVTSpiAdapter& spi) {
-      spi.onExchange(kUserFrontUp, channel, exchange);
+      spi.onExchange(KVT_EVENT_FRONT_UP, channel, exchange);
     });
   } else if (head.eventID == kEventFrontDown) {
     callUser([channel, exchange](KVTSpiAdapter& spi) {
-      spi.onExchange(kUserFrontDown, channel, exchange);
+      spi.onExchange(KVT_EVENT_FRONT_DOWN, channel, exchange);
     });
   }
 }

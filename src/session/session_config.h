@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -137,11 +138,15 @@ class SharedSessionConfig {
   void set(Field SessionConfig::*field, const Field& value) {
     const std::lock_guard lock(mutex_);
     config_.*field = value;
+    changes_.fetch_add(1, std::memory_order_release);
   }
   void setValue(const std::string& key, const std::string& value) {
     const std::lock_guard lock(mutex_);
     config_.setValue(key, value);
+    changes_.fetch_add(1, std::memory_order_release);
   }
+  /// Moves with every change: a reader that keeps a value reads it again only when this moved.
+  uint64_t changeCount() const { return changes_.load(std::memory_order_acquire); }
   std::string getValue(const std::string& key) const {
     const std::lock_guard lock(mutex_);
     return config_.getValue(key);
@@ -154,6 +159,35 @@ class SharedSessionConfig {
  private:
   mutable std::mutex mutex_;
   SessionConfig config_;
+  std::atomic<uint64_t> changes_{0};
+};
+
+/// One plain field of a shared configuration as a hot path reads it: the lock is taken only
+/// after the configuration changed.
+template <class Field>
+class ConfigFieldReader {
+ public:
+  explicit ConfigFieldReader(Field SessionConfig::*field) : field_(field) {}
+
+  Field read(const SharedSessionConfig& config) const {
+    // The count is read before the value: a change between the two is read again next time.
+    const uint64_t changes = config.changeCount();
+    if (&config == source_.load(std::memory_order_relaxed) &&
+        changes == seenChanges_.load(std::memory_order_relaxed)) {
+      return value_.load(std::memory_order_relaxed);
+    }
+    const Field value = config.get(field_);
+    value_.store(value, std::memory_order_relaxed);
+    source_.store(&config, std::memory_order_relaxed);
+    seenChanges_.store(changes, std::memory_order_relaxed);
+    return value;
+  }
+
+ private:
+  Field SessionConfig::*field_;
+  mutable std::atomic<const SharedSessionConfig*> source_{nullptr};
+  mutable std::atomic<uint64_t> seenChanges_{0};
+  mutable std::atomic<Field> value_{};
 };
 
 }  // namespace kvt

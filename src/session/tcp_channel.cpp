@@ -319,14 +319,23 @@ TcpChannel::Outcome TcpChannel::doRecvData() {
 }
 
 TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
-  // One pass receives until the socket has nothing more.
+  // One pass receives until the socket has nothing more. A pass that found nothing waits for
+  // data up to the idle time and takes what woke it at once, in the same pass.
+  bool received = false;
+  bool waited = false;
   for (;;) {
     if (worker_.isExitRequested()) return {};
     const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize);
     if (!result.ok()) {
       if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
-      socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
-      return {};
+      // Data handled: back to the worker's round (its tasks), which comes straight back.
+      if (received) return {1};
+      if (waited) return {};
+      const SysResult ready =
+          socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
+      if (!ready.ok() || ready.value <= 0) return {};
+      waited = true;
+      continue;
     }
     if (result.value == 0) {
       KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
@@ -340,6 +349,7 @@ TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
                     handled);
       return {handled, FailureKind::None};
     }
+    received = true;
   }
 }
 
@@ -396,8 +406,10 @@ TcpChannel::Outcome TcpChannel::doRecvDataWait() {
 void TcpChannel::onOpenned() {
   backoff_.onConnected();
   // Opened from inside a callback on the worker: the running worker serves on.
-  if (!isOnWorkerThread()) startThreadRunner();
-  pause(kOpenSettleMicros);
+  if (!isOnWorkerThread()) {
+    startThreadRunner();
+    awaitWorker();
+  }
   if (spi_ != nullptr) spi_->onTcpConnected(this);
 }
 
@@ -408,6 +420,16 @@ void TcpChannel::onClosed(int reason) {
 
 void TcpChannel::onError(int code) {
   if (spi_ != nullptr) spi_->onTcpError(this, code);
+}
+
+void TcpChannel::awaitWorker() const {
+  // What the session does once told of the connection (post storage tasks, wait for answers)
+  // wants a worker that already serves: the wait ends when it does, and never lasts longer
+  // than the settle delay.
+  const uint64_t deadline = monotonicNanos() + uint64_t{kOpenSettleMicros} * 1'000;
+  while (workerThread_.load() == std::thread::id() && monotonicNanos() < deadline) {
+    std::this_thread::yield();
+  }
 }
 
 void TcpChannel::startThreadRunner() {
@@ -424,8 +446,8 @@ void TcpChannel::workerLoop(ThreadRunner* runner, void* argument) {
 }
 
 void TcpChannel::serve(ThreadRunner& runner) {
-  workerThread_.store(std::this_thread::get_id());
   ring_.attachConsumer();
+  workerThread_.store(std::this_thread::get_id());
   TaskService* service = TaskService::getInstance();
   const int flag = service->acquireFlag();
   refusedReceiveLogged_ = false;

@@ -37,9 +37,9 @@ const char* tcpStateName(uint32_t id);
 
 /// Why a connection ended, as the owner is told.
 enum TcpCloseReason : int32_t {
-  kCloseSendFailed = 1003,
-  kClosePeerClosed = 1004,
-  kClosePeerClosedOther = 1005,
+  kCloseSendFailed = KVT_CLOSE_SEND_FAILED,
+  kClosePeerClosed = KVT_CLOSE_PEER_CLOSED,
+  kClosePeerClosedOther = KVT_CLOSE_PEER_CLOSED_OTHER,
 };
 
 /// One client TCP connection with its receive worker. The worker hands every received chunk
@@ -54,8 +54,12 @@ enum TcpCloseReason : int32_t {
 class TcpChannel {
  public:
   static constexpr size_t kReceiveBufferSize = 4 * 1024 * 1024;
+  /// The longest an open waits for its worker to serve before it reports the connection.
   static constexpr uint32_t kOpenSettleMicros = 5'000;
   static constexpr uint32_t kReceiveFailurePauseMicros = 10'000;
+  /// A failed send waits this long before it ends the connection, twice the receive's pause:
+  /// when the peer closed, the worker (which may be reading the close already) reports it
+  /// first, with the peer's reason, after the data that came before it.
   static constexpr uint32_t kSendFailurePauseMicros = 20'000;
   /// Without the busy loop the worker yields this long after an empty receive pass.
   static constexpr uint32_t kYieldMicros = 1;
@@ -150,6 +154,8 @@ class TcpChannel {
   /// this one leads to changes nothing, and says so.
   void noteAlreadyEnded(uint64_t seen, const Outcome& outcome) const;
   void releaseSocket();
+  /// Returns once the worker serves, or after the settle delay.
+  void awaitWorker() const;
   void startThreadRunner();
   void stopWorker();
   static void workerLoop(ThreadRunner* runner, void* argument);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/clock.h"
+#include "foundation/result_codes.h"
 #include "foundation/task.h"
 #include "session/callback_gate.h"
 #include "session/heartbeat_tracker.h"
@@ -36,9 +37,9 @@ enum SessionOperation : int32_t {
 
 /// Reasons a session gives for its close, beside the TCP channel's own.
 enum SessionCloseReason : int32_t {
-  kCloseLogoutFailed = 100,
-  kCloseApiStop = 1001,
-  kCloseReceiveTimeout = 1002,
+  kCloseLogoutFailed = KVT_CLOSE_LOGOUT_FAILED,
+  kCloseApiStop = KVT_CLOSE_API_STOP,
+  kCloseReceiveTimeout = KVT_CLOSE_RECEIVE_TIMEOUT,
 };
 
 class TradeSessionImp;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "wire/packet_headers.h"
 
@@ -1084,6 +1085,51 @@ static_assert(36 + offsetof(FtdInstrumentCombMarginParam::Cffex, enabled) == 37 
               36 + offsetof(FtdInstrumentCombMarginParam::Cffex, familyNumber) == 66 &&
               36 + offsetof(FtdInstrumentCombMarginParam::Cffex, clusterNumber) == 70);
 
+// The parameters after the common head of a comb-margin record, as the ratio records read
+// them for each exchange (offsets of the whole record in the comments).
+struct FtdCombMarginShfeParams {
+  char hedgeFlag;        // 36
+  uint8_t type;          // 37
+  double parameters[4];  // 38-69
+  char clusterID[31];    // 70-100
+};
+struct FtdCombMarginRuledParams {  // DCE and CZCE
+  char hedgeFlag;                  // 36
+  uint32_t ruleFlag;               // 37-40
+  uint8_t type;                    // 41
+  double parameters[4];            // 42-73
+  double tailValues[3];            // 74-97
+  uint32_t number;                 // 98-101: DCE cluster number, CZCE lot factor
+  union {
+    char baseInstrumentID[31];  // DCE, 102..
+    double extraValues[2];      // CZCE, 102-117
+  };
+};
+struct FtdCombMarginCffexParams {
+  char hedgeFlag;          // 36
+  uint32_t ruleFlag;       // 37-40
+  uint8_t type;            // 41
+  double parameters[3];    // 42-65
+  uint32_t familyNumber;   // 66-69
+  uint32_t clusterNumber;  // 70-73
+};
+static_assert(36 + offsetof(FtdCombMarginShfeParams, clusterID) == 70);
+static_assert(36 + offsetof(FtdCombMarginRuledParams, parameters) == 42 &&
+              36 + offsetof(FtdCombMarginRuledParams, tailValues) == 74 &&
+              36 + offsetof(FtdCombMarginRuledParams, number) == 98 &&
+              36 + offsetof(FtdCombMarginRuledParams, baseInstrumentID) == 102);
+static_assert(36 + offsetof(FtdCombMarginCffexParams, familyNumber) == 66 &&
+              36 + offsetof(FtdCombMarginCffexParams, clusterNumber) == 70);
+
+/// The parameters of a comb-margin record as one exchange's `Params`; never past the record.
+template <class Params>
+Params readCombMarginParams(const FtdInstrumentCombMarginParam& record) {
+  static_assert(sizeof(Params) <= sizeof(record.byExchange));
+  Params params;
+  std::memcpy(&params, record.byExchange.raw, sizeof params);
+  return params;
+}
+
 /// A hedge rule between two product families. After the descriptor each exchange arranges
 /// the record its own way; SHFE, INE and GFEX send none that the library reads.
 struct FtdProductHedgeRule {
@@ -1161,6 +1207,22 @@ struct FtdInvokeSync {
   uint8_t bytes[128];
 };
 static_assert(sizeof(FtdInvokeSync) == 128);
+
+/// The channel priorities of one exchange, forwarded by a synchronous invoke in its 128 bytes.
+struct FtdChannelPriority {
+  static constexpr size_t kMaxEntries = 16;
+  enum Mode : uint8_t { kModeFirst = 1, kModeLast = 2 };
+  uint32_t exchangeDescriptor;
+  uint8_t mode;
+  uint16_t entryCount;
+  uint8_t channelIDs[kMaxEntries];
+  int32_t priorities[kMaxEntries];
+  uint8_t reserved[41];
+};
+static_assert(sizeof(FtdChannelPriority) == sizeof(FtdInvokeSync) &&
+              offsetof(FtdChannelPriority, entryCount) == 5 &&
+              offsetof(FtdChannelPriority, channelIDs) == 7 &&
+              offsetof(FtdChannelPriority, priorities) == 23);
 
 /// A combined position carried over from yesterday.
 struct FtdPreCombPosition {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mirror/book_update.h"
@@ -11,6 +12,7 @@
 #include "model/order_builders.h"
 #include "model/position.h"
 #include "storage_fixture.h"
+#include "trade_log_support.h"
 
 namespace kvt {
 namespace {
@@ -167,15 +169,18 @@ TEST(StorageReplayTest, EarlyTradesRunAgainThroughTheStorageInTheOrderTheyCame) 
   storage.trades().replayParkedTrades(31);
 
   // Each went through the trade log and the trade task, with its place in the flow and one
-  // more replay than it was parked with.
-  ASSERT_EQ(logQueue.tasks.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(logQueue.tasks[i]->eventID(), ev::kTradeReport);
-    ASSERT_EQ(logQueue.tasks[i]->length(), sizeof(FtdTrade));
-    FtdTrade logged{};
-    std::memcpy(&logged, logQueue.tasks[i]->data(), sizeof logged);
-    EXPECT_EQ(logged.TradeID.value(), i + 1);
+  // more replay than it was parked with. One write task takes both lines to the file.
+  ASSERT_EQ(logQueue.tasks.size(), 1u);
+  logQueue.tasks[0]->doTask();
+  const KvtTradeLogger& log = storage.tradeLogger();
+  std::vector<std::string> logged;
+  for (const std::string& line : testing_support::fileLines(log.directory() + log.fileName())) {
+    const size_t at = line.find("tradeID=");
+    if (line.find("TRADE-REPORT") != std::string::npos && at != std::string::npos) {
+      logged.push_back(line.substr(at, line.find(',', at) - at));
+    }
   }
+  EXPECT_EQ(logged, (std::vector<std::string>{"tradeID=1", "tradeID=2"}));
   const KvtStorageTask* task = storage.cachedTask(TaskKind::Trade);
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->eventID(), ev::kTradeReport);

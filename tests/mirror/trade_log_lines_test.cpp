@@ -947,7 +947,8 @@ TEST(TradeLogLines, EveryLabelWritesItsFieldsInOrder) {
     logger.setEnabled(true);
     for (const LineCase& row : kLines) row.log(logger);
   }
-  ASSERT_EQ(queue.size(), std::size(kLines));
+  // One write task takes every line queued before it runs.
+  ASSERT_EQ(queue.size(), 1u);
   queue.runAll();
 
   const std::vector<std::string> lines = fileLines("trade/lines.log");

@@ -18,6 +18,8 @@ namespace kvt::testing_support {
 /// Keeps posted tasks in order; `runAll` runs and deletes them as the task service would.
 class HeldQueue : public TradeLogQueue {
  public:
+  // Room made up front, so that a post allocates nothing of the test's own.
+  HeldQueue() { tasks_.reserve(64); }
   void post(std::unique_ptr<Task> task) override { tasks_.push_back(std::move(task)); }
   size_t size() const { return tasks_.size(); }
   void runAll() {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <kvt/kvt_records.h>
 
@@ -99,13 +103,15 @@ TEST(TradeLogger, WithTheLogOffNothingIsAllocatedPostedOrCreated) {
   EXPECT_EQ(queue.size(), 0u);
   EXPECT_FALSE(fs::exists("off"));
 
-  // The same calls with the log on do queue (and so the count above can see them).
+  // With the log on, the line goes into the ring made when the log was switched on, and the
+  // one write task made with it is queued: the order path allocates nothing either way.
   logger.setEnabled(true);
   {
     const AllocationCount count;
     logger.logEvent(event);
+    logger.logOrderInsert(KvtOrderInsertMessage{});
     if (AllocationCount::available()) {
-      EXPECT_GT(count.count(), 0u);
+      EXPECT_EQ(count.count(), 0u);
     }
   }
   EXPECT_EQ(queue.size(), 1u);
@@ -192,7 +198,7 @@ TEST(TradeLogger, AnEventWithoutALineIsQueuedAndWritesNothing) {
     logger.logEvent({eventID, 1, 1, 1, 0, record, sizeof record, nullptr});
   }
   logger.logOrderInsert(insertMessage(6));
-  EXPECT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue.size(), 1u);
   queue.runAll();
   EXPECT_EQ(requestIDs("none/none.log"), std::vector<std::string>{"6"});
 }
@@ -210,6 +216,59 @@ TEST(TradeLogger, LinesReachTheFileThroughTheTaskServiceInOrder) {
   EXPECT_TRUE(testing_support::eventually(
       [&] { return requestIDs("service/service.log").size() == expected.size(); }));
   EXPECT_EQ(requestIDs("service/service.log"), expected);
+  service->stop();
+}
+
+// A burst longer than the ring loses the lines that find it full, and says how many; the
+// lines after the write go through again.
+TEST(TradeLogger, AFullRingCountsTheLinesItLosesAndTheWriteLogsThem) {
+  const testing_support::LogWatch watch;
+  HeldQueue queue;
+  KvtTradeLogger logger("full/", "full.log", &queue);
+  logger.setEnabled(true);
+  constexpr uint32_t kLost = 8;
+  const auto kept = static_cast<uint32_t>(TradeLogRing::kSlots);
+  for (uint32_t id = 1; id <= kept + kLost; ++id) logger.logOrderInsert(insertMessage(id));
+  EXPECT_EQ(logger.lostCount(), kLost);
+  EXPECT_EQ(queue.size(), 1u);
+  queue.runAll();
+  EXPECT_EQ(watch.count("trade log queue full: 8 lines not written."), 1u);
+  EXPECT_EQ(logger.lostCount(), 0u);
+
+  logger.logOrderInsert(insertMessage(kept + kLost + 1));
+  queue.runAll();
+  std::vector<std::string> expected;
+  for (uint32_t id = 1; id <= kept; ++id) expected.push_back(std::to_string(id));
+  expected.push_back(std::to_string(kept + kLost + 1));
+  EXPECT_EQ(requestIDs("full/full.log"), expected);
+}
+
+// The user's threads and the worker log at once while the service writes: every line arrives.
+TEST(TradeLogger, LinesFromManyThreadsAllReachTheFile) {
+  TaskService* service = TaskService::getInstance();
+  service->init();
+  service->start();
+  KvtTradeLogger logger("threads/", "threads.log");
+  logger.setEnabled(true);
+  constexpr uint32_t kThreads = 4;
+  constexpr uint32_t kEach = 500;
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&logger, t] {
+      for (uint32_t n = 1; n <= kEach; ++n) logger.logOrderInsert(insertMessage(t * kEach + n));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(testing_support::eventually(
+      [&] { return requestIDs("threads/threads.log").size() == kThreads * kEach; }));
+  std::vector<std::string> ids = requestIDs("threads/threads.log");
+  std::vector<uint32_t> numbers;
+  for (const std::string& id : ids) numbers.push_back(static_cast<uint32_t>(std::stoul(id)));
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<uint32_t> expected(kThreads * kEach);
+  for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(logger.lostCount(), 0u);
   service->stop();
 }
 
