@@ -134,14 +134,12 @@ INSTANTIATE_TEST_SUITE_P(CombTypes, CombMargin, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-TEST(CombMarginTypes, CasAndUnknownTypesBookNothing) {
-  for (const uint8_t type : {uint8_t{6}, uint8_t{11}, uint8_t{12}}) {
-    SCOPED_TRACE(std::to_string(type));
-    MoneyDay d{kExchangeGfex};
-    KVTInstrumentInternal* left = d.futures("lc2509", "lc", 10, 0.1, 0.12, 1000, 0);
-    KVTInstrumentInternal* right = d.futures("lc2511", "lc", 10, 0.1, 0.12, 1000, 0);
-    KvtCombInstrument comb;
-    comb.combType = type;
+/// A GFEX calendar spread of two lots paired from yesterday's holdings, under `combType`.
+struct GfexSpread {
+  explicit GfexSpread(uint8_t combType) {
+    left = d.futures("lc2509", "lc", 10, 0.1, 0.12, 1000, 0);
+    right = d.futures("lc2511", "lc", 10, 0.1, 0.12, 1000, 0);
+    comb.combType = combType;
     comb.setLeftInstrument(left);
     comb.setRightInstrument(right);
     comb.leftDirection = kLegBuy;
@@ -150,15 +148,32 @@ TEST(CombMarginTypes, CasAndUnknownTypesBookNothing) {
     KVTCombPositionInternal* combPosition = comb.combPositionOf(1);
     pairDetails(*combPosition, *d.day.holdYesterday(left, kLongSide, 2, 1100),
                 *d.day.holdYesterday(right, kShortSide, 2, 950), 2, d.money);
-    KVTCombPositionDetailInternal* detail = combPosition->getCombPositionDetail(0);
+    detail = combPosition->getCombPositionDetail(0);
+  }
+
+  MoneyDay d{kExchangeGfex};
+  KvtCombInstrument comb;
+  KVTInstrumentInternal* left = nullptr;
+  KVTInstrumentInternal* right = nullptr;
+  KVTCombPositionDetailInternal* detail = nullptr;
+};
+
+/// The combination type (CAS) whose margin books nothing.
+constexpr uint8_t kCombTypeBookingNothing = 6;
+
+TEST(CombMarginTypes, CasAndUnknownTypesBookNothing) {
+  for (const uint8_t type : {kCombTypeBookingNothing, uint8_t{11}, uint8_t{12}}) {
+    SCOPED_TRACE(std::to_string(type));
+    GfexSpread spread(type);
+    KVTCombPositionDetailInternal* detail = spread.detail;
     ASSERT_NE(detail, nullptr);
-    const int32_t want = type == 6 ? 0 : kErrCombTypeInvalid;
-    EXPECT_EQ(d.money->updateCombinedMargin(detail, 2), want);
-    EXPECT_EQ(d.money->updateUncombinedMargin(detail, 2), want);
+    const int32_t want = type == kCombTypeBookingNothing ? kModelOk : kErrCombTypeInvalid;
+    EXPECT_EQ(spread.d.money->updateCombinedMargin(detail, 2), want);
+    EXPECT_EQ(spread.d.money->updateUncombinedMargin(detail, 2), want);
     EXPECT_DOUBLE_EQ(+detail->legMargin, 0);
     EXPECT_DOUBLE_EQ(+detail->combMargin, 0);
-    EXPECT_DOUBLE_EQ(+left->longPosition->chargedMargin, 0);
-    EXPECT_DOUBLE_EQ(d.account().margin, 0);
+    EXPECT_DOUBLE_EQ(+spread.left->longPosition->chargedMargin, 0);
+    EXPECT_DOUBLE_EQ(spread.d.account().margin, 0);
   }
 }
 
@@ -176,25 +191,12 @@ TEST(CombMarginTypes, ADetailWithoutItsLinksIsRefused) {
   };
   for (const Link& link : links) {
     SCOPED_TRACE(link.what);
-    MoneyDay d{kExchangeGfex};
-    KVTInstrumentInternal* left = d.futures("lc2509", "lc", 10, 0.1, 0.12, 1000, 0);
-    KVTInstrumentInternal* right = d.futures("lc2511", "lc", 10, 0.1, 0.12, 1000, 0);
-    KvtCombInstrument comb;
-    comb.combType = 6;  // books nothing, so only the links decide
-    comb.setLeftInstrument(left);
-    comb.setRightInstrument(right);
-    comb.leftDirection = kLegBuy;
-    comb.rightDirection = kLegSell;
-    comb.initCombPosition(1);
-    KVTCombPositionInternal* combPosition = comb.combPositionOf(1);
-    pairDetails(*combPosition, *d.day.holdYesterday(left, kLongSide, 2, 1100),
-                *d.day.holdYesterday(right, kShortSide, 2, 950), 2, d.money);
-    KVTCombPositionDetailInternal* detail = combPosition->getCombPositionDetail(0);
-    ASSERT_NE(detail, nullptr);
-    link.cut(*detail);
-    EXPECT_EQ(d.money->updateCombinedMargin(detail, 2), -10001);
-    EXPECT_EQ(d.money->updateUncombinedMargin(detail, 2), -10001);
-    EXPECT_DOUBLE_EQ(d.account().margin, 0);
+    GfexSpread spread(kCombTypeBookingNothing);  // so only the links decide
+    ASSERT_NE(spread.detail, nullptr);
+    link.cut(*spread.detail);
+    EXPECT_EQ(spread.d.money->updateCombinedMargin(spread.detail, 2), kErrInvalidArgument);
+    EXPECT_EQ(spread.d.money->updateUncombinedMargin(spread.detail, 2), kErrInvalidArgument);
+    EXPECT_DOUBLE_EQ(spread.d.account().margin, 0);
   }
 }
 
