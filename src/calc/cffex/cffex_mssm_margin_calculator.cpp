@@ -290,8 +290,8 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
     // The account pays the group's larger side, which the close takes the re-priced amount
     // from: it is booked like any other margin of the short side, so that closing or
     // canceling the lots leaves none behind.
-    bookGroupMargin(*instrument, Side::kShort, moved.positionMargin);
-    bookGroupFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
+    addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.positionMargin);
+    addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.frozenMargin);
   } else {
     // Re-pricing moves the position and the account only; the totals keep the booked values.
     bookOnShortPosition(*instrument, moved);
