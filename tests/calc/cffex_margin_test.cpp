@@ -216,7 +216,7 @@ TEST_F(SingleSide, TheOrderPriceTypeValuesOpensAtTheOrderAndEmptyClosesAtNothing
   KVTTradeInternal* empty = d.day.trade(d.order(d.IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 1, 60}), 0, 60);
   EXPECT_EQ(margin.updateMargin(empty), 0);
   EXPECT_DOUBLE_EQ(d.funds().margin, 24000);
-  EXPECT_FALSE(std::isnan(d.IO->optionPositionPrice));
+  EXPECT_DOUBLE_EQ(d.IO->optionPositionPrice, 70);
 }
 
 TEST_F(SingleSide, ExerciseOrdersFreezeOnTheAccountAlone) {

@@ -198,6 +198,13 @@ TEST_F(ShfeSingleSide, ShortOptionsAreRepricedAtTheMarket) {
   EXPECT_DOUBLE_EQ(day.account.margin, 7750);
   EXPECT_DOUBLE_EQ(put->totals.shortMargin, 8000);  // re-pricing skips the totals
   EXPECT_DOUBLE_EQ(put->optionPositionPrice, 105);
+
+  // A buy-close of no lots closes nothing but values the lots held, at 108: 5 x 10 x 3.
+  put->marketData.lastPrice = 108;
+  trade(day.order(put, {kBuy, kClose, 1, 108}), 0, 108);
+  EXPECT_DOUBLE_EQ(+put->shortPosition->margin, 7900);
+  EXPECT_DOUBLE_EQ(day.account.margin, 7900);
+  EXPECT_DOUBLE_EQ(put->optionPositionPrice, 108);
 }
 
 TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {

@@ -116,6 +116,9 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
     ownPrice = double{trade.orderRecord->price};
   } else {
     ownPrice = closedOrderPriceOf(trade.closedDetails, trade.volume, preSettlement);
+    // A trade without lots has no closed shares to average a price over: it books nothing
+    // and leaves the remembered price alone.
+    if (positionPriceType_ == kOrderPrice && !ownPrice.has_value()) return 0;
   }
   const SellerMarginInput input{positionPriceType_,
                                 instrument.marketData.lastPrice,

@@ -62,13 +62,11 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
         const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
         if (!isBuy(direction) && !isSell(direction)) break;
         bookTradePremium(*instrument, direction, *trade);
-        // A trade without lots has no margin (and no closed shares to average over).
-        const int32_t volume = static_cast<int32_t>(trade->volume);
-        if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
+        if (sideOf(direction, offset) == Side::kShort) {
           // The position calculator has applied the trade to the short volume already.
           const bool opening = isOpen(offset);
           const double margin = formulas_.options.calculateOptionsMargin(
-              *instrument, trade->hedgeFlag, trade, double(volume), opening);
+              *instrument, trade->hedgeFlag, trade, double(trade->volume), opening);
           addMargin(*instrument, Side::kShort, opening ? margin : -margin);
         }
         return kModelOk;
