@@ -213,6 +213,17 @@ TEST_F(GfexMoney, OptionsAreRepricedFromThePreSettlementPriceAtLeast) {
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 8010);
 }
 
+TEST_F(GfexMoney, OpenFrozenLotsAreRepricedAsTheCountTheyAre) {
+  d.priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);
+  call->frozenMarginPrice = 200;
+  // 2^31 lots pending, more than a signed count holds, move by 2^31 x 5 x (201 - 200).
+  call->shortPosition->frozenOpenVolume = 0x80000000u;
+  d.price(call, 201);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->frozenMargin, 2147483648.0 * 5);
+  EXPECT_DOUBLE_EQ(d.account().frozenMargin, 2147483648.0 * 5);
+  EXPECT_DOUBLE_EQ(call->frozenMarginPrice, 201);
+}
+
 TEST_F(GfexMoney, TheOrderPriceTypeValuesYesterdaysLotsAtThePreSettlementPrice) {
   d.priceTypes(kOrderPrice, kOrderPrice);
   // Two written calls carried over: 2 x (5 x 200 + 3,000).

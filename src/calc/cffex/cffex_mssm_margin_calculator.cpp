@@ -280,11 +280,19 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
       !instrument->product->isOptions()) {
     return kModelOk;
   }
-  // Re-pricing moves the position and the account only; the totals keep the booked values.
   const ShortOptionsRepricing moved =
       repriceShortOptions(*instrument, price, positionPriceType_ == kMaxOfLastAndPreSettlement,
                           frozenPriceType_ == kMaxOfLastAndPreSettlement);
-  bookOnShortPosition(*instrument, moved);
+  if (instrument->singleSideMargin != 0) {
+    // The account pays the group's larger side, which the close takes the re-priced amount
+    // from: it is booked like any other margin of the short side, so that closing or
+    // canceling the lots leaves none behind.
+    bookGroupMargin(*instrument, Side::kShort, moved.positionMargin);
+    bookGroupFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
+  } else {
+    // Re-pricing moves the position and the account only; the totals keep the booked values.
+    bookOnShortPosition(*instrument, moved);
+  }
   return kModelOk;
 }
 

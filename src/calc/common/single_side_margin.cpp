@@ -311,8 +311,7 @@ int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument,
     if (account != nullptr) account->addMargin(change);
     instrument->optionPositionPrice = market;
   }
-  // Volumes wrap as 32-bit counts and are read as signed.
-  const int32_t frozenOpen = static_cast<int32_t>(shorts.frozenOpenVolume);
+  const uint32_t frozenOpen = shorts.frozenOpenVolume;
   if (options.frozenMarginPriceType == kMaxOfLastAndPreSettlement && frozenOpen > 0) {
     const double change = double(frozenOpen) * multiple * (market - instrument->frozenMarginPrice);
     shorts.frozenMargin += change;

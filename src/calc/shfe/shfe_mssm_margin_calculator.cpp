@@ -65,11 +65,19 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       !instrument->product->isOptions()) {
     return kModelOk;
   }
-  // Re-pricing moves the position and the account only, not the totals in between.
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
       formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
-  bookOnShortPosition(*instrument, moved);
+  if (instrument->singleSideMargin != 0 && canBookSingleSide(*instrument)) {
+    // The account pays the product's larger side, which the close takes the re-priced amount
+    // from: it is booked like any other margin of the short side, so that closing or
+    // canceling the lots leaves none behind.
+    addSingleSideMargin(*instrument, Side::kShort, moved.positionMargin);
+    addSingleSideFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
+  } else {
+    // Re-pricing moves the position and the account only, not the totals in between.
+    bookOnShortPosition(*instrument, moved);
+  }
   return kModelOk;
 }
 
