@@ -236,6 +236,11 @@ TEST_F(GfexMoney, TheOrderPriceTypeValuesYesterdaysLotsAtThePreSettlementPrice) 
   EXPECT_DOUBLE_EQ(+call->shortPosition->frozenMargin, 4050);
   d.trade(write, 1, 205);
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 12050);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 210);
+  // A buy-close of no lots has no closed lots to average a price over: nothing moves.
+  d.trade(d.order(call, {kBuy, kClose, 1, 150}), 0, 150);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 12050);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 210);
   // Buying back the two of yesterday returns them at the pre-settlement price.
   d.trade(d.order(call, {kBuy, kClose, 2, 150}), 2, 150);
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 4050);

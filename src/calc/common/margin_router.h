@@ -1,6 +1,7 @@
 // A margin front that hands each order event and trade to the margin algorithm its exchange
 // chooses for it, with the same arguments, and answers that algorithm's result; where it
-// chooses none, the front's own answer for a missing algorithm.
+// chooses none, the front's own answer for a missing algorithm. `Interface` is the calculator
+// interface both the front and its algorithms serve: margin algorithms, or whole money models.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,10 @@
 
 namespace kvt {
 
-class KvtMarginRouter : public KvtMarginCalculator {
+template <class Interface>
+class KvtMarginRouterOf : public Interface {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using Interface::Interface;
 
   int32_t freezeMargin(KvtOrderHandle* order) override {
     return route(algorithmForOrder(order), [&](auto& a) { return a.freezeMargin(order); });
@@ -33,8 +35,8 @@ class KvtMarginRouter : public KvtMarginCalculator {
 
  protected:
   /// The algorithm of an order (null: none) and of a trade, by default its order's.
-  virtual KvtMarginCalculator* algorithmForOrder(KvtOrderHandle* order) = 0;
-  virtual KvtMarginCalculator* algorithmForTrade(KVTTradeInternal* trade) {
+  virtual Interface* algorithmForOrder(KvtOrderHandle* order) = 0;
+  virtual Interface* algorithmForTrade(KVTTradeInternal* trade) {
     return algorithmForOrder(trade == nullptr ? nullptr : trade->orderHandle());
   }
   /// What an event answers when no algorithm is chosen for it.
@@ -42,9 +44,12 @@ class KvtMarginRouter : public KvtMarginCalculator {
 
  private:
   template <class Call>
-  int32_t route(KvtMarginCalculator* algorithm, Call call) const {
+  int32_t route(Interface* algorithm, Call call) const {
     return algorithm == nullptr ? withoutAlgorithm() : call(*algorithm);
   }
 };
+
+/// The front over margin algorithms.
+using KvtMarginRouter = KvtMarginRouterOf<KvtMarginCalculator>;
 
 }  // namespace kvt
