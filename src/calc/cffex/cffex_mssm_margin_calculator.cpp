@@ -135,7 +135,7 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
 }
 
 int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                const KVTTradeInternal* trade) {
+                                                KVTTradeInternal* trade) {
   KVTOrderInternal* found = recordOf(handle);
   KVTInstrumentInternal* instrument = found == nullptr ? nullptr : found->instrumentRecord;
   if (instrument == nullptr) return kModelOk;

@@ -8,6 +8,8 @@
 
 #include "model/margin_calculator.h"
 #include "model/model_results.h"
+#include "model/pre_position.h"
+#include "model/pre_single_position.h"
 #include "model/trade.h"
 
 namespace kvt {
@@ -42,7 +44,6 @@ class KvtMarginRouterOf : public Interface {
   /// What an event answers when no algorithm is chosen for it.
   virtual int32_t withoutAlgorithm() const { return kModelOk; }
 
- private:
   template <class Call>
   int32_t route(Interface* algorithm, Call call) const {
     return algorithm == nullptr ? withoutAlgorithm() : call(*algorithm);
@@ -51,5 +52,43 @@ class KvtMarginRouterOf : public Interface {
 
 /// The front over margin algorithms.
 using KvtMarginRouter = KvtMarginRouterOf<KvtMarginCalculator>;
+
+/// A margin front that hands every other margin operation on as well: yesterday's holdings to
+/// the algorithm of their instrument and hedge flag, re-pricing and combinations, which the
+/// front does not tell apart by instrument, to the algorithm of the model in use.
+class KvtWholeMarginRouter : public KvtMarginRouter {
+ public:
+  using KvtMarginRouter::KvtMarginRouter;
+
+  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override {
+    return route(algorithmForHolding(group == nullptr ? nullptr : group->instrument(), hedgeFlag),
+                 [&](auto& a) { return a.updateMarginByPrePosition(hedgeFlag, group); });
+  }
+  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
+                                          KvtPreSinglePositionGroup* group) override {
+    return route(algorithmForHolding(group == nullptr ? nullptr : group->instrument(), hedgeFlag),
+                 [&](auto& a) { return a.updateMarginByPreSinglePosition(hedgeFlag, group); });
+  }
+  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override {
+    return route(algorithmInUse(),
+                 [&](auto& a) { return a.updateOptionsMargin(instrument, price); });
+  }
+  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override {
+    return route(algorithmInUse(), [&](auto& a) { return a.updateCombinedMargin(detail, volume); });
+  }
+  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override {
+    return route(algorithmInUse(),
+                 [&](auto& a) { return a.updateUncombinedMargin(detail, volume); });
+  }
+
+ protected:
+  /// The algorithm of the model in use (null: none), and of an instrument's (may be null)
+  /// holding of a hedge flag, by default the model's.
+  virtual KvtMarginCalculator* algorithmInUse() = 0;
+  virtual KvtMarginCalculator* algorithmForHolding(const KVTInstrumentInternal* /*instrument*/,
+                                                   uint8_t /*hedgeFlag*/) {
+    return algorithmInUse();
+  }
+};
 
 }  // namespace kvt

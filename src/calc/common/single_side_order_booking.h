@@ -108,7 +108,7 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
  protected:
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
   /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade) final {
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) final {
     KVTOrderInternal* order = recordOf(handle);
     if (order == nullptr) return kModelOk;
     KVTInstrumentInternal* instrument = order->instrumentRecord;

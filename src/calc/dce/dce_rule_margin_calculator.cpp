@@ -385,7 +385,7 @@ int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInterna
 }
 
 int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                              const KVTTradeInternal* trade) {
+                                              KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;

@@ -36,7 +36,7 @@ int32_t KvtShfeSpmmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures
 }
 
 int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                               const KVTTradeInternal* trade) {
+                                               KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;

@@ -56,7 +56,7 @@ void KvtShfeSpmmNormalMarginCalculator::bookFrozen(KvtAccount& account, double a
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                     const KVTTradeInternal* trade) {
+                                                     KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;

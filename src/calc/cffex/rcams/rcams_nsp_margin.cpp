@@ -108,7 +108,7 @@ bool isKnownClass(const KVTInstrumentInternal& instrument) {
 }  // namespace
 
 int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                    const KVTTradeInternal* trade) {
+                                                    KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr) return kModelOk;
