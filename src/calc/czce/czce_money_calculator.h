@@ -52,6 +52,10 @@ class KvtCzceMoneyCalculator
   /// Every other order event and trade goes to the model of its order's instrument and hedge
   /// flag; without an instrument it answers -23001.
   KvtMoneyCalculator* algorithmForOrder(KvtOrderHandle* order) override;
+  KvtMoneyCalculator* algorithmForTrade(KVTTradeInternal* trade) override {
+    return KvtCzceMoneyCalculator::algorithmForOrder(trade == nullptr ? nullptr
+                                                                      : trade->orderHandle());
+  }
   int32_t withoutAlgorithm() const override { return kErrNoInstrument; }
   bool isExerciseUnderPortfolio(const KVTOrderInternal* order);
   std::array<KvtMoneyCalculator*, 2> models() { return {&singleSide_, &portfolio_}; }
