@@ -1,12 +1,13 @@
 // The mirror's cost per event over a long day, in-process: the events the trade session
-// would hand it (answers, reports and trades) go straight into a session's storage with each
-// exchange's own calculators, under each margin model. The shared library hides these
-// internals, so this program links them as the tests do.
+// would hand it (answers, reports and trades) go straight into the mirror of a trade session
+// the session manager built, with each exchange's own calculators, under each margin model.
+// The shared library hides these internals, so this program links them as the tests do.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "calc/random_day.h"
 #include "model/product_cluster.h"
 #include "model/product_family.h"
+#include "protocol/kvt_trade_session_imp.h"
 #include "ratio_table.h"
+#include "session/session_manager.h"
 #include "support/margin_model_days.h"
 
 namespace kvt::bench {
@@ -202,12 +205,24 @@ const MarginModel kPortfolioModels[] = {
     {"CZCE SPBM", kCzce, kNoCombMargin, 0, spbmRecords, true},
 };
 
+/// A trade session as the library builds one for an API object; its mirror has the room the
+/// session gives it for the day's orders and trades.
+KvtSessionStorage& mirrorOf(const std::unique_ptr<TradeSessionImp>& session) {
+  auto* trade = dynamic_cast<KvtTradeSessionImp*>(session.get());
+  if (trade == nullptr || trade->storage().sessionMirror() == nullptr) {
+    fail("no trade session", kTradeSessionTypeName);
+  }
+  return *trade->storage().sessionMirror();
+}
+
 /// A session's mirror on one exchange, with `instruments` futures spread over `products`
 /// products (each its own family), each with its ratios, and what the model reads.
 class MirrorDesk {
  public:
   MirrorDesk(const MarginModel& model, bool calculating, size_t instruments, size_t products)
-      : exchange_(model.exchange), day_({model.exchange.code}, model.combMarginType, calculating) {
+      : exchange_(model.exchange),
+        session_(SessionManager::getInstance()->createSessionImp(kTradeSessionTypeName)),
+        day_(mirrorOf(session_), {model.exchange.code}, model.combMarginType, calculating) {
     // Counting every trade's callback would grow with the day.
     day_.storage.setSpi(&spi_);
     for (size_t n = 0; n < instruments; ++n) {
@@ -303,6 +318,7 @@ class MirrorDesk {
   }
 
   ExchangeUnderTest exchange_;
+  std::unique_ptr<TradeSessionImp> session_;
   MirrorDay day_;
   calc_test::QuietSpi spi_;
   std::vector<std::string> ids_;

@@ -1,16 +1,24 @@
 // Members handed out from large chunks. A chunk's members are built when they are first
 // handed out, its last member first, so that a new chunk costs one allocation and not a pause
-// to build (and touch the memory of) thousands of members at once. What comes back is handed
-// out again first, last in first out.
+// to build thousands of members at once. What comes back is handed out again first, last in
+// first out.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace kvt {
+
+/// When a chunk's memory is first written. The system maps a page on its first write, which
+/// costs more than building the members on it: a chunk made before the day's events arrive is
+/// written through, so that no event pays for the mapping; one made when the pool runs out, in
+/// the middle of the day, is written as its members are built, which spreads that cost rather
+/// than pausing the event that ran out.
+enum class ChunkTouch : bool { AsBuilt, Now };
 
 template <class Member>
 class ChunkPool {
@@ -21,9 +29,10 @@ class ChunkPool {
   ChunkPool& operator=(const ChunkPool&) = delete;
 
   /// Adds a chunk of room for `count` members; false when the memory could not be had.
-  bool addChunk(size_t count) {
+  bool addChunk(size_t count, ChunkTouch touch = ChunkTouch::AsBuilt) {
     void* room = ::operator new(count * sizeof(Member), kAlignment, std::nothrow);
     if (room == nullptr) return false;
+    if (touch == ChunkTouch::Now) std::memset(room, 0, count * sizeof(Member));
     chunks_.push_back({static_cast<Member*>(room), count, count});
     return true;
   }

@@ -82,7 +82,11 @@ void KvtInputOrderCache::setExecFlag(int32_t localID, uint8_t execFlag) {
 }
 
 void KvtInputOrderCache::clear() {
-  for (size_t slot = 0; instruments_ != nullptr && slot <= allocatedSize_; ++slot) {
+  // Nothing is written to the tables until they are configured, so tables not configured since
+  // the last reset hold nothing to empty: a session's deletion resets the mirror twice, and
+  // the second pass over millions of entries would find them all empty already.
+  const bool written = cancelByLocalID();
+  for (size_t slot = 0; written && instruments_ != nullptr && slot <= allocatedSize_; ++slot) {
     instruments_[slot].store(nullptr, std::memory_order_relaxed);
     execFlags_[slot].store(0, std::memory_order_relaxed);
   }

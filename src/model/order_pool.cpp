@@ -6,17 +6,17 @@
 namespace kvt {
 
 int32_t KvtOrderPool::init() {
-  const int32_t handles = allocateOrderChunk();
+  const int32_t handles = addHandles(kHandlesPerChunk, ChunkTouch::Now);
   if (handles != kModelOk) return handles;
-  return allocateOrderInternalChunk();
+  return addRecords(kRecordsPerChunk, ChunkTouch::Now);
 }
 
-int32_t KvtOrderPool::addHandles(size_t count) {
-  return handles_.addChunk(count) ? kModelOk : kErrNotCreated;
+int32_t KvtOrderPool::addHandles(size_t count, ChunkTouch touch) {
+  return handles_.addChunk(count, touch) ? kModelOk : kErrNotCreated;
 }
 
-int32_t KvtOrderPool::addRecords(size_t count) {
-  return records_.addChunk(count) ? kModelOk : kErrNotCreated;
+int32_t KvtOrderPool::addRecords(size_t count, ChunkTouch touch) {
+  return records_.addChunk(count, touch) ? kModelOk : kErrNotCreated;
 }
 
 KvtOrderHandle* KvtOrderPool::allocateOrder() {

@@ -26,7 +26,7 @@ class KvtOrderPool {
   KvtOrderPool(const KvtOrderPool&) = delete;
   KvtOrderPool& operator=(const KvtOrderPool&) = delete;
 
-  /// One chunk of each kind.
+  /// One chunk of each kind, its memory written through: made before the day's events.
   int32_t init();
 
   /// A handle, which may still point at the record it had; null when no chunk can be had.
@@ -38,10 +38,12 @@ class KvtOrderPool {
   /// The record is reset and goes back; null ignored.
   void releaseOrderInternal(KVTOrderInternal* record);
 
-  int32_t allocateOrderChunk() { return addHandles(kHandlesPerChunk); }
-  int32_t allocateOrderInternalChunk() { return addRecords(kRecordsPerChunk); }
-  int32_t reserveOrders(int n) { return addHandles(reserveSize(n)); }
-  int32_t reserveOrderInternals(int n) { return addRecords(reserveSize(n)); }
+  /// A chunk made when the pool runs out: written as its members are given out.
+  int32_t allocateOrderChunk() { return addHandles(kHandlesPerChunk, ChunkTouch::AsBuilt); }
+  int32_t allocateOrderInternalChunk() { return addRecords(kRecordsPerChunk, ChunkTouch::AsBuilt); }
+  /// A chunk for at least `n` more, written through: made ahead of the events that use it.
+  int32_t reserveOrders(int n) { return addHandles(reserveSize(n), ChunkTouch::Now); }
+  int32_t reserveOrderInternals(int n) { return addRecords(reserveSize(n), ChunkTouch::Now); }
 
   /// Frees every chunk; the handles and records given out are gone with them.
   void clear();
@@ -55,8 +57,8 @@ class KvtOrderPool {
   static size_t reserveSize(int n) {
     return n > static_cast<int>(kMinReserve) ? static_cast<size_t>(n) : kMinReserve;
   }
-  int32_t addHandles(size_t count);
-  int32_t addRecords(size_t count);
+  int32_t addHandles(size_t count, ChunkTouch touch);
+  int32_t addRecords(size_t count, ChunkTouch touch);
 
   ChunkPool<KvtOrderHandle> handles_;
   ChunkPool<KVTOrderInternal> records_;

@@ -1,6 +1,7 @@
 #include "model/trade_container.h"
 
 #include <cstring>
+#include <memory>
 
 #include "model/instrument.h"
 #include "model/model_context.h"
@@ -35,22 +36,31 @@ constexpr uint8_t kAnyOffset = 255;
 
 }  // namespace
 
+KvtTradeContainer::KvtTradeContainer(KvtModelContext* context) : KvtDataContainer(context) {
+  pool_.addChunk(kTradesPerChunk, ChunkTouch::Now);
+}
+
+KVTTradeInternal* KvtTradeContainer::newTrade() {
+  if (KVTTradeInternal* trade = pool_.take()) return trade;
+  return pool_.addChunk(kTradesPerChunk) ? pool_.take() : nullptr;
+}
+
 KVTTradeInternal* KvtTradeContainer::addTrade(const FtdTrade& field) {
   const int64_t tradeID = identifierOf(field.TradeID);
   KVTTradeInternal* sameID = findByTradeID(tradeID);
-  auto trade = std::make_unique<KVTTradeInternal>();
+  KVTTradeInternal* trade = newTrade();
+  if (trade == nullptr) return nullptr;
   // Only this thread adds, so the count read here is the index the append gives.
   trade->setIndex(static_cast<uint32_t>(trades_.size()));
   trade->setFromTradeField(field);
   if (sameID != nullptr) {
     trade->matchTrade(sameID);
-    sameID->matchTrade(trade.get());
+    sameID->matchTrade(trade);
   }
-  KVTTradeInternal* added = trade.get();
   SpinGuard guard(lock_);
-  trades_.push_back(std::move(trade));
-  byTradeID_.tryEmplace(tradeID, added);
-  return added;
+  trades_.push_back(trade);
+  byTradeID_.tryEmplace(tradeID, trade);
+  return trade;
 }
 
 KVTTradeInternal* KvtTradeContainer::findByTradeID(int64_t tradeID) const {
@@ -61,7 +71,7 @@ KVTTradeInternal* KvtTradeContainer::findByTradeID(int64_t tradeID) const {
 
 KVTTradeInternal* KvtTradeContainer::getByIndex(uint64_t index) const {
   SpinGuard guard(lock_);
-  return index < trades_.size() ? trades_[index].get() : nullptr;
+  return index < trades_.size() ? trades_[index] : nullptr;
 }
 
 size_t KvtTradeContainer::count() const {
@@ -129,7 +139,7 @@ KvtTradeContainer::~KvtTradeContainer() {
 
 void KvtTradeContainer::reserve(size_t entries) {
   reserved_ = entries;
-  auto room = listWithRoom<std::vector<std::unique_ptr<KVTTradeInternal>>>(entries);
+  auto room = listWithRoom<std::vector<KVTTradeInternal*>>(entries);
   SpinGuard guard(lock_);
   takeRoom(trades_, room);
 }
@@ -141,12 +151,17 @@ size_t KvtTradeContainer::capacity() const {
 
 void KvtTradeContainer::clear() {
   // The empty list keeps the reserved room.
-  auto dropped = listWithRoom<std::vector<std::unique_ptr<KVTTradeInternal>>>(reserved_);
+  auto dropped = listWithRoom<std::vector<KVTTradeInternal*>>(reserved_);
   FlatIdMap<int64_t, KVTTradeInternal*> droppedMap;
   {
     SpinGuard guard(lock_);
     dropped.swap(trades_);
     droppedMap.swap(byTradeID_);
+  }
+  // Unlisted, each goes back to the pool as a fresh record.
+  for (KVTTradeInternal* trade : dropped) {
+    std::destroy_at(trade);
+    pool_.giveBack(std::construct_at(trade));
   }
   parked_.clear();
 }

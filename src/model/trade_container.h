@@ -13,6 +13,7 @@
 #include <kvt/kvt_requests.h>
 
 #include "foundation/spin_lock.h"
+#include "model/chunk_pool.h"
 #include "model/data_container.h"
 #include "model/flat_id_map.h"
 #include "model/trade.h"
@@ -32,11 +33,16 @@ struct KvtParkedTrade {
 /// used on the storage thread only.
 class KvtTradeContainer : public KvtDataContainer {
  public:
-  explicit KvtTradeContainer(KvtModelContext* context = nullptr) : KvtDataContainer(context) {}
+  /// Records taken from the pool when a chunk runs out; the first chunk is made with the
+  /// container.
+  static constexpr size_t kTradesPerChunk = 16384;
+
+  explicit KvtTradeContainer(KvtModelContext* context = nullptr);
   ~KvtTradeContainer() override;
 
   /// A new trade at the next index. When a trade of the same ID is stored, the two are the
-  /// sides of a self-trade and point at each other; the ID keeps its first trade.
+  /// sides of a self-trade and point at each other; the ID keeps its first trade. Null when
+  /// no memory could be had for it.
   KVTTradeInternal* addTrade(const FtdTrade& field);
   KVTTradeInternal* findByTradeID(int64_t tradeID) const;
   /// The trade at arrival position `index`; null outside the list.
@@ -62,8 +68,12 @@ class KvtTradeContainer : public KvtDataContainer {
   size_t capacity() const;
 
  private:
+  /// A fresh record from the pool, or null.
+  KVTTradeInternal* newTrade();
+
+  ChunkPool<KVTTradeInternal> pool_;  // owns every trade, listed or given back
   mutable SpinLock lock_;
-  std::vector<std::unique_ptr<KVTTradeInternal>> trades_;
+  std::vector<KVTTradeInternal*> trades_;
   std::atomic<size_t> reserved_{0};
   FlatIdMap<int64_t, KVTTradeInternal*> byTradeID_;
   std::unordered_map<int32_t, std::vector<KvtParkedTrade>> parked_;

@@ -1,11 +1,12 @@
 // Finding a packet's row in one of the dispatch tables by its series and transaction id: the
-// table is sorted once into an index, and each packet takes a binary search instead of a walk.
+// table is spread once over a small open-addressed hash table, and each packet takes a probe or
+// two instead of a walk.
 #pragma once
 
-#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace kvt {
@@ -15,29 +16,50 @@ namespace kvt {
 template <class Row>
 class PacketRouteIndex {
  public:
-  explicit PacketRouteIndex(std::span<const Row> rows) {
-    entries_.reserve(rows.size());
-    for (const Row& row : rows) entries_.emplace_back(keyOf(row.series, row.tid), &row);
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  explicit PacketRouteIndex(std::span<const Row> rows)
+      : slots_(std::bit_ceil(2 * rows.size() + 2)),
+        mask_(slots_.size() - 1),
+        shift_(64 - std::countr_zero(slots_.size())) {
+    for (const Row& row : rows) {
+      Slot& slot = slotOf(keyOf(row.series, row.tid));
+      if (slot.row == nullptr) slot = {keyOf(row.series, row.tid), &row};
+    }
   }
 
   /// The row of the series and tid, or null.
   const Row* find(uint16_t series, uint32_t tid) const {
     const uint64_t key = keyOf(series, tid);
-    const auto found =
-        std::lower_bound(entries_.begin(), entries_.end(), key,
-                         [](const Entry& entry, uint64_t wanted) { return entry.first < wanted; });
-    return found != entries_.end() && found->first == key ? found->second : nullptr;
+    for (size_t at = hashOf(key);; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.row == nullptr || slot.key == key) return slot.row;
+    }
   }
 
  private:
-  using Entry = std::pair<uint64_t, const Row*>;
+  struct Slot {
+    uint64_t key = 0;
+    const Row* row = nullptr;  // null: the slot is free
+  };
+
   static uint64_t keyOf(uint16_t series, uint32_t tid) {
     return (static_cast<uint64_t>(series) << 32) | tid;
   }
+  /// Fibonacci hashing: the high bits of the product spread neighbouring tids apart.
+  size_t hashOf(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  /// The slot that holds the key, or the free one where it goes. At most half the slots are
+  /// taken, so a walk always ends.
+  Slot& slotOf(uint64_t key) {
+    for (size_t at = hashOf(key);; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.row == nullptr || slot.key == key) return slot;
+    }
+  }
 
-  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  size_t mask_;
+  int shift_;
 };
 
 }  // namespace kvt

@@ -173,9 +173,9 @@ void KvtTradeSessionImp::onResponseLogin(const FtdPacket& packet) {
   storage_->initExchanges(login);
   storage_->setAccountLoginInfo(login);
 
-  // A negative flow size means an empty flow.
-  const int32_t flowSize = login.UserFlowSize;
-  storage_->setExpectedSeqNo(kTopicPrivate, static_cast<uint32_t>(std::max(flowSize, 0)));
+  // Only a first guess: the subscription's answer and the push that ends its stage announce
+  // the trade flow's number again.
+  storage_->setExpectedSeqNo(kTopicPrivate, static_cast<uint32_t>(login.UserFlowSize));
   for (TrackedData replayed : {TrackedData::FrontList, TrackedData::Funds, TrackedData::Status}) {
     storage_->setReceivedSeqNo(replayed, 0);
   }

@@ -2,8 +2,10 @@
 // and the table of event codes. The codes are also the record numbers of the trade log.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "wire/ftd_fields.h"
@@ -233,12 +235,29 @@ inline constexpr Carried kCarried[] = {
     fromField<FtdSysRspMassQuoteAction>(kMassQuoteActionSysRsp, true),
 };
 
+/// One past the largest code of the table.
+inline constexpr uint32_t kCodeLimit = [] {
+  uint32_t largest = 0;
+  for (const Carried& row : kCarried) largest = row.eventID > largest ? row.eventID : largest;
+  return largest + 1;
+}();
+
+/// The position in the table of each code's row, -1 for a code without one: every answer
+/// finds its row in one step. Where two rows share a code the earlier is kept.
+inline constexpr std::array<int16_t, kCodeLimit> kRowOfCode = [] {
+  static_assert(std::size(kCarried) < 32768);
+  std::array<int16_t, kCodeLimit> rows{};
+  rows.fill(-1);
+  for (size_t i = std::size(kCarried); i-- > 0;) {
+    rows[kCarried[i].eventID] = static_cast<int16_t>(i);
+  }
+  return rows;
+}();
+
 /// The row of an event code, or null for a code outside the table.
 constexpr const Carried* find(uint32_t eventID) {
-  for (const Carried& row : kCarried) {
-    if (row.eventID == eventID) return &row;
-  }
-  return nullptr;
+  if (eventID >= kCodeLimit || kRowOfCode[eventID] < 0) return nullptr;
+  return &kCarried[kRowOfCode[eventID]];
 }
 
 }  // namespace storage_event

@@ -122,6 +122,11 @@ class FastApiUnderTest : public KVTMMDaveriRerFast {
   }
   /// The trade session, from its opening to its close.
   KvtTradeSessionImp* trade() const { return sessionRefs().trade; }
+  /// The trade session's order channel; null while there is none.
+  UdpTradeChannel* orderChannel() const {
+    KvtTradeSessionImp* session = trade();
+    return session == nullptr ? nullptr : linkOf(*session).channel;
+  }
 };
 
 class FastApiAgainstStandIn : public ::testing::Test {

@@ -2,6 +2,7 @@
 // threads, against the stand-in.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <string>
@@ -200,6 +201,32 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
 
 namespace kvt::testing_support {
 namespace {
+
+/// A card that takes every datagram and reports that it sent none of its bytes.
+struct SendsNothing : UdpTransporter {
+  int load() override { return 0; }
+  int unload() override { return 0; }
+  int openTransporter() override { return 0; }
+  int closeTransporter() override { return 0; }
+  int64_t sendData(const char*, size_t, int) override { return 0; }
+  int64_t sendRaw(const char*, size_t, int) override { return 0; }
+};
+
+// A count short of the message is a failed send, even a count of none, which would otherwise
+// read as success.
+TEST_F(FastApiAgainstStandIn, ASendThatReportsFewerBytesThanTheMessageIsAFailure) {
+  loggedIn();
+  const KVTInstrument* copper = instrument("cu2606");
+  ASSERT_NE(copper, nullptr);
+  UdpTradeChannel* channel = api->orderChannel();
+  ASSERT_NE(channel, nullptr);
+  channel->setAcceleratedTransporter(std::make_unique<SendsNothing>());
+  constexpr int kUdpSendFailed = -13800;
+  EXPECT_EQ(api->insertOrder(buyOpen(copper, 1)), kUdpSendFailed);
+  const KVTOrderRequest batch[] = {buyOpen(copper, 2), buyOpen(copper, 3)};
+  EXPECT_EQ(api->insertOrders(batch, 2), kUdpSendFailed);
+  EXPECT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, 5, exchange(0)), kUdpSendFailed);
+}
 
 using Relogin = FastApiAgainstStandIn;
 

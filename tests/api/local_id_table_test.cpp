@@ -2,12 +2,15 @@
 // login announces, and a maximum whose table cannot be allocated shuts order entry.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "api/fast_fixture.h"
 #include "foundation/child_process.h"
 #include "mirror/session_storage.h"
+#include "protocol/kvt_trade_session_imp.h"
 #include "support/process_log.h"
 
 namespace kvt::testing_support {
@@ -70,6 +73,66 @@ TEST_F(LocalIdTable, DISABLED_TooLargeForThisProcess) {
             1u);
   EXPECT_EQ(logCount("kvt trade session error: session-id="), 1u);
   EXPECT_TRUE(standIn.fastMessages().empty());
+}
+
+standin::TradingDay cancellingByLocalIdOnTwoExchanges() {
+  standin::TradingDay day = standin::TradingDay::sample();
+  day.investorFeatures.cancelOrderByLocalID = 1;
+  return day;
+}
+
+class LocalIdTableAcrossANewDay : public FastApiAgainstStandIn {
+ protected:
+  LocalIdTableAcrossANewDay() : FastApiAgainstStandIn(cancellingByLocalIdOnTwoExchanges()) {}
+};
+
+// A new trading day (or a reboot of the trading system) empties the mirror and its instruments
+// go; a cancel that names a local ID of the day before must not follow the table to one of
+// them (the address sanitizer reports the freed instrument if the table kept it).
+TEST_F(LocalIdTableAcrossANewDay, ACancelByALocalIdOfTheDayBeforeFindsNoInstrumentOfIt) {
+  SessionConfig values = config();
+  values.maxAllowedLocalOrderId = 1000;
+  values.tcpReconnectEnabled = true;
+  values.tcpRetryInterval = 10;
+  values.tcpRetryIntervalMax = 20;
+  loggedIn(values);
+  const KVTInstrument* index = instrument("IF2606");
+  ASSERT_NE(index, nullptr);
+  constexpr int kLocal = 7;
+  KVTOrderRequest order{};
+  order.localOrderID = kLocal;
+  order.direction = 1;
+  order.price = 1.0;
+  order.volume = 1;
+  order.minVolume = 1;
+  order.instrument = index;
+  ASSERT_EQ(api->insertOrder(order), 0);
+  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, kLocal), 0);
+  ASSERT_EQ(awaitMessages(2).size(), 2u);
+  // The local ID leads the cancel to the order's exchange.
+  EXPECT_EQ(valueOf(standin::headOf(standIn.fastMessages()[1]).clientIndex), kCffexClient);
+
+  standIn.restart({.runtimeID = {}, .tradingDay = "20260313"});
+  const auto reopened = [&] {
+    const KvtTradeSessionImp* session = api->trade();
+    return session != nullptr && session->state() == TradeSessionState::Openned;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!reopened()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit);
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+  ASSERT_TRUE(user.awaitReady(2));
+
+  // The new day knows no order of the ID: the cancel goes out on the first exchange.
+  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, kLocal), 0);
+  const auto messages = awaitMessages(3);
+  ASSERT_EQ(messages.size(), 3u);
+  const FastHead& head = standin::headOf(messages[2]);
+  EXPECT_EQ(valueOf(head.clientIndex), kShfeClient);
+  EXPECT_EQ(valueOf(std::get<KvtOrderActionMessage>(messages[2]).localOrderNo),
+            static_cast<uint32_t>(kLocal));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -238,6 +238,50 @@ TEST_P(EndingWhileBusy, LoggingInIsCutShort) {
 INSTANTIATE_TEST_SUITE_P(StopAndDelete, EndingWhileBusy,
                          ::testing::Values(Ending::Stop, Ending::Delete));
 
+/// Holds the task service until the test opens the latch.
+struct HoldingTask : Task {
+  explicit HoldingTask(Latch& latch) : latch(latch) {}
+  int doTask() override {
+    latch.wait();
+    return 0;
+  }
+  Latch& latch;
+};
+
+// The end closes the link itself and waits for the network thread: it never leaves the close
+// to the task service, which may be busy for longer than any fixed pause (deleting another
+// session, say). Otherwise the network thread would go on past the end, read the reports still
+// on their way and call into the object the end has freed (the address sanitizer watches).
+TEST_P(EndingWhileBusy, TheLinkIsClosedBeforeTheEndReturnsWhileTheTaskServiceIsBusy) {
+  make();
+  ready();
+  const KVTInstrument* copper = api->getInstrumentByID("cu2606");
+  ASSERT_NE(copper, nullptr);
+  standIn.holdOutput();
+  KVTOrderRequest order{};
+  order.localOrderID = 1;
+  order.direction = KVT_DIRECTION_BUY;
+  order.price = 70'000.0;  // at the stand-in's price: it fills
+  order.volume = 1;
+  order.minVolume = 1;
+  order.instrument = copper;
+  ASSERT_EQ(api->insertOrder(order), 0);
+  ASSERT_TRUE(standIn.await([&] { return standIn.fastMessages().size() == 1; }));
+
+  Latch busy;
+  TaskService::getInstance()->postTask(std::make_unique<HoldingTask>(busy));
+  ASSERT_TRUE(busy.awaitEntered());
+  end().join();
+  // The order's reports go out now, to a link that is already closed.
+  standIn.resumeOutput();
+  EXPECT_TRUE(standIn.await([&] { return !standIn.linked(); }));
+  busy.open();
+  drainTaskService();
+  const auto calls = spi.calls();
+  EXPECT_EQ(indexOf(calls, "stop 1001") + 1, indexOf(calls, "returned"));
+  EXPECT_EQ(calls.back(), "returned");
+}
+
 TEST_F(Lifecycle, AStopFromInsideACallbackNeitherWaitsNorReportsItsOwnStop) {
   make();
   int stopResult = 1;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "calc/cffex/cffex_group_margin.h"
 #include "calc/cffex/cffex_mssm_margin_calculator.h"
+#include "calc/common/larger_side_booking.h"
 #include "cffex_day.h"
 #include "model/pre_position.h"
 #include "model/product_group.h"
@@ -35,15 +35,15 @@ struct GroupRule : ::testing::Test {
 };
 
 TEST_F(GroupRule, TheGroupIsChargedForItsLargerSideOnly) {
-  bookGroupMargin(*d.IF, Side::kLong, 100);
-  bookGroupMargin(*IH, Side::kShort, 80);
+  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 100);
+  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 80);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 100);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.chargedMargin, 100);
   EXPECT_DOUBLE_EQ(d.funds().margin, 100);
   EXPECT_DOUBLE_EQ(+d.IF->longPosition->chargedMargin, 100);
   EXPECT_DOUBLE_EQ(+IH->shortPosition->chargedMargin, 0);
 
-  bookGroupMargin(*IH, Side::kShort, 40);
+  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 40);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.chargedMargin, 120);
   EXPECT_DOUBLE_EQ(d.funds().margin, 120);
@@ -52,20 +52,20 @@ TEST_F(GroupRule, TheGroupIsChargedForItsLargerSideOnly) {
   EXPECT_DOUBLE_EQ(IH->product->totals.chargedMargin, 120);
 
   // Equal sides: the short positions carry the charge.
-  bookGroupMargin(*d.IF, Side::kLong, 20);
+  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 20);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+IH->shortPosition->chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+d.IF->longPosition->chargedMargin, 0);
 }
 
 TEST_F(GroupRule, FrozenMarginCountsOnlyWhatGrowsTheLargerSide) {
-  bookGroupMargin(*d.IF, Side::kLong, 100);
-  bookGroupMargin(*IH, Side::kShort, 120);
-  bookGroupFrozenMargin(*d.IF, Side::kLong, 30);
+  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 100);
+  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 120);
+  addLargerSideFrozenMargin(kLargerSideByGroup, *d.IF, Side::kLong, 30);
   // max(120, 100 + 30) - 120.
   EXPECT_DOUBLE_EQ(group().frozenMargin, 10);
   EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 10);
-  bookGroupFrozenMargin(*IH, Side::kShort, 15);
+  addLargerSideFrozenMargin(kLargerSideByGroup, *IH, Side::kShort, 15);
   // max(120 + 15, 130) - 120.
   EXPECT_DOUBLE_EQ(group().frozenMargin, 15);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.frozenMargin, 15);
@@ -76,9 +76,9 @@ TEST_F(GroupRule, FrozenMarginCountsOnlyWhatGrowsTheLargerSide) {
 }
 
 TEST_F(GroupRule, AnInstrumentOutsideTheRuleCountsOnBothSidesAtOnce) {
-  bookGroupMargin(*IH, Side::kShort, 80);
+  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 80);
   KVTInstrumentInternal* IC = d.day.instrument("IC2506", "IC", KVT_PRODUCT_CLASS_FUTURES, 200);
-  bookGroupMargin(*IC, Side::kLong, 50);
+  addLargerSideMargin(kLargerSideByGroup, *IC, Side::kLong, 50);
   EXPECT_DOUBLE_EQ(IC->product->totals.longMargin, 50);
   EXPECT_DOUBLE_EQ(IC->product->totals.shortMargin, 50);
   EXPECT_DOUBLE_EQ(+IC->longPosition->chargedMargin, 50);
@@ -147,6 +147,42 @@ TEST_F(SingleSide, ShortOptionsFollowTheMarketUnderTheRepricingType) {
   EXPECT_DOUBLE_EQ(put->optionPositionPrice, 105);
 }
 
+TEST(CffexSingleSide, RepricingAFlaggedOptionLeavesNoMarginOnceTheLotsAreGone) {
+  // IO under the group rule: the account pays the group's larger side.
+  CffexDay d;
+  KVTInstrumentInternal* IO = d.IO;
+  IO->singleSideMargin = 1;
+  d.money()->setOptionsPositionMarginPriceType(kMaxOfLastAndPreSettlement);
+  d.money()->setOptionsFrozenMarginPriceType(kMaxOfLastAndPreSettlement);
+  const Totals& group = IO->product->group->totals;
+
+  // Frozen at max(55, 50): 2 x (55 x 100 + 5,000); 2 x 100 x 5 more at 60; then canceled.
+  KvtOrderHandle* sell = d.order(IO, {kSell, kOpen, 2, 55});
+  d.report(sell);
+  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 21000);
+  d.money()->updateOptionsMargin(IO, 60);
+  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 22000);
+  d.cancel(sell);
+  EXPECT_NEAR(d.funds().frozenMargin, 0, 1e-6);
+  EXPECT_NEAR(group.shortFrozenMargin, 0, 1e-6);
+  EXPECT_NEAR(group.frozenMargin, 0, 1e-6);
+
+  // Held at 60: 2 x (60 x 100 + 5,000); 2 x 100 x 5 more at 65; bought back at 65.
+  IO->marketData.lastPrice = 60;
+  d.fill(d.order(IO, {kSell, kOpen, 2, 60}), 2, 60);
+  EXPECT_DOUBLE_EQ(d.funds().margin, 22000);
+  IO->marketData.lastPrice = 65;
+  d.money()->updateOptionsMargin(IO, 65);
+  EXPECT_DOUBLE_EQ(d.funds().margin, 23000);
+  EXPECT_DOUBLE_EQ(group.chargedMargin, 23000);
+  d.fill(d.order(IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 2, 65}), 2, 65);
+  EXPECT_NEAR(d.funds().margin, 0, 1e-6);
+  EXPECT_NEAR(group.shortMargin, 0, 1e-6);
+  EXPECT_NEAR(group.chargedMargin, 0, 1e-6);
+  EXPECT_NEAR(+IO->shortPosition->margin, 0, 1e-6);
+  EXPECT_NEAR(+IO->shortPosition->chargedMargin, 0, 1e-6);
+}
+
 TEST_F(SingleSide, TheOrderPriceTypeValuesOpensAtTheOrderAndEmptyClosesAtNothing) {
   features(kOrderPrice, kOrderPrice);
   KvtOrderHandle* sell = d.order(d.IO, {kSell, kOpen, 2, 70});
@@ -166,7 +202,7 @@ TEST_F(SingleSide, TheOrderPriceTypeValuesOpensAtTheOrderAndEmptyClosesAtNothing
   KVTTradeInternal* empty = d.day.trade(d.order(d.IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 1, 60}), 0, 60);
   EXPECT_EQ(margin.updateMargin(empty), 0);
   EXPECT_DOUBLE_EQ(d.funds().margin, 24000);
-  EXPECT_FALSE(std::isnan(d.IO->optionPositionPrice));
+  EXPECT_DOUBLE_EQ(d.IO->optionPositionPrice, 70);
 }
 
 TEST_F(SingleSide, ExerciseOrdersFreezeOnTheAccountAlone) {

@@ -64,6 +64,14 @@ TEST_F(CzcePositions, YesterdayArrivesAsPrePositionsNotSinglePositions) {
   EXPECT_EQ(calculator()->openPreSinglePosition(1, &singles), 0);
   EXPECT_EQ(+longs().position, 3);
   EXPECT_EQ(longs().detailCount(), 1);
+
+  // A count too large for a position to hold opens nothing, rather than a position below zero.
+  KvtPrePositionGroup wrapped;
+  wrapped.setInstrument(CF);
+  wrapped.getRecord(1)->shortYdPosition = 0x80000000u;
+  EXPECT_EQ(calculator()->openPrePosition(1, &wrapped), 0);
+  EXPECT_EQ(+CF->shortPosition->position, 0);
+  EXPECT_EQ(CF->shortPosition->detailCount(), 0);
 }
 
 TEST_F(CzcePositions, ACloseTakesRemainingVolumeOldestFirstAndBooksEveryStep) {

@@ -296,6 +296,17 @@ TEST_F(DceRuleMargin, ExerciseOrdersFreezeTheExchangesPerLotAmountOnTheAccount) 
   rule.unfreezeMargin(order);
   rule.unfreezeMargin(order);
   EXPECT_NEAR(funds().frozenMargin, 0, kCent);
+
+  // An exercise keeps no traded volume: a trade that names it gives back nothing, and the
+  // cancel gives back all three lots once.
+  KvtOrderHandle* again = d.day.order(call, exercise);
+  rule.freezeMargin(again);
+  KVTTradeInternal* trade = d.day.trade(again, 1, 0);
+  again->record()->volumeTraded = 0;
+  rule.unfreezeMargin(trade);
+  EXPECT_NEAR(funds().frozenMargin, 3600, kCent);
+  rule.unfreezeRemainMargin(again);
+  EXPECT_NEAR(funds().frozenMargin, 0, kCent);
 }
 
 TEST_F(DceRuleMargin, BadOffsetsAndTimeRangesAreLoggedAndBookNothing) {
@@ -348,6 +359,15 @@ TEST_F(DceRuleMargin, TradesAndYesterdayHoldingsKeepThePositionsCost) {
   instrument->addPositionVolume(kShortSide, -2);
   rule.updateMargin(trade);
   EXPECT_DOUBLE_EQ(double{instrument->shortPosition->positionCost}, 0);
+  EXPECT_NEAR(funds().margin, 5000, kCent);
+
+  // A yesterday count that wrapped opens no lots, so it carries no cost either.
+  KvtPrePositionGroup wrapped;
+  wrapped.setInstrument(instrument);
+  wrapped.getRecord(1)->longYdPosition = 0x80000000u;
+  wrapped.getRecord(1)->preSettlementPrice = 3000;
+  rule.updateMarginByPrePosition(1, &wrapped);
+  EXPECT_DOUBLE_EQ(double{instrument->longPosition->positionCost}, 5 * 3000.0);
   EXPECT_NEAR(funds().margin, 5000, kCent);
 }
 

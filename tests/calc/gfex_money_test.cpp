@@ -213,6 +213,17 @@ TEST_F(GfexMoney, OptionsAreRepricedFromThePreSettlementPriceAtLeast) {
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 8010);
 }
 
+TEST_F(GfexMoney, OpenFrozenLotsAreRepricedAsTheCountTheyAre) {
+  d.priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);
+  call->frozenMarginPrice = 200;
+  // 2^31 lots pending, more than a signed count holds, move by 2^31 x 5 x (201 - 200).
+  call->shortPosition->frozenOpenVolume = 0x80000000u;
+  d.price(call, 201);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->frozenMargin, 2147483648.0 * 5);
+  EXPECT_DOUBLE_EQ(d.account().frozenMargin, 2147483648.0 * 5);
+  EXPECT_DOUBLE_EQ(call->frozenMarginPrice, 201);
+}
+
 TEST_F(GfexMoney, TheOrderPriceTypeValuesYesterdaysLotsAtThePreSettlementPrice) {
   d.priceTypes(kOrderPrice, kOrderPrice);
   // Two written calls carried over: 2 x (5 x 200 + 3,000).
@@ -225,6 +236,11 @@ TEST_F(GfexMoney, TheOrderPriceTypeValuesYesterdaysLotsAtThePreSettlementPrice) 
   EXPECT_DOUBLE_EQ(+call->shortPosition->frozenMargin, 4050);
   d.trade(write, 1, 205);
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 12050);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 210);
+  // A buy-close of no lots has no closed lots to average a price over: nothing moves.
+  d.trade(d.order(call, {kBuy, kClose, 1, 150}), 0, 150);
+  EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 12050);
+  EXPECT_DOUBLE_EQ(call->optionPositionPrice, 210);
   // Buying back the two of yesterday returns them at the pre-settlement price.
   d.trade(d.order(call, {kBuy, kClose, 2, 150}), 2, 150);
   EXPECT_DOUBLE_EQ(+call->shortPosition->margin, 4050);

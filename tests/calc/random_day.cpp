@@ -82,7 +82,21 @@ void CountingSpi::onTrade(const KVTTrade* trade) {
 
 MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType,
                      bool calculating)
-    : exchangeCodes_(exchangeCodes) {
+    : MirrorDay(std::make_unique<KvtSessionStorage>(), nullptr, exchangeCodes, combMarginType,
+                calculating) {}
+
+MirrorDay::MirrorDay(KvtSessionStorage& mirror, const std::vector<uint8_t>& exchangeCodes,
+                     uint8_t combMarginType, bool calculating)
+    : MirrorDay(nullptr, &mirror, exchangeCodes, combMarginType, calculating) {}
+
+MirrorDay::MirrorDay(std::unique_ptr<KvtSessionStorage> own, KvtSessionStorage* borrowed,
+                     const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType,
+                     bool calculating)
+    : ownMirror_(std::move(own)),
+      storage(borrowed != nullptr ? *borrowed : *ownMirror_),
+      mirrorsHost_(storage.session()),
+      mirrorsSpi_(storage.spi()),
+      exchangeCodes_(exchangeCodes) {
   host.config().set(&SessionConfig::positionCalcEnabled, calculating);
   host.config().set(&SessionConfig::moneyCalcEnabled, calculating);
   storage.setSession(&host);
@@ -92,6 +106,12 @@ MirrorDay::MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarg
   storage.systemInfoRecord().combMarginType = combMarginType;
   relogin();
   storage.tracker().setExpectedSeqNo(kPrivateTopic, kLastPushed);
+}
+
+MirrorDay::~MirrorDay() {
+  if (ownMirror_ != nullptr) return;
+  storage.setSession(mirrorsHost_);
+  storage.setSpi(mirrorsSpi_);
 }
 
 void MirrorDay::relogin() {

@@ -77,6 +77,14 @@ class MirrorDay {
   /// a portfolio margin model.
   explicit MirrorDay(const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType = 0,
                      bool calculating = true);
+  /// The same day on a mirror the caller built, such as a session's own: the day lends it its
+  /// host while it runs and gives the mirror back its own host at the end. The mirror outlives
+  /// the day.
+  MirrorDay(KvtSessionStorage& mirror, const std::vector<uint8_t>& exchangeCodes,
+            uint8_t combMarginType = 0, bool calculating = true);
+  ~MirrorDay();
+  MirrorDay(const MirrorDay&) = delete;
+  MirrorDay& operator=(const MirrorDay&) = delete;
 
   /// Logs in again to the same exchanges: every exchange gets new calculators, the day's
   /// records stay.
@@ -99,9 +107,19 @@ class MirrorDay {
 
   mirror_test::FakeHost host;
   CountingSpi spi;
-  KvtSessionStorage storage;
 
  private:
+  std::unique_ptr<KvtSessionStorage> ownMirror_;  // null on a borrowed mirror
+
+ public:
+  KvtSessionStorage& storage;
+
+ private:
+  KvtStorageHost* mirrorsHost_;
+  KVTSpiAdapter* mirrorsSpi_;
+  MirrorDay(std::unique_ptr<KvtSessionStorage> own, KvtSessionStorage* borrowed,
+            const std::vector<uint8_t>& exchangeCodes, uint8_t combMarginType, bool calculating);
+
   static constexpr uint32_t kPrivateTopic = 7;
   static constexpr uint32_t kLastPushed = 100;
   std::vector<uint8_t> exchangeCodes_;

@@ -214,6 +214,12 @@ TEST_F(NoOffsets, OptionsSellersAndExercisesFreezeInFull) {
       r.order(r.IO, {kBuy, kClose, 5, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
   r.report(exercise);
   EXPECT_NEAR(r.funds().frozenMargin, 5 * 4000, kCent);
+  // An exercise keeps no traded volume: a trade that names it gives back nothing, and the
+  // cancel gives back all five lots once.
+  KVTTradeInternal* named = r.d.day.trade(exercise, 2, 0);
+  exercise->record()->volumeTraded = 0;
+  r.d.money()->unfreezeMargin(named);
+  EXPECT_NEAR(r.funds().frozenMargin, 5 * 4000, kCent);
   r.cancel(exercise);
   EXPECT_NEAR(r.funds().frozenMargin, 0, kCent);
   EXPECT_EQ(r.rcams().nsp().updateOptionsMargin(r.IO, 70), kErrNotSupported);

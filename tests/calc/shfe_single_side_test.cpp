@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/common/larger_side_booking.h"
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
-#include "calc/shfe/shfe_single_side_booking.h"
 #include "calc_fixture.h"
 #include "model/exchange.h"
 #include "model/pre_position.h"
@@ -38,14 +38,14 @@ struct SingleSideRule : ::testing::Test {
 TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
   KVTInstrumentInternal* second = instrument("rb2510", 1);
-  addSingleSideMargin(*first, Side::kLong, 100);
-  addSingleSideMargin(*second, Side::kShort, 80);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 100);
+  addLargerSideMargin(kLargerSideByProduct, *second, Side::kShort, 80);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 100);
   EXPECT_DOUBLE_EQ(day.account.margin, 100);
   EXPECT_DOUBLE_EQ(+first->longPosition->chargedMargin, 100);
   EXPECT_DOUBLE_EQ(+second->shortPosition->chargedMargin, 0);
 
-  addSingleSideMargin(*second, Side::kShort, 40);
+  addLargerSideMargin(kLargerSideByProduct, *second, Side::kShort, 40);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(day.exchange->totals.chargedMargin, 120);
   EXPECT_DOUBLE_EQ(day.account.margin, 120);
@@ -54,7 +54,7 @@ TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
   EXPECT_DOUBLE_EQ(second->totals.chargedMargin, 120);
 
   // Equal sides: the short side carries.
-  addSingleSideMargin(*first, Side::kLong, 20);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 20);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+first->longPosition->chargedMargin, 0);
   EXPECT_DOUBLE_EQ(+second->shortPosition->chargedMargin, 120);
@@ -63,8 +63,8 @@ TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
 TEST_F(SingleSideRule, AnInstrumentWithoutTheFlagCountsOnBothSides) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
   KVTInstrumentInternal* plain = instrument("rb2510", 0);
-  addSingleSideMargin(*first, Side::kShort, 70);
-  addSingleSideMargin(*plain, Side::kLong, 50);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 70);
+  addLargerSideMargin(kLargerSideByProduct, *plain, Side::kLong, 50);
   EXPECT_DOUBLE_EQ(product().longMargin, 50);
   EXPECT_DOUBLE_EQ(product().shortMargin, 120);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
@@ -75,18 +75,18 @@ TEST_F(SingleSideRule, AnInstrumentWithoutTheFlagCountsOnBothSides) {
 
 TEST_F(SingleSideRule, OrdersFreezeWhatTheyAddToTheLargerSide) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
-  addSingleSideMargin(*first, Side::kLong, 100);
-  addSingleSideMargin(*first, Side::kShort, 120);
-  addSingleSideFrozenMargin(*first, Side::kLong, 30);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 100);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 120);
+  addLargerSideFrozenMargin(kLargerSideByProduct, *first, Side::kLong, 30);
   EXPECT_DOUBLE_EQ(product().frozenMargin, 10);  // max(120, 130) - 120
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 10);
-  addSingleSideFrozenMargin(*first, Side::kShort, 15);
+  addLargerSideFrozenMargin(kLargerSideByProduct, *first, Side::kShort, 15);
   EXPECT_DOUBLE_EQ(product().frozenMargin, 15);  // max(135, 130) - 120
   EXPECT_DOUBLE_EQ(day.exchange->totals.frozenMargin, 15);
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 15);
   EXPECT_DOUBLE_EQ(+first->longPosition->frozenMargin, 30);
   // A charge that grows the larger side takes the frozen part with it.
-  addSingleSideMargin(*first, Side::kShort, 15);
+  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 15);
   EXPECT_DOUBLE_EQ(day.account.margin, 135);
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 15);  // max(150, 130) - 135
 }
@@ -198,6 +198,13 @@ TEST_F(ShfeSingleSide, ShortOptionsAreRepricedAtTheMarket) {
   EXPECT_DOUBLE_EQ(day.account.margin, 7750);
   EXPECT_DOUBLE_EQ(put->totals.shortMargin, 8000);  // re-pricing skips the totals
   EXPECT_DOUBLE_EQ(put->optionPositionPrice, 105);
+
+  // A buy-close of no lots closes nothing but values the lots held, at 108: 5 x 10 x 3.
+  put->marketData.lastPrice = 108;
+  trade(day.order(put, {kBuy, kClose, 1, 108}), 0, 108);
+  EXPECT_DOUBLE_EQ(+put->shortPosition->margin, 7900);
+  EXPECT_DOUBLE_EQ(day.account.margin, 7900);
+  EXPECT_DOUBLE_EQ(put->optionPositionPrice, 108);
 }
 
 TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {
@@ -227,6 +234,44 @@ TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {
   positions->unfreezePosition(second);
   margin.unfreezeMargin(second);
   EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
+}
+
+TEST_F(ShfeSingleSide, RepricingAFlaggedInstrumentAtTheMarketLeavesNoMarginOnceTheLotsAreGone) {
+  // Single-side flagged: the product's larger side is what the account is charged.
+  KVTInstrumentInternal* put = options("cu2506P70000", 10, 500);
+  put->singleSideMargin = 1;
+  put->marketData.preSettlementPrice = 100;
+  priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);
+  const Totals& product = put->product->totals;
+
+  // Frozen at max(no last price, 100): 2 x (100 x 10 + 500); 2 x 10 x 20 more at 120.
+  KvtOrderHandle* sell = frozenOrder(put, {kSell, kOpen, 2, 100});
+  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 3000);
+  margin.updateOptionsMargin(put, 120);
+  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 3400);
+  EXPECT_DOUBLE_EQ(product.shortFrozenMargin, 3400);
+  positions->unfreezePosition(sell);
+  margin.unfreezeMargin(sell);
+  EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
+  EXPECT_NEAR(product.shortFrozenMargin, 0, kCents);
+  EXPECT_NEAR(product.frozenMargin, 0, kCents);
+
+  // Held at 120: 2 x (120 x 10 + 500); 2 x 10 x 10 more at 130; bought back at 130.
+  put->marketData.lastPrice = 120;
+  trade(day.order(put, {kSell, kOpen, 2, 120}), 2, 120);
+  EXPECT_DOUBLE_EQ(day.account.margin, 3400);
+  put->marketData.lastPrice = 130;
+  margin.updateOptionsMargin(put, 130);
+  EXPECT_DOUBLE_EQ(day.account.margin, 3600);
+  EXPECT_DOUBLE_EQ(product.chargedMargin, 3600);
+  EXPECT_DOUBLE_EQ(+put->shortPosition->chargedMargin, 3600);
+  trade(day.order(put, {kBuy, kClose, 2, 130}), 2, 130);
+  EXPECT_NEAR(day.account.margin, 0, kCents);
+  EXPECT_NEAR(product.shortMargin, 0, kCents);
+  EXPECT_NEAR(product.chargedMargin, 0, kCents);
+  EXPECT_NEAR(day.exchange->totals.chargedMargin, 0, kCents);
+  EXPECT_NEAR(+put->shortPosition->margin, 0, kCents);
+  EXPECT_NEAR(+put->shortPosition->chargedMargin, 0, kCents);
 }
 
 TEST_F(ShfeSingleSide, ALastPriceThatIsNoNumberIsPassedOverForThePreSettlementPrice) {

@@ -146,5 +146,28 @@ TEST(SpmmNormal, RepricedFrozenLotsAreReleasedWhereTheyWereBooked) {
   }
 }
 
+TEST(SpmmNormal, AnExerciseIsReleasedOnceByItsOrderWhateverTradesNameIt) {
+  // Type 4: the investor's exercise margin 150 a lot is frozen for 2 lots. An exercise keeps
+  // no traded volume, so the cancel releases both lots; a trade that names the exercise
+  // releases nothing, whatever offset the trading system gave it.
+  for (const uint8_t offset : {kOpen, uint8_t{KVT_OFFSET_FLAG_CLOSE}}) {
+    SCOPED_TRACE(+offset);
+    ShfePortfolioDay day;
+    KVTInstrumentInternal* call = day.option("cu2506C", "cu_o", nullptr, KVT_OPTIONS_TYPE_CALL, 10,
+                                             {200, 150, 300}, {100, 80, 150}, 5);
+    day.parameter(call, 4, kRates);
+    KvtOrderHandle* exercise =
+        day.order(call, {kBuy, offset, 2, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
+    day.report(exercise);
+    expectMargins(day.account(), 0, 300);
+    KVTTradeInternal* trade = day.day.trade(exercise, 1, 0);
+    exercise->record()->volumeTraded = 0;
+    EXPECT_EQ(day.money->unfreezeMargin(trade), 0);
+    expectMargins(day.account(), 0, 300);
+    day.cancel(exercise);
+    expectMargins(day.account(), 0, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kvt

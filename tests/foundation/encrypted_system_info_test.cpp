@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -171,6 +172,8 @@ TEST(EncryptedSystemInfo, AKeyThatIsNotRsa2048FailsTheEncryption) {
     EXPECT_EQ(info.record().status(), kClientInfoEncryptionFailed);
     EXPECT_EQ(testing_support::logCount("get rsa failed"), ++failures) << c.name;
     EXPECT_GE(testing_support::logCount(c.line), 1u) << c.name;
+    // Nothing of the failure is left for the thread's next OpenSSL call to report as its own.
+    EXPECT_EQ(ERR_peek_error(), 0u) << c.name;
   }
   EXPECT_EQ(testing_support::logCount("rsa encrypt failed."), failures);
 }

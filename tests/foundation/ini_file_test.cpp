@@ -179,11 +179,12 @@ TEST(IniFile, WritesEveryEntryInKeyOrderAndWholeLines) {
   EXPECT_EQ(fileText("api.ini"), "B=1\nEMPTY=\na=" + longValue + "\nb=2\nc=3\n");
 }
 
-TEST(IniFile, WriteFailsWithoutAPathOrAnOpenableFile) {
+TEST(IniFile, WriteFailsWithoutAPathAnOpenableFileOrRoomForTheLines) {
   IniFile ini;
   ini.addString("K", "v");
   EXPECT_FALSE(ini.write());
   EXPECT_FALSE(ini.write("no/such/folder/api.ini"));
+  EXPECT_FALSE(ini.write("/dev/full"));  // opens, and every write fails
   const std::string log = processLogText();
   EXPECT_NE(log.find("filepath is empty.\n"), std::string::npos) << log;
   EXPECT_NE(log.find("open file failed, filepath: no/such/folder/api.ini.\n"), std::string::npos)

@@ -338,6 +338,11 @@ TEST(TaskHandlerRegistry, FindsThroughItsCacheAndForgetsErasedOrReplacedHandlers
   EXPECT_EQ(registry.find(4), &handlers[0]);
   EXPECT_EQ(registry.size(), 5u);
   EXPECT_EQ(registry.find(-1), nullptr);
+  // -1 is the session tasks' type and also what an empty cache entry holds.
+  registry.insert(-1, &handlers[1]);
+  EXPECT_EQ(registry.find(-1), &handlers[1]);
+  registry.erase(-1);
+  EXPECT_EQ(registry.find(-1), nullptr);
 }
 
 // Runs only in a child process: returns, and so ends the process, while the process's task

@@ -3,14 +3,25 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <string>
 
+#include "foundation/child_process.h"
 #include "foundation/core_binding.h"
 #include "support/process_log.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVT_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KVT_SANITIZED_BUILD 1
+#endif
+#endif
 
 namespace kvt {
 namespace {
@@ -210,6 +221,44 @@ TEST(CoreBinding, BindsTheNamedCoreAndNeverAnotherOne) {
   EXPECT_EQ(bindCurrentThreadToCore(highest), 0);
   EXPECT_EQ(coresOf(pthread_self()), std::set<int>{highest});
   pinTo(processCores);
+}
+
+/// The process's address space in use, in bytes; 0 when it cannot be read.
+size_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;  // in kB
+  }
+  return 0;
+}
+
+// Run alone in a child process, whose address space then has no room for a thread's stack.
+TEST(ThreadRunner, DISABLED_AThreadWithoutRoomToStartIsRefusedWithItsLine) {
+  const size_t inUse = addressSpaceInUse();
+  ASSERT_NE(inUse, 0u);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  const rlimit tight{inUse + (1u << 20), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  ThreadRunner runner;
+  runner.setName("no-room");
+  const int result = runner.run([](ThreadRunner*, void*) {}, nullptr);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(runner.isStopped());
+  EXPECT_EQ(testing_support::logCount("no-room: thread start failed."), 1u);
+}
+
+TEST(ThreadRunnerLimit, AThreadThatCannotStartIsAResultNotAnException) {
+#ifdef KVT_SANITIZED_BUILD
+  GTEST_SKIP() << "the sanitizers' own reservations need more than the address-space limit";
+#else
+  const testing_support::ChildResult child = testing_support::runTestInChild(
+      "ThreadRunner", "DISABLED_AThreadWithoutRoomToStartIsRefusedWithItsLine");
+  ASSERT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+#endif
 }
 
 }  // namespace

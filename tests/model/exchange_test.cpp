@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/model_results.h"
 #include "model_fixture.h"
 #include "support/process_log.h"
@@ -99,6 +101,15 @@ TEST(Exchanges, ANewMoneyCalculatorStartsWithTheExchangesFeatures) {
 
   features.descriptor = kExchangeDce;
   EXPECT_EQ(mirror.exchanges.setExchangeFeatures(features), kErrExchangeNotFound);
+}
+
+TEST(Exchanges, AMoneyCalculatorSetAfterTheCombinatorReachesIt) {
+  KVTExchangeInternal exchange;
+  exchange.setPositionCombinator(std::make_unique<KvtPositionCombinator>());
+  exchange.setMoneyCalculator(std::make_unique<RecordingMoneyCalculator>());
+  exchange.setMoneyCalculator(std::make_unique<RecordingMoneyCalculator>());
+  // The combinator never holds the calculator the second one replaced and deleted.
+  EXPECT_EQ(exchange.positionCombinator()->getMoneyCalculator(), exchange.moneyCalculator());
 }
 
 TEST(Exchanges, FeatureSettersCallTheHookEvenWithoutAChange) {

@@ -201,6 +201,17 @@ TEST_F(TradeSessionOrders, RefusedOrdersSendNothing) {
   EXPECT_EQ(session->operate(kOpInsertOrder, &huge, sizeof(huge), 1), -10001);
   const SessionCancelRequest noOrder{nullptr};
   EXPECT_EQ(session->operate(kOpCancelOrder, &noOrder, sizeof(noOrder), 1), -21001);
+  // Records shorter than their kind are refused before they are read.
+  const uint8_t shortRecord[8] = {};
+  EXPECT_EQ(session->operate(kOpInsertOrder, shortRecord, sizeof(shortRecord), 1), -23001);
+  EXPECT_EQ(session->operate(kOpInsertOrder, nullptr, sizeof(none), 1), -23001);
+  EXPECT_EQ(session->operate(kOpCancelOrder, shortRecord, 4, 1), -21001);
+  EXPECT_EQ(session->operate(kOpCancelOrder, nullptr, sizeof(noOrder), 1), -21001);
+  // An instrument the mirror links to no exchange has no channel to go to.
+  KVTInstrument unlinked{};
+  const KVTOrderRequest nowhere = buy(&unlinked);
+  EXPECT_EQ(session->operate(kOpInsertOrder, &nowhere, sizeof(nowhere), 1), -1);
+  EXPECT_EQ(logCount("input order exchange error."), 1u);
   KVTOrderRequest warm = buy(&copper);
   warm.orderFlag = 254;
   EXPECT_EQ(session->operate(kOpInsertOrder, &warm, sizeof(warm), 1), 0);

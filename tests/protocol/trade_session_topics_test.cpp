@@ -187,6 +187,21 @@ TEST_F(TradeSessionStages, ATradeFlowAnnouncedAtMinusOneIsEmptyAndTheSessionGets
   EXPECT_EQ(storage->expectedSeqNo(TrackedData::Private), 0u);
 }
 
+// The login's flow size is only a first guess: the trade flow's stage ends with its push even
+// when the login announced a size that is no number of entries and the answer named none.
+TEST_F(TradeSessionStages, ALoginAnsweringATradeFlowOfMinusOneEntriesGetsReady) {
+  standIn.scriptRequest(
+      tid::kLogin, [](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
+        s.answerByDefault(p, r);
+        WireField& field = *r.find(tid::kLoginAnswer)->find(FieldId::RspUserLogin);
+        auto login = field.as<FtdRspUserLogin>();
+        login.UserFlowSize = -1;
+        field.set(login);
+      });
+  loggedInAndReady();
+  EXPECT_EQ(session->state(), TradeSessionState::DataReady);
+}
+
 TEST_F(TradeSessionStages, ACaughtUpFlowOutsideDataReadyIsLoggedAndRefusedByTheState) {
   // The trade flow reaching its number, a subscription answer of an empty flow and the
   // push that ends the flow's stage each finish the catch-up while the session is not
@@ -307,6 +322,35 @@ TEST_F(TradeSessionStages, TheReportFilterTravelsWithTheLoginAndSilencesTradeFlo
   skipOne();
   EXPECT_EQ(watch.count("trade flow is not continuous"), 1u);
   EXPECT_EQ(storage->eventsOf(storage_event::kOrderReport).size(), 2u);
+}
+
+TEST_F(TradeSessionStages, AnAnswersFilterTooShortToHoldItsOrderGroupFlagLeavesTheUsersOwn) {
+  FtdReportFilter answered{};
+  answered.productFilter = 0x0001;
+  std::memcpy(answered.instrumentFilter, "rb", 2);
+  answered.orderGroupEnabled = 7;
+  standIn.scriptRequest(tid::kLogin,
+                        [&](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
+                          s.answerByDefault(p, r);
+                          OutFrame& answer = *r.find(tid::kLoginAnswer);
+                          answer.remove(FieldId::ReportFilter);
+                          WireField cut = WireField::of(answered);
+                          cut.data.resize(offsetof(FtdReportFilter, orderGroupEnabled));
+                          answer.fields.push_back(cut);
+                        });
+  open();
+  KVTReportFilter filter{};
+  filter.productFilter = 0x0002;
+  std::memcpy(filter.instrumentFilter, "cu", 2);
+  filter.orderGroupEnabled = 1;
+  session->setReportFilter(filter);
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  ASSERT_TRUE(user.await("ready"));
+  KVTReportFilter kept{};
+  session->getReportFilter(&kept);
+  EXPECT_EQ(uint16_t{kept.productFilter}, 0x0002);
+  EXPECT_STREQ(kept.instrumentFilter, "cu");
+  EXPECT_EQ(kept.orderGroupEnabled, 1);
 }
 
 class TradeSessionResume : public TradeSessionAgainstStandIn {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -90,6 +92,14 @@ TEST_F(Channel, AnAddressThatIsNoIpv4TextFailsTheOpen) {
     EXPECT_EQ(channel.open(), kErrTcpConnect - EINVAL) << address;
     EXPECT_EQ(channel.state(), TcpChannelState::Error);
   }
+}
+
+TEST(ChannelStateNames, EachStateHasItsNameAndAnyOtherIdTheUnknownOne) {
+  const char* const names[] = {"TCP_INIT",    "TCP_OPENNING", "TCP_OPENNED",
+                               "TCP_CLOSING", "TCP_CLOSED",   "TCP_ERROR"};
+  for (uint32_t id = 0; id < std::size(names); ++id) EXPECT_STREQ(tcpStateName(id), names[id]);
+  EXPECT_STREQ(tcpStateName(6), "TCP_UNKNOWN");
+  EXPECT_STREQ(tcpStateName(0xFFFFFFFFu), "TCP_UNKNOWN");
 }
 
 TEST_F(Channel, EachStateAcceptsOnlyItsActions) {

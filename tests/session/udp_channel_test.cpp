@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "session/udp_test_peer.h"
+#include "support/process_log.h"
 
 namespace kvt {
 namespace {
@@ -188,6 +190,43 @@ TEST_F(OrderChannel, TheLocalPortIsBoundOnlyFrom1To65534) {
     EXPECT_EQ(picked.defaultTransporter()->sendData(message('g').data(), 64, 0), 64);
     EXPECT_EQ(server.receive(), message('g'));
   }
+}
+
+TEST_F(OrderChannel, ASecondLoadKeepsTheTransporterSendersMayHold) {
+  UdpTransporter* installed = channel.defaultTransporter();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(channel.loadTransporter(), 0);
+  EXPECT_EQ(channel.defaultTransporter(), installed);
+}
+
+/// An accelerated card that cannot be opened.
+struct RefusingCard : UdpTransporter {
+  static constexpr int kRefused = -7;
+  int load() override { return 0; }
+  int unload() override { return 0; }
+  int openTransporter() override { return kRefused; }
+  int closeTransporter() override { return 0; }
+};
+
+TEST_F(OrderChannel, AnAcceleratedCardThatFailsToOpenLeavesNoSocketOpen) {
+  channel.setAcceleratedTransporter(std::make_unique<RefusingCard>());
+  EXPECT_EQ(channel.open(), RefusingCard::kRefused);
+  // The default socket went with the failed open: nothing leaves through it.
+  EXPECT_LT(send(message('e')), 0);
+}
+
+TEST_F(OrderChannel, ALocalPortInUseIsWarnedOfAndTheOpenGoesOnFromAnother) {
+  UdpTestPeer holder;  // holds the port the channel asks for
+  channel.setLocalAddress(kLoopback, holder.port());
+  testing_support::LogWatch log;
+  ASSERT_EQ(channel.open(), 0);
+  EXPECT_EQ(log.count("udp channel bind[127.0.0.1:" + std::to_string(holder.port()) +
+                      "] failed, errno: " + std::to_string(EADDRINUSE) + "."),
+            1u);
+  EXPECT_NE(channel.localPort(), holder.port());
+  ASSERT_TRUE(peer.acceptOnlyFrom(channel.localPort()));
+  EXPECT_EQ(send(message('e')), 64);
+  EXPECT_EQ(peer.receive(), message('e'));
 }
 
 TEST_F(OrderChannel, AnOrderAfterThePeerPortClosedAndReopenedIsNotLost) {

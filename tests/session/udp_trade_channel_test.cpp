@@ -127,6 +127,16 @@ struct HandOver {
   WarmRecorder next;
 };
 
+/// Closes the channel from inside its first call.
+struct ClosingWarm {
+  static void warm(UdpTradeChannel* channel, void* user) {
+    auto* self = static_cast<ClosingWarm*>(user);
+    if (self->calls.fetch_add(1) == 0) self->result.store(channel->close());
+  }
+  std::atomic<int> calls{0};
+  std::atomic<int> result{1};
+};
+
 class WarmRunner : public testing::Test {
  protected:
   void SetUp() override {
@@ -138,6 +148,7 @@ class WarmRunner : public testing::Test {
   WarmRecorder recorder;
   SlowWarm slow;
   HandOver handOver;
+  ClosingWarm closing;
   UdpTestPeer peer;
   std::unique_ptr<UdpTradeChannel> channel = std::make_unique<UdpTradeChannel>();
 };
@@ -200,6 +211,18 @@ TEST_F(WarmRunner, TheCallbackMayReplaceItselfFromInside) {
   channel->setWarmCallback(&HandOver::warm, &handOver);
   ASSERT_TRUE(eventuallyTrue([&] { return handOver.next.sent.load() >= 1; }));
   EXPECT_EQ(handOver.calls.load(), 1);
+  EXPECT_EQ(channel->close(), 0);
+}
+
+TEST_F(WarmRunner, TheCallbackMayCloseTheChannelWhichThenOpensAgain) {
+  ASSERT_EQ(channel->open(), 0);
+  channel->setWarmCallback(&ClosingWarm::warm, &closing);
+  ASSERT_TRUE(eventuallyTrue([&] { return closing.result.load() == 0; }));
+  ASSERT_TRUE(eventuallyTrue([&] { return !channel->isWarmRunning(); }));
+  EXPECT_FALSE(channel->isOpened());
+  // The next open joins the runner that ended and starts a new one.
+  ASSERT_EQ(channel->open(), 0);
+  ASSERT_TRUE(eventuallyTrue([&] { return closing.calls.load() >= 2; }));
   EXPECT_EQ(channel->close(), 0);
 }
 

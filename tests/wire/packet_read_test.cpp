@@ -82,6 +82,10 @@ TEST(Text, EndsAtTheFirstNulOrAfterTheMember) {
   EXPECT_EQ(std::string(copied, 4), std::string("abc\0", 4));
   copyText(copied, "q");
   EXPECT_EQ(std::string(copied, 4), std::string("q\0\0\0", 4));
+  // An empty identifier may have no bytes at all behind it (the undefined-behaviour sanitizer
+  // watches the copy).
+  copyText(copied, std::string_view{});
+  EXPECT_EQ(std::string(copied, 4), std::string(4, '\0'));
 }
 
 }  // namespace

@@ -34,29 +34,4 @@ int32_t KvtCffexMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& f
   return kModelOk;
 }
 
-int32_t KvtCffexMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                            KvtPrePositionGroup* group) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPrePosition(hedgeFlag, group);
-}
-
-int32_t KvtCffexMarginCalculator::updateMarginByPreSinglePosition(
-    uint8_t hedgeFlag, KvtPreSinglePositionGroup* group) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateMarginByPreSinglePosition(hedgeFlag, group);
-}
-
-int32_t KvtCffexMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
-                                                      double price) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateOptionsMargin(instrument, price);
-}
-
-int32_t KvtCffexMarginCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                       int32_t volume) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateCombinedMargin(detail, volume);
-}
-
-int32_t KvtCffexMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                         int32_t volume) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updateUncombinedMargin(detail, volume);
-}
-
 }  // namespace kvt

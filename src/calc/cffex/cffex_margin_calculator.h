@@ -8,7 +8,7 @@
 
 namespace kvt {
 
-class KvtCffexMarginCalculator : public KvtMarginRouter {
+class KvtCffexMarginCalculator : public KvtWholeMarginRouter {
  public:
   /// Starts on the portfolio algorithm.
   KvtCffexMarginCalculator();
@@ -23,16 +23,11 @@ class KvtCffexMarginCalculator : public KvtMarginRouter {
 
   /// Copies the block into the algorithm and lets it take its bytes.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                          KvtPreSinglePositionGroup* group) override;
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
-  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
 
  private:
   /// Every event goes to the algorithm in use.
   KvtMarginCalculator* algorithmForOrder(KvtOrderHandle*) override { return algorithm_.get(); }
+  KvtMarginCalculator* algorithmInUse() override { return algorithm_.get(); }
 
   bool rcamsEnabled_ = true;
   std::unique_ptr<KvtMarginCalculator> algorithm_;

@@ -18,24 +18,4 @@ void KvtCffexMoneyCalculator::enableRcams(bool enable) {
   premium_.enableRcams(enable);
 }
 
-void KvtCffexMoneyCalculator::pushMarginFeatures() {
-  margin_.setMarginFeatures(features_);
-  margin_.applyMarginFeatures(features_);
-}
-
-int32_t KvtCffexMoneyCalculator::onFuturesMarginFeatureChanged() {
-  pushMarginFeatures();
-  return kModelOk;
-}
-
-int32_t KvtCffexMoneyCalculator::onOptionsMarginFeatureChanged() {
-  pushMarginFeatures();
-  return kModelOk;
-}
-
-int32_t KvtCffexMoneyCalculator::onMarginFeatureChanged() {
-  pushMarginFeatures();
-  return kModelOk;
-}
-
 }  // namespace kvt

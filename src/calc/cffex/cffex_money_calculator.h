@@ -33,18 +33,12 @@ class KvtCffexMoneyCalculator
   /// combinator keeps the choice it made at login.
   void enableRcams(bool enable) override;
 
-  int32_t onFuturesMarginFeatureChanged() override;
-  int32_t onOptionsMarginFeatureChanged() override;
-  int32_t onMarginFeatureChanged() override;
-
   KvtCffexMarginCalculator& marginFront() { return margin_; }
   KvtCffexPremiumCalculator& premiumFront() { return premium_; }
   KvtCffexCommissionCalculator& commission() { return commission_; }
 
  private:
   friend class KvtMarginPremiumFront<KvtCffexMoneyCalculator>;
-
-  void pushMarginFeatures();
 
   KvtCffexMarginCalculator margin_;
   KvtCffexPremiumCalculator premium_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "calc/cffex/cffex_group_margin.h"
 #include "calc/common/event_side.h"
 #include "calc/common/futures_margin.h"
+#include "calc/common/larger_side_booking.h"
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
@@ -116,6 +116,9 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
     ownPrice = double{trade.orderRecord->price};
   } else {
     ownPrice = closedOrderPriceOf(trade.closedDetails, trade.volume, preSettlement);
+    // A trade without lots has no closed shares to average a price over: it books nothing
+    // and leaves the remembered price alone.
+    if (positionPriceType_ == kOrderPrice && !ownPrice.has_value()) return 0;
   }
   const SellerMarginInput input{positionPriceType_,
                                 instrument.marketData.lastPrice,
@@ -132,7 +135,7 @@ double KvtCffexMssmMarginCalculator::sellerTradeMargin(KVTInstrumentInternal& in
 }
 
 int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                const KVTTradeInternal* trade) {
+                                                KVTTradeInternal* trade) {
   KVTOrderInternal* found = recordOf(handle);
   KVTInstrumentInternal* instrument = found == nullptr ? nullptr : found->instrumentRecord;
   if (instrument == nullptr) return kModelOk;
@@ -154,7 +157,7 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEve
       const double amount =
           futuresMarginOf(double(*lots), ratioOf(*instrument, order.hedgeFlag, side), order.price,
                           double(instrument->volumeMultiple));
-      bookGroupFrozenMargin(*instrument, side, amount);
+      addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, side, amount);
       return kModelOk;
     }
   } else if (kind == InstrumentClass::kOptions) {
@@ -170,8 +173,8 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEve
       return kModelOk;
     }
     if (isSell(direction) && isOpen(offset)) {
-      bookGroupFrozenMargin(*instrument, Side::kShort,
-                            sellerFrozenMargin(*instrument, order, double(*lots)));
+      addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, Side::kShort,
+                                sellerFrozenMargin(*instrument, order, double(*lots)));
       return kModelOk;
     }
     // Buyers freeze premium instead; sellers closing freeze nothing.
@@ -201,7 +204,7 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const double margin = opening ? futuresMarginOf(trade->volume, ratio, trade->price, multiple)
                                     : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
       trade->margin = margin;
-      bookGroupMargin(*instrument, side, margin);
+      addLargerSideMargin(kLargerSideByGroup, *instrument, side, margin);
       return kModelOk;
     }
     case InstrumentClass::kOptions: {
@@ -209,11 +212,13 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const uint8_t orderDirection = order == nullptr ? direction : order->direction;
       const bool orderOpens = order == nullptr ? opening : isOpen(order->offsetFlag);
       if (isSell(orderDirection) && orderOpens) {
-        bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, true));
+        addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort,
+                            sellerTradeMargin(*instrument, *trade, true));
         return kModelOk;
       }
       if (isBuy(orderDirection) && !orderOpens) {
-        bookGroupMargin(*instrument, Side::kShort, sellerTradeMargin(*instrument, *trade, false));
+        addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort,
+                            sellerTradeMargin(*instrument, *trade, false));
         return kModelOk;
       }
       // Long options carry no margin.
@@ -237,9 +242,10 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
   addPositionCost(instrument, side, openingCostOf(volume, preSettlement));
   switch (classOf(instrument)) {
     case InstrumentClass::kFutures:
-      bookGroupMargin(instrument, side,
-                      startOfDayFuturesMarginOf(double(instrument.volumeMultiple), preSettlement,
-                                                volume, ratioOf(instrument, hedgeFlag, side)));
+      addLargerSideMargin(
+          kLargerSideByGroup, instrument, side,
+          startOfDayFuturesMarginOf(double(instrument.volumeMultiple), preSettlement, volume,
+                                    ratioOf(instrument, hedgeFlag, side)));
       return kModelOk;
     case InstrumentClass::kOptions: {
       if (longSide || !hasOptionsType(instrument)) return kModelOk;
@@ -255,7 +261,7 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
                                     std::nullopt};
       const SellerMargin margin = sellerMarginOf(input, volume);
       instrument.optionPositionPrice = margin.price;
-      bookGroupMargin(instrument, Side::kShort, margin.amount);
+      addLargerSideMargin(kLargerSideByGroup, instrument, Side::kShort, margin.amount);
       return kModelOk;
     }
     case InstrumentClass::kOther:
@@ -280,11 +286,19 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
       !instrument->product->isOptions()) {
     return kModelOk;
   }
-  // Re-pricing moves the position and the account only; the totals keep the booked values.
   const ShortOptionsRepricing moved =
       repriceShortOptions(*instrument, price, positionPriceType_ == kMaxOfLastAndPreSettlement,
                           frozenPriceType_ == kMaxOfLastAndPreSettlement);
-  bookOnShortPosition(*instrument, moved);
+  if (instrument->singleSideMargin != 0) {
+    // The account pays the group's larger side, which the close takes the re-priced amount
+    // from: it is booked like any other margin of the short side, so that closing or
+    // canceling the lots leaves none behind.
+    addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.positionMargin);
+    addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.frozenMargin);
+  } else {
+    // Re-pricing moves the position and the account only; the totals keep the booked values.
+    bookOnShortPosition(*instrument, moved);
+  }
   return kModelOk;
 }
 

@@ -32,8 +32,7 @@ class KvtCffexMssmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMar
  private:
   /// The four order events: the lots the flags allow, valued and booked on the order's side
   /// (a futures trade's by its own side).
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   /// Options seller frozen margin of `lots` (negative to release) of a sell-open order.
   double sellerFrozenMargin(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                             double lots);

@@ -59,7 +59,7 @@ void bookFrozen(KVTInstrumentInternal& instrument, uint8_t direction, uint8_t of
 }  // namespace
 
 int32_t KvtCffexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                              const KVTTradeInternal* trade) {
+                                              KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots =

@@ -19,8 +19,7 @@ class KvtCffexPositionCalculator : public KvtOrderEventPositionCalculator {
   int32_t closePosition(KVTTradeInternal* trade) override;
 
  private:
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
 };
 
 }  // namespace kvt

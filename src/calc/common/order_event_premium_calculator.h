@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calc/common/order_event.h"
+#include "calc/common/order_event_calculator.h"
 #include "model/instrument.h"
 #include "model/order.h"
 #include "model/premium_calculator.h"
@@ -13,15 +14,11 @@
 
 namespace kvt {
 
-class KvtOrderEventPremiumCalculator : public KvtPremiumCalculator {
+class KvtOrderEventPremiumCalculator : public KvtOrderEventCalculator<KvtPremiumCalculator> {
  public:
-  using KvtPremiumCalculator::KvtPremiumCalculator;
+  using KvtOrderEventCalculator::KvtOrderEventCalculator;
 
-  int32_t freezePremium(KvtOrderHandle* order) final;
-  int32_t unfreezePremium(KvtOrderHandle* order) final;
-  int32_t unfreezeRemainPremium(KvtOrderHandle* order) final;
-  /// 0 without a trade.
-  int32_t unfreezePremium(KVTTradeInternal* trade) final;
+  KVT_ORDER_EVENT_ENTRIES(Premium)
 
  protected:
   /// Books the frozen premium of `lots` (negative for a release) of a buy order of options.
@@ -30,7 +27,7 @@ class KvtOrderEventPremiumCalculator : public KvtPremiumCalculator {
 
  private:
   /// Other orders keep their premium bits clear. Always 0.
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, uint32_t tradeVolume);
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) final;
 };
 
 }  // namespace kvt

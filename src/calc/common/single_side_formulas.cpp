@@ -188,6 +188,9 @@ double OptionsMarginFormulas::calculateOptionsMargin(KVTInstrumentInternal& inst
     ownPrice = opening && order != nullptr
                    ? std::optional<double>(double{order->price})
                    : closedOrderPriceOf(trade->closedDetails, trade->volume, preSettlement);
+    // A trade without lots has no closed shares to average a price over: it books nothing
+    // and leaves the remembered price alone.
+    if (!ownPrice.has_value()) return 0;
   }
   const SellerMarginInput in{positionMarginPriceType,
                              instrument.marketData.lastPrice,

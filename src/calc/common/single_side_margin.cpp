@@ -8,6 +8,7 @@
 #include "calc/common/position_value.h"
 #include "calc/common/premium_formula.h"
 #include "calc/common/seller_margin.h"
+#include "calc/common/single_side_order_event.h"
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
@@ -123,30 +124,14 @@ int32_t SingleSideMargin::bookOrder(KvtOrderHandle* handle, OrderEvent event,
                                     const KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr || order->instrumentRecord == nullptr) return kModelOk;
-  KVTInstrumentInternal& instrument = *order->instrumentRecord;
-  // A trade releases the side of its own direction and offset.
-  const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
-  const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
-  const InstrumentClass kind = classOf(instrument);
-  // Futures close orders freeze nothing; their bits stay clear.
-  if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
-  const std::optional<int64_t> lots =
-      lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-  if (!lots.has_value()) return kModelOk;
-
-  if (kind == InstrumentClass::kFutures) {
-    const Side side = openedSide(direction);
-    if (side != Side::kNone) {
-      addFrozenMargin(instrument, side,
-                      formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-      return kModelOk;
-    }
-  } else if (kind == InstrumentClass::kOptions &&
-             bookOptionsOrder(instrument, *order, event, *lots)) {
-    return kModelOk;
-  }
-  logOrderFailure(event, productClassOf(instrument));
-  return rules_.failure;
+  return bookSingleSideOrderEvent(
+      formulas_.futures, *order, *order->instrumentRecord, event, trade,
+      {rules_.tag, rules_.failure},
+      [this](KVTInstrumentInternal& instrument, Side side, double amount) {
+        addFrozenMargin(instrument, side, amount);
+      },
+      [this](KVTInstrumentInternal& instrument, const KVTOrderInternal& booked, OrderEvent step,
+             int64_t lots) { return bookOptionsOrder(instrument, booked, step, lots); });
 }
 
 int32_t SingleSideMargin::updateMargin(KVTTradeInternal* trade) {
@@ -311,8 +296,7 @@ int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument,
     if (account != nullptr) account->addMargin(change);
     instrument->optionPositionPrice = market;
   }
-  // Volumes wrap as 32-bit counts and are read as signed.
-  const int32_t frozenOpen = static_cast<int32_t>(shorts.frozenOpenVolume);
+  const uint32_t frozenOpen = shorts.frozenOpenVolume;
   if (options.frozenMarginPriceType == kMaxOfLastAndPreSettlement && frozenOpen > 0) {
     const double change = double(frozenOpen) * multiple * (market - instrument->frozenMarginPrice);
     shorts.frozenMargin += change;

@@ -41,7 +41,7 @@ class KvtSingleSideMarginFront : public KvtOrderEventMarginCalculator<Interface>
   KvtSingleSideMarginFront(KvtModelContext* context, const SingleSideRules& rules)
       : KvtOrderEventMarginCalculator<Interface>(context), model_(rules) {}
 
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade) final {
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) final {
     return model_.bookOrder(handle, event, trade);
   }
 

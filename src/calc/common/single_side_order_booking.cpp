@@ -1,5 +1,6 @@
 #include "calc/common/single_side_order_booking.h"
 
+#include "calc/common/larger_side_booking.h"
 #include "foundation/log.h"
 
 namespace kvt {
@@ -9,10 +10,7 @@ bool linkedForSingleSideMargin(const KVTInstrumentInternal* instrument) {
     KVT_LOG_ERROR("order instrument invalid.");
     return false;
   }
-  if (instrument->product != nullptr && instrument->longPosition != nullptr &&
-      instrument->shortPosition != nullptr) {
-    return true;
-  }
+  if (hasLargerSideLinks(*instrument)) return true;
   KVT_LOG_ERROR("margin not booked, instrument %s has no product or position.",
                 instrument->instrumentID);
   return false;

@@ -14,6 +14,8 @@
 #include "calc/common/order_event_margin_calculator.h"
 #include "calc/common/position_value.h"
 #include "calc/common/single_side_formulas.h"
+#include "calc/common/single_side_order_event.h"
+#include "calc/common/yesterday_holding.h"
 #include "model/instrument.h"
 #include "model/model_results.h"
 #include "model/order.h"
@@ -60,13 +62,11 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
         const uint8_t offset = order != nullptr ? order->offsetFlag : trade->offsetFlag;
         if (!isBuy(direction) && !isSell(direction)) break;
         bookTradePremium(*instrument, direction, *trade);
-        // A trade without lots has no margin (and no closed shares to average over).
-        const int32_t volume = static_cast<int32_t>(trade->volume);
-        if (sideOf(direction, offset) == Side::kShort && volume >= 1) {
+        if (sideOf(direction, offset) == Side::kShort) {
           // The position calculator has applied the trade to the short volume already.
           const bool opening = isOpen(offset);
           const double margin = formulas_.options.calculateOptionsMargin(
-              *instrument, trade->hedgeFlag, trade, double(volume), opening);
+              *instrument, trade->hedgeFlag, trade, double(trade->volume), opening);
           addMargin(*instrument, Side::kShort, opening ? margin : -margin);
         }
         return kModelOk;
@@ -87,59 +87,39 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
     if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
     bookYesterdayCost(*instrument, *record);
 
-    const InstrumentClass kind = classOf(*instrument);
-    for (const Side side : {Side::kLong, Side::kShort}) {
-      const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
-      if (held == 0) continue;
-      if (kind == InstrumentClass::kFutures) {
-        addMargin(
-            *instrument, side,
-            formulas_.futures.calculateFuturesStartOfDayMargin(
-                record->instrument, hedgeFlag, side, record->preSettlementPrice, double(held)));
-      } else if (kind == InstrumentClass::kOptions) {
-        // Long options holdings carry no margin.
-        if (side == Side::kShort) {
-          addMargin(*instrument, side,
-                    formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
-        }
-      } else {
-        logYesterdayMarginFailure("", productClassOf(*instrument));
-      }
-    }
+    bookYesterdaySides(
+        *instrument, *record, "",
+        [&](Side side, uint32_t held) {
+          addMargin(
+              *instrument, side,
+              formulas_.futures.calculateFuturesStartOfDayMargin(
+                  record->instrument, hedgeFlag, side, record->preSettlementPrice, double(held)));
+        },
+        [&](Side side, uint32_t) {
+          // Long options holdings carry no margin.
+          if (side == Side::kShort) {
+            addMargin(*instrument, side,
+                      formulas_.options.calculatePrePositionShortMargin(hedgeFlag, *record));
+          }
+        });
     return kModelOk;
   }
 
  protected:
   /// Every order event: the event's lots by the freeze protocol, valued and booked on the
   /// side the event concerns. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, const KVTTradeInternal* trade) final {
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) final {
     KVTOrderInternal* order = recordOf(handle);
     if (order == nullptr) return kModelOk;
     KVTInstrumentInternal* instrument = order->instrumentRecord;
     if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
-    // A trade releases by its own direction and offset.
-    const uint8_t direction = trade != nullptr ? trade->direction : order->direction;
-    const uint8_t offset = trade != nullptr ? trade->offsetFlag : order->offsetFlag;
-    const InstrumentClass kind = classOf(*instrument);
-    // Futures close orders freeze nothing; their bits stay clear.
-    if (kind == InstrumentClass::kFutures && !isOpen(offset)) return kModelOk;
-    const std::optional<int64_t> lots =
-        lotsToBook(*order, kMarginBits, event, trade != nullptr ? trade->volume : 0);
-    if (!lots.has_value()) return kModelOk;
-
-    if (kind == InstrumentClass::kFutures) {
-      const Side side = openedSide(direction);
-      if (side != Side::kNone) {
-        addFrozenMargin(*instrument, side,
-                        formulas_.futures.calculateFuturesFrozenMargin(*order, double(*lots)));
-        return kModelOk;
-      }
-    } else if (kind == InstrumentClass::kOptions &&
-               bookOptionsOrder(*instrument, *order, event, *lots)) {
-      return kModelOk;
-    }
-    logOrderMarginFailure("", event, productClassOf(*instrument));
-    return kModelFailed;
+    return bookSingleSideOrderEvent(
+        formulas_.futures, *order, *instrument, event, trade, {"", kModelFailed},
+        [this](KVTInstrumentInternal& booked, Side side, double amount) {
+          addFrozenMargin(booked, side, amount);
+        },
+        [this](KVTInstrumentInternal& booked, const KVTOrderInternal& record, OrderEvent step,
+               int64_t lots) { return bookOptionsOrder(booked, record, step, lots); });
   }
 
   /// Books `amount` of margin, or of frozen margin, on the instrument's `side`.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "calc/common/event_side.h"
+#include "calc/common/margin_failure_log.h"
 #include "model/instrument.h"
 #include "model/pre_position.h"
 #include "model/pre_single_position.h"
@@ -24,6 +26,27 @@ auto yesterdayHoldingOf(Group* group, uint8_t hedgeFlag) {
   KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
   if (record == nullptr || instrument == nullptr) return YesterdayHolding<Record>{};
   return YesterdayHolding<Record>{record, instrument};
+}
+
+/// Books yesterday's holding of each side of `record` that holds lots, long first, by the
+/// instrument's class: `futures(side, lots)` or `options(side, lots)`; a side of another class
+/// is logged after `tag`.
+template <class Futures, class Options>
+void bookYesterdaySides(const KVTInstrumentInternal& instrument,
+                        const KVTPrePositionInternal& record, const char* tag, Futures futures,
+                        Options options) {
+  const InstrumentClass kind = classOf(instrument);
+  for (const Side side : {Side::kLong, Side::kShort}) {
+    const uint32_t held = side == Side::kLong ? record.longYdPosition : record.shortYdPosition;
+    if (held == 0) continue;
+    if (kind == InstrumentClass::kFutures) {
+      futures(side, held);
+    } else if (kind == InstrumentClass::kOptions) {
+      options(side, held);
+    } else {
+      logYesterdayMarginFailure(tag, productClassOf(instrument));
+    }
+  }
 }
 
 }  // namespace kvt

@@ -19,10 +19,6 @@ namespace {
 /// Options under SPBM are never re-priced; the block of this hedge flag says whether they are.
 constexpr uint8_t kRepricingHedgeFlag = 1;
 
-KVTOrderInternal* orderOf(const KVTTradeInternal* trade) {
-  return trade == nullptr ? nullptr : recordOf(trade->orderHandle());
-}
-
 KVTInstrumentInternal* instrumentOf(const KVTOrderInternal* order) {
   return order == nullptr ? nullptr : order->instrumentRecord;
 }
@@ -50,12 +46,21 @@ int32_t KvtCzceMoneyCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
   return modelFor(*instrument, hedgeFlag).updateMarginByPrePosition(hedgeFlag, group);
 }
 
+KvtMoneyCalculator* KvtCzceMoneyCalculator::algorithmForOrder(KvtOrderHandle* order) {
+  const KVTOrderInternal* record = recordOf(order);
+  KVTInstrumentInternal* instrument = instrumentOf(record);
+  return instrument == nullptr ? nullptr : &modelFor(*instrument, record->hedgeFlag);
+}
+
+bool KvtCzceMoneyCalculator::isExerciseUnderPortfolio(const KVTOrderInternal* order) {
+  KVTInstrumentInternal* instrument = instrumentOf(order);
+  return instrument != nullptr && isExerciseOrder(*order) &&
+         &modelFor(*instrument, order->hedgeFlag) == &portfolio_;
+}
+
 int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   KVTOrderInternal* record = recordOf(order);
-  KVTInstrumentInternal* instrument = instrumentOf(record);
-  if (instrument == nullptr) return kErrNoInstrument;
-  KvtMoneyCalculator& model = modelFor(*instrument, record->hedgeFlag);
-  if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.freezeMargin(order);
+  if (!isExerciseUnderPortfolio(record)) return KvtOwnCommission::freezeMargin(order);
   // Both models book an exercise order's freeze once: the margin-frozen bit is the
   // single-side model's for its step and SPBM's afterwards.
   if ((record->calcFlags & kCalcMarginFrozen) != 0) return kModelOk;
@@ -67,36 +72,12 @@ int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
 
 int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
   KVTOrderInternal* record = recordOf(order);
-  KVTInstrumentInternal* instrument = instrumentOf(record);
-  if (instrument == nullptr) return kErrNoInstrument;
-  KvtMoneyCalculator& model = modelFor(*instrument, record->hedgeFlag);
-  if (&model != &portfolio_ || !isExerciseOrder(*record)) return model.unfreezeMargin(order);
+  if (!isExerciseUnderPortfolio(record)) return KvtOwnCommission::unfreezeMargin(order);
   if (!mayRelease(record->calcFlags, kMarginBits)) return kModelOk;
   const int32_t exercise = singleSide_.unfreezeMargin(order);
   record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginUnfrozen);
   const int32_t recomputed = portfolio_.unfreezeMargin(order);
   return exercise != 0 ? exercise : recomputed;
-}
-
-int32_t KvtCzceMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  KVTOrderInternal* record = recordOf(order);
-  KVTInstrumentInternal* instrument = instrumentOf(record);
-  if (instrument == nullptr) return kErrNoInstrument;
-  return modelFor(*instrument, record->hedgeFlag).unfreezeRemainMargin(order);
-}
-
-int32_t KvtCzceMoneyCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  const KVTOrderInternal* order = orderOf(trade);
-  KVTInstrumentInternal* instrument = instrumentOf(order);
-  if (instrument == nullptr) return kErrNoInstrument;
-  return modelFor(*instrument, order->hedgeFlag).unfreezeMargin(trade);
-}
-
-int32_t KvtCzceMoneyCalculator::updateMargin(KVTTradeInternal* trade) {
-  const KVTOrderInternal* order = orderOf(trade);
-  KVTInstrumentInternal* instrument = instrumentOf(order);
-  if (instrument == nullptr) return kErrNoInstrument;
-  return modelFor(*instrument, order->hedgeFlag).updateMargin(trade);
 }
 
 int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "calc/common/commission_gate.h"
+#include "calc/common/margin_router.h"
 #include "calc/czce/czce_mssm_margin_calculator.h"
 #include "calc/czce/czce_spbm_margin_calculator.h"
+#include "foundation/result_codes.h"
 #include "model/money_calculator.h"
 
 namespace kvt {
@@ -21,7 +23,8 @@ struct KVTInstrumentInternal;
 /// answers; commission and position profit answer 0. Orders freeze commission at the close
 /// rates (exercise orders at the exercise rates); trades pay the open rates, or for a close
 /// close-today rates for the lots opened today and close rates for the rest.
-class KvtCzceMoneyCalculator : public KvtOwnCommission<KvtMoneyCalculator, CommissionPair::kClose> {
+class KvtCzceMoneyCalculator
+    : public KvtOwnCommission<KvtMarginRouterOf<KvtMoneyCalculator>, CommissionPair::kClose> {
  public:
   explicit KvtCzceMoneyCalculator(KvtModelContext* context);
 
@@ -30,9 +33,7 @@ class KvtCzceMoneyCalculator : public KvtOwnCommission<KvtMoneyCalculator, Commi
   /// margin in the single-side one, the portfolio recomputation in SPBM.
   int32_t freezeMargin(KvtOrderHandle* order) override;
   int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
+  using KvtOwnCommission::unfreezeMargin;
   /// The floating profit of futures positions at `price`.
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
   /// Re-prices options under the single-side model; under SPBM (judged by hedge flag index 1,
@@ -48,6 +49,11 @@ class KvtCzceMoneyCalculator : public KvtOwnCommission<KvtMoneyCalculator, Commi
  private:
   /// The model of the instrument's block of `hedgeFlag`.
   KvtMoneyCalculator& modelFor(const KVTInstrumentInternal& instrument, uint8_t hedgeFlag);
+  /// Every other order event and trade goes to the model of its order's instrument and hedge
+  /// flag; without an instrument it answers -23001.
+  KvtMoneyCalculator* algorithmForOrder(KvtOrderHandle* order) override;
+  int32_t withoutAlgorithm() const override { return kErrNoInstrument; }
+  bool isExerciseUnderPortfolio(const KVTOrderInternal* order);
   std::array<KvtMoneyCalculator*, 2> models() { return {&singleSide_, &portfolio_}; }
 
   KvtCzceMssmMarginCalculator singleSide_;

@@ -1,12 +1,12 @@
 #include "calc/czce/czce_mssm_margin_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/larger_side_booking.h"
 #include "calc/common/money_booking.h"
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
 #include "calc/common/premium_formula.h"
 #include "calc/common/seller_margin.h"
-#include "calc/czce/czce_single_side_booking.h"
 #include "calc/czce/czce_spbm_params.h"
 #include "foundation/log.h"
 #include "model/account.h"
@@ -59,7 +59,7 @@ int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
 
 void KvtCzceMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
                                             double amount) {
-  addInstrumentMargin(instrument, side, amount);
+  addLargerSideMargin(kLargerSideByInstrument, instrument, side, amount);
 }
 
 void KvtCzceMssmMarginCalculator::bookTradePremium(KVTInstrumentInternal& instrument,
@@ -71,7 +71,7 @@ void KvtCzceMssmMarginCalculator::bookTradePremium(KVTInstrumentInternal& instru
 
 void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
                                                   double amount) {
-  addInstrumentFrozenMargin(instrument, side, amount);
+  addLargerSideFrozenMargin(kLargerSideByInstrument, instrument, side, amount);
 }
 
 bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -100,7 +100,8 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
     const bool freezing = lots > 0;
     const double amount = formulas_.options.calculateOptionsFrozenMargin(
         instrument, order.hedgeFlag, &order, double(freezing ? lots : -lots), freezing);
-    addInstrumentFrozenMargin(instrument, Side::kShort, freezing ? amount : -amount);
+    addLargerSideFrozenMargin(kLargerSideByInstrument, instrument, Side::kShort,
+                              freezing ? amount : -amount);
   }
   return true;
 }
@@ -108,7 +109,7 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
 int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
                                                          double price) {
   if (instrument == nullptr || instrument->product == nullptr ||
-      !instrument->product->isOptions() || !canBookPerInstrument(*instrument)) {
+      !instrument->product->isOptions() || !hasLargerSideLinks(*instrument)) {
     return kModelOk;
   }
   const OptionsMarginFormulas& options = formulas_.options;
@@ -117,8 +118,8 @@ int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
   // Booked like any other margin of the short side, so that closing or canceling the lots
   // leaves none behind.
-  addInstrumentMargin(*instrument, Side::kShort, moved.positionMargin);
-  addInstrumentFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
+  addLargerSideMargin(kLargerSideByInstrument, *instrument, Side::kShort, moved.positionMargin);
+  addLargerSideFrozenMargin(kLargerSideByInstrument, *instrument, Side::kShort, moved.frozenMargin);
   return kModelOk;
 }
 

@@ -191,7 +191,7 @@ int32_t KvtCzceSpbmMarginCalculator::recalculate(KVTInstrumentInternal& instrume
 }
 
 int32_t KvtCzceSpbmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                               const KVTTradeInternal* trade) {
+                                               KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr) return kModelOk;

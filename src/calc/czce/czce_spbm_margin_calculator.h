@@ -40,8 +40,7 @@ class KvtCzceSpbmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMone
   /// direction it cannot value; -1 for an instrument without its family's sums.
   /// An order event: the freeze protocol, the premium of options buy orders, the
   /// recomputation of the order's side. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   /// recalculateFuturesMargin, recalculateFuturesOrderMargin and recalculateOptionsMargin:
   /// the instrument's values under the block of `hedgeFlag`, its family's requirement and
   /// the booking.

@@ -42,8 +42,8 @@ KvtMarginCalculator& KvtDceMarginCalculator::algorithmFor(const KVTTradeInternal
                           : algorithmFor(trade->getInstrument(), dceTradeHedgeFlagOf(*trade));
 }
 
-KvtMarginCalculator& KvtDceMarginCalculator::modelAlgorithm() {
-  return ruleEnabled_ != 0 ? static_cast<KvtMarginCalculator&>(rule_) : *singleSide_;
+KvtMarginCalculator* KvtDceMarginCalculator::algorithmInUse() {
+  return ruleEnabled_ != 0 ? static_cast<KvtMarginCalculator*>(&rule_) : singleSide_.get();
 }
 
 int32_t KvtDceMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& features) {
@@ -53,33 +53,6 @@ int32_t KvtDceMarginCalculator::applyMarginFeatures(const KvtMarginFeatures& fea
     algorithm->applyMarginFeatures(features);
   }
   return kModelOk;
-}
-
-int32_t KvtDceMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag,
-                                                          KvtPrePositionGroup* group) {
-  const KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  return algorithmFor(instrument, hedgeFlag).updateMarginByPrePosition(hedgeFlag, group);
-}
-
-int32_t KvtDceMarginCalculator::updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                                                KvtPreSinglePositionGroup* group) {
-  const KVTInstrumentInternal* instrument = group == nullptr ? nullptr : group->instrument();
-  return algorithmFor(instrument, hedgeFlag).updateMarginByPreSinglePosition(hedgeFlag, group);
-}
-
-int32_t KvtDceMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
-                                                    double price) {
-  return modelAlgorithm().updateOptionsMargin(instrument, price);
-}
-
-int32_t KvtDceMarginCalculator::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                     int32_t volume) {
-  return modelAlgorithm().updateCombinedMargin(detail, volume);
-}
-
-int32_t KvtDceMarginCalculator::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
-                                                       int32_t volume) {
-  return modelAlgorithm().updateUncombinedMargin(detail, volume);
 }
 
 }  // namespace kvt

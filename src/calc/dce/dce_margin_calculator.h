@@ -17,7 +17,7 @@ struct KVTInstrumentInternal;
 /// Called on the session's storage thread; takes no lock. Switching the model deletes no
 /// algorithm and moves no amount: what one algorithm booked is released by whichever is
 /// chosen at the release.
-class KvtDceMarginCalculator : public KvtMarginRouter {
+class KvtDceMarginCalculator : public KvtWholeMarginRouter {
  public:
   /// Takes the single-side and DSM algorithms; starts in the rule model.
   KvtDceMarginCalculator(std::unique_ptr<KvtMarginCalculator> singleSide,
@@ -32,14 +32,6 @@ class KvtDceMarginCalculator : public KvtMarginRouter {
 
   /// Hands the block to the single-side, DSM and rule algorithms, in this order.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t updateMarginByPreSinglePosition(uint8_t hedgeFlag,
-                                          KvtPreSinglePositionGroup* group) override;
-  // These look at no instrument: in the rule model they reach the rule algorithm, which
-  // books nothing for them.
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateCombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
-  int32_t updateUncombinedMargin(KVTCombPositionDetailInternal* detail, int32_t volume) override;
 
   KvtMarginCalculator& singleSide() { return *singleSide_; }
   KvtMarginCalculator& dsm() { return *dsm_; }
@@ -54,8 +46,13 @@ class KvtDceMarginCalculator : public KvtMarginRouter {
   KvtMarginCalculator* algorithmForTrade(KVTTradeInternal* trade) override {
     return &algorithmFor(trade);
   }
-  /// Without an instrument to look at: the model's own algorithm.
-  KvtMarginCalculator& modelAlgorithm();
+  KvtMarginCalculator* algorithmForHolding(const KVTInstrumentInternal* instrument,
+                                           uint8_t hedgeFlag) override {
+    return &algorithmFor(instrument, hedgeFlag);
+  }
+  /// Re-pricing and combinations look at no instrument: in the rule model they reach the rule
+  /// algorithm, which books nothing for them.
+  KvtMarginCalculator* algorithmInUse() override;
 
   std::unique_ptr<KvtMarginCalculator> singleSide_;
   std::unique_ptr<KvtMarginCalculator> dsm_;

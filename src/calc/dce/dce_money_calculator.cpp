@@ -16,22 +16,4 @@ KvtDceMoneyCalculator::KvtDceMoneyCalculator(KvtModelContext* context)
   margin_.enableRule(dceRuleModelAnnounced(context));
 }
 
-int32_t KvtDceMoneyCalculator::pushMarginFeatures() {
-  margin_.setMarginFeatures(features_);
-  margin_.applyMarginFeatures(features_);
-  return kModelOk;
-}
-
-int32_t KvtDceMoneyCalculator::onFuturesMarginFeatureChanged() {
-  return pushMarginFeatures();
-}
-
-int32_t KvtDceMoneyCalculator::onOptionsMarginFeatureChanged() {
-  return pushMarginFeatures();
-}
-
-int32_t KvtDceMoneyCalculator::onMarginFeatureChanged() {
-  return pushMarginFeatures();
-}
-
 }  // namespace kvt

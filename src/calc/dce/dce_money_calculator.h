@@ -33,18 +33,11 @@ class KvtDceMoneyCalculator
   /// Hands the model to the dispatcher; nothing calls it after construction.
   void enableRule(bool enable) { margin_.enableRule(enable); }
 
-  /// Each pushes this calculator's feature block down to the dispatcher and its algorithms.
-  int32_t onFuturesMarginFeatureChanged() override;
-  int32_t onOptionsMarginFeatureChanged() override;
-  int32_t onMarginFeatureChanged() override;
-
   KvtDceMarginCalculator& marginDispatcher() { return margin_; }
   KvtDceCommissionCalculator& commission() { return commission_; }
 
  private:
   friend class KvtMarginPremiumFront<KvtDceMoneyCalculator>;
-
-  int32_t pushMarginFeatures();
 
   KvtDceMarginCalculator margin_;
   KvtDcePremiumCalculator premium_;

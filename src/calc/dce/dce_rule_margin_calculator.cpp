@@ -385,7 +385,7 @@ int32_t KvtDceRuleMarginCalculator::onFrozenPositionUpdated(KVTInstrumentInterna
 }
 
 int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                              const KVTTradeInternal* trade) {
+                                              KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   const uint32_t tradeVolume = trade != nullptr ? trade->volume : 0;
@@ -396,10 +396,12 @@ int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent
   if (classOf(*instrument) == InstrumentClass::kOptions &&
       isExerciseBuy(order->orderFlag, order->direction)) {
     // Exercise freezes a fixed amount per lot on the account, and no family volume; the
-    // portfolio prices it with the exchange's ratio.
+    // portfolio prices it with the exchange's ratio. It keeps no traded volume, so the
+    // order's own release gives back every lot and a trade that names it gives back none.
     const double perLot =
         hedgeFlag < kHedgeIndexCount ? instrument->optionsMargin.shortMarginPlusOtm2[hedgeFlag] : 0;
-    if (KvtAccount* account = instrument->account()) {
+    KvtAccount* account = instrument->account();
+    if (account != nullptr && event != OrderEvent::kReleaseTrade) {
       account->addFrozenMargin(exerciseFrozenMarginOf(double(*lots), perLot) *
                                portfolioRatioOf(account));
     }

@@ -70,8 +70,7 @@ class KvtDceRuleMarginCalculator : public KvtOrderEventMarginCalculator<KvtMargi
   static void calcCloseFrozenMargin(const Scope& s, double& frozen);
 
   /// The order events: one booking for freezes and releases alike.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
 };
 
 }  // namespace kvt

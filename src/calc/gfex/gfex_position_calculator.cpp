@@ -21,7 +21,7 @@ constexpr uint32_t negated(uint32_t volume) {
 }  // namespace
 
 int32_t KvtGfexPositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                             const KVTTradeInternal* trade) {
+                                             KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots =

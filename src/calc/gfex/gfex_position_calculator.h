@@ -75,8 +75,7 @@ class KvtGfexPositionCalculator : public KvtOrderEventPositionCalculator {
  private:
   /// One booking of an order event: the freeze steps for a freeze, the release steps for a
   /// release, chosen by offset; an exercise buy books on the exercise steps.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   void bookVolume(KVTInstrumentInternal* instrument, uint8_t hedgeFlag, uint8_t direction,
                   uint8_t offset, bool exerciseBuy, bool freeze, uint32_t volume);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/common/commission_gate.h"
+#include "calc/common/margin_premium_front.h"
 #include "calc/shfe/shfe_commission_calculator.h"
 #include "calc/shfe/shfe_declaration_calculator.h"
 #include "calc/shfe/shfe_margin_calculator.h"
@@ -13,29 +14,20 @@
 namespace kvt {
 
 /// The margin operations answer 0 whatever the front answers; the premium call follows the
-/// margin call in each of them.
+/// margin call in each of them. An order event reaches the margin front only while the order's
+/// margin bits still owe it, since no model may book it where none applies; the premium keeps
+/// its own bits, so it is frozen once even then.
 class KvtShfeMoneyCalculator
-    : public KvtCommissionGate<KvtMoneyCalculator, KvtShfeCommissionCalculator> {
+    : public KvtCommissionGate<
+          KvtMarginPremiumFront<KvtShfeMoneyCalculator, MarginBitsCheck::kByFront>,
+          KvtShfeCommissionCalculator> {
  public:
   explicit KvtShfeMoneyCalculator(KvtModelContext* context);
-
-  int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
-  int32_t updateMargin(KVTTradeInternal* trade) override;
-  int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
-  int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
-  /// Each pushes this calculator's feature block down to every margin model.
-  int32_t onFuturesMarginFeatureChanged() override;
-  int32_t onOptionsMarginFeatureChanged() override;
-  int32_t onMarginFeatureChanged() override;
 
   const KvtShfeMarginCalculator& marginCalculator() const { return margin_; }
 
  private:
-  int32_t pushMarginFeatures();
+  friend class KvtMarginPremiumFront<KvtShfeMoneyCalculator, MarginBitsCheck::kByFront>;
 
   KvtShfeMarginCalculator margin_;
   KvtShfePremiumCalculator premium_;

@@ -1,10 +1,10 @@
 #include "calc/shfe/shfe_mssm_margin_calculator.h"
 
 #include "calc/common/event_side.h"
+#include "calc/common/larger_side_booking.h"
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
-#include "calc/shfe/shfe_single_side_booking.h"
 #include "foundation/log.h"
 #include "model/account.h"
 #include "model/instrument.h"
@@ -21,12 +21,12 @@ int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures
 
 void KvtShfeMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
                                             double amount) {
-  addSingleSideMargin(instrument, side, amount);
+  addLargerSideMargin(kLargerSideByProduct, instrument, side, amount);
 }
 
 void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
                                                   double amount) {
-  addSingleSideFrozenMargin(instrument, side, amount);
+  addLargerSideFrozenMargin(kLargerSideByProduct, instrument, side, amount);
 }
 
 bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -46,7 +46,7 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   // Buyers hold premium instead, and closing sellers hold nothing.
   if (isSell(direction) && isOpen(order.offsetFlag)) {
     // The position calculator has applied this event to the open-frozen volume already.
-    addSingleSideFrozenMargin(instrument, Side::kShort,
+    addLargerSideFrozenMargin(kLargerSideByProduct, instrument, Side::kShort,
                               formulas_.options.calculateOptionsFrozenMargin(
                                   instrument, order.hedgeFlag, &order, double(lots), true));
   }
@@ -65,11 +65,19 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       !instrument->product->isOptions()) {
     return kModelOk;
   }
-  // Re-pricing moves the position and the account only, not the totals in between.
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
       formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
-  bookOnShortPosition(*instrument, moved);
+  if (instrument->singleSideMargin != 0 && hasLargerSideLinks(*instrument)) {
+    // The account pays the product's larger side, which the close takes the re-priced amount
+    // from: it is booked like any other margin of the short side, so that closing or
+    // canceling the lots leaves none behind.
+    addLargerSideMargin(kLargerSideByProduct, *instrument, Side::kShort, moved.positionMargin);
+    addLargerSideFrozenMargin(kLargerSideByProduct, *instrument, Side::kShort, moved.frozenMargin);
+  } else {
+    // Re-pricing moves the position and the account only, not the totals in between.
+    bookOnShortPosition(*instrument, moved);
+  }
   return kModelOk;
 }
 

@@ -35,7 +35,7 @@ bool scopeOf(uint8_t offset, DetailScope& scope) {
 }  // namespace
 
 int32_t KvtShfePositionCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                             const KVTTradeInternal* trade) {
+                                             KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   const std::optional<int64_t> lots =

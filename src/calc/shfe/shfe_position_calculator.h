@@ -18,8 +18,7 @@ class KvtShfePositionCalculator : public KvtOrderEventPositionCalculator {
 
  private:
   /// The order events: one booking whatever the event.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
 };
 
 }  // namespace kvt

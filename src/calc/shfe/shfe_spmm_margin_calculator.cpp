@@ -5,6 +5,7 @@
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/position_value.h"
 #include "calc/common/seller_margin.h"
+#include "calc/common/yesterday_holding.h"
 #include "calc/shfe/portfolio_pricing.h"
 #include "calc/shfe/spmm_ledger.h"
 #include "foundation/log.h"
@@ -35,7 +36,7 @@ int32_t KvtShfeSpmmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures
 }
 
 int32_t KvtShfeSpmmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                               const KVTTradeInternal* trade) {
+                                               KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
@@ -133,22 +134,20 @@ int32_t KvtShfeSpmmMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFlag
   std::optional<SpmmLedger> ledger = SpmmLedger::of(*instrument, hedgeFlag);
   if (!ledger.has_value()) return kModelFailed;
 
-  const InstrumentClass kind = classOf(*instrument);
   // Each side on its own; the result is 0 whatever they give.
-  for (const Side side : {Side::kLong, Side::kShort}) {
-    const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
-    if (held == 0) continue;
-    if (kind == InstrumentClass::kFutures) {
-      const double margin = futuresYesterdayMarginOf(*instrument, hedgeFlag, *record, side, kType);
-      ledger->addPosition(side, margin, margin);
-    } else if (kind == InstrumentClass::kOptions) {
-      const double margin = optionsYesterdayMarginOf(*instrument, hedgeFlag, *record, side, kType);
-      ledger->addPosition(side, margin,
-                          optionsYesterdayRiskOf(*instrument, hedgeFlag, *record, side, kType));
-    } else {
-      logYesterdayMarginFailure(kTag, productClassOf(*instrument));
-    }
-  }
+  bookYesterdaySides(
+      *instrument, *record, kTag,
+      [&](Side side, uint32_t) {
+        const double margin =
+            futuresYesterdayMarginOf(*instrument, hedgeFlag, *record, side, kType);
+        ledger->addPosition(side, margin, margin);
+      },
+      [&](Side side, uint32_t) {
+        const double margin =
+            optionsYesterdayMarginOf(*instrument, hedgeFlag, *record, side, kType);
+        ledger->addPosition(side, margin,
+                            optionsYesterdayRiskOf(*instrument, hedgeFlag, *record, side, kType));
+      });
   return kModelOk;
 }
 

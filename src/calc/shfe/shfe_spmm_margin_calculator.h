@@ -40,8 +40,7 @@ class KvtShfeSpmmMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarg
   /// Every order, close orders included: frozen margin and risk, or closing risk.
   /// Every order event: the event's lots by the freeze protocol, valued and entered into the
   /// sums. `trade` is set for the release of a trade's lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
 
   uint8_t futuresMarginFeature_ = 0;  // kept; no formula depends on it
 };

@@ -4,6 +4,7 @@
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/options_repricing.h"
 #include "calc/common/position_value.h"
+#include "calc/common/yesterday_holding.h"
 #include "calc/shfe/portfolio_pricing.h"
 #include "foundation/log.h"
 #include "model/account.h"
@@ -55,7 +56,7 @@ void KvtShfeSpmmNormalMarginCalculator::bookFrozen(KvtAccount& account, double a
 }
 
 int32_t KvtShfeSpmmNormalMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                     const KVTTradeInternal* trade) {
+                                                     KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return kModelOk;
   KVTInstrumentInternal* instrument = order->instrumentRecord;
@@ -130,19 +131,17 @@ int32_t KvtShfeSpmmNormalMarginCalculator::updateMarginByPrePosition(uint8_t hed
   if (account == nullptr) return kModelFailed;
   bookYesterdayCost(*instrument, *record);
 
-  const InstrumentClass kind = classOf(*instrument);
   // Each side on its own; the result is 0 whatever they give.
-  for (const Side side : {Side::kLong, Side::kShort}) {
-    const uint32_t held = side == Side::kLong ? record->longYdPosition : record->shortYdPosition;
-    if (held == 0) continue;
-    if (kind == InstrumentClass::kFutures) {
-      bookMargin(*account, futuresYesterdayMarginOf(*instrument, hedgeFlag, *record, side, type_));
-    } else if (kind == InstrumentClass::kOptions) {
-      bookMargin(*account, optionsYesterdayMarginOf(*instrument, hedgeFlag, *record, side, type_));
-    } else {
-      logYesterdayMarginFailure(kTag, productClassOf(*instrument));
-    }
-  }
+  bookYesterdaySides(
+      *instrument, *record, kTag,
+      [&](Side side, uint32_t) {
+        bookMargin(*account,
+                   futuresYesterdayMarginOf(*instrument, hedgeFlag, *record, side, type_));
+      },
+      [&](Side side, uint32_t) {
+        bookMargin(*account,
+                   optionsYesterdayMarginOf(*instrument, hedgeFlag, *record, side, type_));
+      });
   return kModelOk;
 }
 

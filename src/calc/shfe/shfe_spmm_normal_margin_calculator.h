@@ -36,8 +36,7 @@ class KvtShfeSpmmNormalMarginCalculator
 
  private:
   /// Open orders, and options exercise and close orders (the latter freeze nothing).
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   /// Margin on the account: as it is for type 4, scaled for type 1.
   void bookMargin(KvtAccount& account, double amount) const;
   /// Frozen amounts (negative to release): frozen margin for type 4; for type 1 margin,

@@ -90,6 +90,11 @@ int32_t KvtTradeStorageTaskNormalExecutor::storeTradeReport(const FtdTrade& repo
   }
 
   KVTTradeInternal* trade = mirror->trades().addTrade(report);
+  if (trade == nullptr) {
+    KVT_LOG_ERROR("add trade failed, trade-id=%ld, order-sys-id=%d.", tradeID, sysID);
+    reportError(kErrNotCreated);
+    return kErrNotCreated;
+  }
   mirror->accountRecord().addTrade(trade->publicPart());
   KVTOrderInternal* record = order->record();
   if (record->exchangeOrderID == 0) order->setExchangeOrderIDFromTrade(report);

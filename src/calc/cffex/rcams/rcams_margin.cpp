@@ -42,8 +42,9 @@ int32_t KvtCffexRcamsMarginCalculator::updateMarginByPrePosition(uint8_t hedgeFl
   return mss_.updateMarginByPrePosition(hedgeFlag, group);
 }
 
-int32_t KvtCffexRcamsMarginCalculator::bookOrder(KVTOrderInternal* order, OrderEvent event,
+int32_t KvtCffexRcamsMarginCalculator::bookOrder(KvtOrderHandle* orderHandle, OrderEvent event,
                                                  KVTTradeInternal* trade) {
+  KVTOrderInternal* order = recordOf(orderHandle);
   if (order == nullptr) return kModelOk;
   if (!lotsToBook(*order, kMarginBits, event, trade == nullptr ? 0 : trade->volume))
     return kModelOk;
@@ -73,23 +74,6 @@ int32_t KvtCffexRcamsMarginCalculator::bookOrder(KVTOrderInternal* order, OrderE
       return kModelOk;
   }
   return kModelOk;
-}
-
-int32_t KvtCffexRcamsMarginCalculator::freezeMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kFreeze, nullptr);
-}
-
-int32_t KvtCffexRcamsMarginCalculator::unfreezeMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kRelease, nullptr);
-}
-
-int32_t KvtCffexRcamsMarginCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
-  return bookOrder(recordOf(order), OrderEvent::kReleaseRemain, nullptr);
-}
-
-int32_t KvtCffexRcamsMarginCalculator::unfreezeMargin(KVTTradeInternal* trade) {
-  if (trade == nullptr) return kModelOk;
-  return bookOrder(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade, trade);
 }
 
 int32_t KvtCffexRcamsMarginCalculator::updateMargin(KVTTradeInternal* trade) {

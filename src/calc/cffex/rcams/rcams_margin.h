@@ -8,26 +8,20 @@
 #include "calc/cffex/rcams/rcams_mss_margin.h"
 #include "calc/cffex/rcams/rcams_nsp_margin.h"
 #include "calc/cffex/rcams/rcams_open_frozen_margin.h"
-#include "calc/common/order_event.h"
+#include "calc/common/order_event_margin_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
-class KvtCffexRcamsMarginCalculator : public KvtMarginCalculator {
+class KvtCffexRcamsMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
  public:
-  using KvtMarginCalculator::KvtMarginCalculator;
+  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
 
   /// Copies the block into every part.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
   int32_t setMarginFeatures(const KvtMarginFeatures& features) override;
   /// Instruments charged without offsets for that hedge flag go to nsp, the others to mss.
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// Order events, once each by the order's bits: nsp for instruments charged without
-  /// offsets (its answer), else open frozen then close frozen (0).
-  int32_t freezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
-  int32_t unfreezeMargin(KVTTradeInternal* trade) override;
   /// nsp (its answer), or mss, open frozen and close frozen in that order (0).
   int32_t updateMargin(KVTTradeInternal* trade) override;
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override;
@@ -42,8 +36,9 @@ class KvtCffexRcamsMarginCalculator : public KvtMarginCalculator {
   KvtCffexRcamsCloseFrozenMarginCalculator& closeFrozen() { return closeFrozen_; }
 
  private:
-  /// One order event: the bits decide whether it books, then the parts it concerns.
-  int32_t bookOrder(KVTOrderInternal* order, OrderEvent event, KVTTradeInternal* trade);
+  /// Order events, once each by the order's bits: nsp for instruments charged without
+  /// offsets (its answer), else open frozen then close frozen (0).
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   template <class Fn>
   void forEachPart(Fn&& fn);
 

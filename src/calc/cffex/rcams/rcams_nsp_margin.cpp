@@ -66,9 +66,9 @@ std::optional<double> tradeFrozenMarginOf(KVTInstrumentInternal& instrument,
   if (isSellOpen(order.direction, order.offsetFlag)) {
     return sellerMarginOf(instrument, order.hedgeFlag, lots, nullptr);
   }
-  if (isBuyClose(order.direction, order.offsetFlag)) {
-    return isExercise(order) ? optionsRisk(instrument, order.hedgeFlag, lots) : 0.0;
-  }
+  // A buyer closing holds nothing back, and an exercise keeps no traded volume: the order's
+  // own release gives back all it froze, so a trade that names it gives back nothing.
+  if (isBuyClose(order.direction, order.offsetFlag)) return 0.0;
   return std::nullopt;
 }
 
@@ -108,7 +108,7 @@ bool isKnownClass(const KVTInstrumentInternal& instrument) {
 }  // namespace
 
 int32_t KvtCffexRcamsNspMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                    const KVTTradeInternal* trade) {
+                                                    KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr) return kModelOk;

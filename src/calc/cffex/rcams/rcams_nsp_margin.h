@@ -25,8 +25,7 @@ class KvtCffexRcamsNspMarginCalculator : public KvtOrderEventMarginCalculator<Kv
  private:
   /// Frozen margin of open futures, sell-open options and exercise orders, without the
   /// portfolio ratio; the releases take it back for their lots.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   int32_t bookYesterdaySide(KVTInstrumentInternal& instrument, uint8_t hedgeFlag,
                             const KVTPrePositionInternal& record, bool longSide);
 };

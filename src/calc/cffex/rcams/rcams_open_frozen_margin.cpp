@@ -101,7 +101,7 @@ int32_t addOrderRisk(KVTInstrumentInternal& instrument, const KVTOrderInternal& 
 }  // namespace
 
 int32_t KvtCffexRcamsOpenFrozenMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                                                           const KVTTradeInternal* trade) {
+                                                           KVTTradeInternal* trade) {
   KVTOrderInternal* order = recordOf(handle);
   KVTInstrumentInternal* instrument = order == nullptr ? nullptr : order->instrumentRecord;
   if (instrument == nullptr || !isOpen(order->offsetFlag)) return kModelOk;

@@ -26,8 +26,7 @@ class KvtCffexRcamsOpenFrozenMarginCalculator
   /// An open order's risk for its volume, for its whole volume again, for the volume not
   /// traded, or for a trade's volume (by the trade's direction); close orders are the close
   /// frozen part's.
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event,
-                    const KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
   int32_t recomputeLegFamilies(KVTCombPositionDetailInternal* detail);
 };
 
