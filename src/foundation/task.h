@@ -40,8 +40,19 @@ class Task {
   explicit Task(TaskType type) : Task() { type_ = type; }
 
  private:
+  friend class TaskRing;
+  /// The link of a task posted without a lock; only the ring that holds the task uses it. A
+  /// copy or a move starts unlinked.
+  struct Link {
+    Task* next = nullptr;
+    Link() = default;
+    Link(const Link&) noexcept {}
+    Link& operator=(const Link&) noexcept { return *this; }
+  };
+
   void takeFrom(Task& other);
 
+  Link link_;
   uint32_t id_;
   TaskType type_ = TaskType::Session;
   bool posted_ = true;

@@ -13,6 +13,7 @@ TaskRing::~TaskRing() {
     delete slots_[index].task;
   }
   for (Task* task : overflow_) delete task;
+  while (Task* task = takeUnlocked()) delete task;
 }
 
 void TaskRing::post(Task* task) {
@@ -46,7 +47,36 @@ void TaskRing::post(Task* task) {
   }
 }
 
+void TaskRing::postWithoutLock(Task* task) {
+  if (task == nullptr) return;
+  Task* newest = unlocked_.load(std::memory_order_relaxed);
+  do {
+    task->link_.next = newest;
+  } while (!unlocked_.compare_exchange_weak(newest, task, std::memory_order_release,
+                                            std::memory_order_relaxed));
+}
+
+Task* TaskRing::takeUnlocked() {
+  if (unlockedInOrder_ == nullptr && unlocked_.load(std::memory_order_relaxed) != nullptr) {
+    // The whole list at once, so no producer's link can change under the consumer.
+    Task* newestFirst = unlocked_.exchange(nullptr, std::memory_order_acquire);
+    while (newestFirst != nullptr) {
+      Task* older = newestFirst->link_.next;
+      newestFirst->link_.next = unlockedInOrder_;
+      unlockedInOrder_ = newestFirst;
+      newestFirst = older;
+    }
+  }
+  Task* task = unlockedInOrder_;
+  if (task != nullptr) {
+    unlockedInOrder_ = task->link_.next;
+    task->link_.next = nullptr;
+  }
+  return task;
+}
+
 Task* TaskRing::take() {
+  if (Task* task = takeUnlocked()) return task;
   std::lock_guard<std::mutex> guard(lock_);
   Slot& slot = slots_[consumer_.readIndex];
   if (slot.ready) {

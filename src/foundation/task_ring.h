@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,6 +19,10 @@ namespace kvt {
 /// for the producer's thread to end, or no consumer is attached), the task goes to an overflow
 /// list instead; while that list holds tasks, later posts join it without waiting. The consumer
 /// takes the ring before the list, so every task still runs once, in posting order.
+///
+/// A producer that must never lock, wait or allocate (an order that wakes its trade log's
+/// writer) posts with `postWithoutLock` instead: the task is linked into a list of its own by
+/// one compare-and-swap. The consumer takes those tasks first, in their posting order.
 class TaskRing {
  public:
   static constexpr uint32_t kSlots = 65536;
@@ -30,6 +35,9 @@ class TaskRing {
 
   /// Appends a task; the ring owns it from now on. A null task is ignored.
   void post(Task* task);
+  /// Appends a task without taking the ring's lock, waiting or allocating, from any thread; the
+  /// ring owns it from now on. A null task is ignored.
+  void postWithoutLock(Task* task);
   /// The oldest task, now owned by the caller, or null when there is none. Only the consumer
   /// calls it.
   Task* take();
@@ -55,6 +63,8 @@ class TaskRing {
   static constexpr uint32_t kIndexMask = kSlots - 1;
 
   bool waitCanEnd() const;
+  /// The oldest task posted without a lock, or null; the consumer only.
+  Task* takeUnlocked();
 
   std::unique_ptr<Slot[]> slots_;
   ProducerSide producer_;
@@ -62,6 +72,9 @@ class TaskRing {
   std::mutex lock_;
   std::deque<Task*> overflow_;
   std::thread::id consumerThread_;
+  // Posted without a lock, newest first; the consumer moves them to its own list, oldest first.
+  alignas(64) std::atomic<Task*> unlocked_{nullptr};
+  Task* unlockedInOrder_ = nullptr;
 };
 
 }  // namespace kvt

@@ -77,6 +77,10 @@ void TaskService::postTask(std::unique_ptr<Task> task) {
   ring_.post(task.release());
 }
 
+void TaskService::postTaskWithoutLock(std::unique_ptr<Task> task) {
+  ring_.postWithoutLock(task.release());
+}
+
 bool TaskService::isCheckDue() {
   const uint64_t now = clock_.monotonicNs();
   if (now < lastPeriodicCheck_.load() + kPeriodicCheckIntervalNanos) return false;

@@ -62,6 +62,9 @@ class TaskService {
 
   /// Appends a task from any thread; the service owns it from now on and deletes it once run.
   void postTask(std::unique_ptr<Task> task);
+  /// As postTask, without a lock, a wait or an allocation: for a thread that must never block.
+  /// Such tasks run before those posted with postTask, in their own posting order.
+  void postTaskWithoutLock(std::unique_ptr<Task> task);
 
   /// True once 20 ms have passed since the last check, which is then now.
   bool isCheckDue();

@@ -14,8 +14,9 @@ namespace {
 
 class TaskServiceQueue final : public TradeLogQueue {
  public:
+  // An order wakes the writer: no lock, no wait.
   void post(std::unique_ptr<Task> task) override {
-    TaskService::getInstance()->postTask(std::move(task));
+    TaskService::getInstance()->postTaskWithoutLock(std::move(task));
   }
 };
 

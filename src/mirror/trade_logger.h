@@ -19,7 +19,8 @@ namespace kvt {
 class TradeLogQueue {
  public:
   virtual ~TradeLogQueue() = default;
-  /// Takes the task; it is run once on the queue's thread and then deleted.
+  /// Takes the task; it is run once on the queue's thread and then deleted. Called on the
+  /// order path: it takes no lock, waits for nothing and allocates nothing.
   virtual void post(std::unique_ptr<Task> task) = 0;
 
   /// The process's task service (TaskService::getInstance).

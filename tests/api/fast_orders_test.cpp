@@ -215,12 +215,17 @@ struct SendsNothing : UdpTransporter {
 // A count short of the message is a failed send, even a count of none, which would otherwise
 // read as success.
 TEST_F(FastApiAgainstStandIn, ASendThatReportsFewerBytesThanTheMessageIsAFailure) {
-  loggedIn();
-  const KVTInstrument* copper = instrument("cu2606");
-  ASSERT_NE(copper, nullptr);
+  // The card goes in before the login, which chooses the transporter orders go through.
+  api = std::make_unique<FastApiUnderTest>();
+  api->applyConfig(config());
+  ASSERT_EQ(api->start(&user), 0);
   UdpTradeChannel* channel = api->orderChannel();
   ASSERT_NE(channel, nullptr);
   channel->setAcceleratedTransporter(std::make_unique<SendsNothing>());
+  ASSERT_EQ(api->login("880001", "Trade1234"), 0);
+  ASSERT_TRUE(user.awaitReady(1));
+  const KVTInstrument* copper = instrument("cu2606");
+  ASSERT_NE(copper, nullptr);
   constexpr int kUdpSendFailed = -13800;
   EXPECT_EQ(api->insertOrder(buyOpen(copper, 1)), kUdpSendFailed);
   const KVTOrderRequest batch[] = {buyOpen(copper, 2), buyOpen(copper, 3)};

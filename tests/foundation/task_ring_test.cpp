@@ -190,5 +190,45 @@ TEST(TaskRing, DeletesTheTasksNeverTaken) {
   EXPECT_TRUE(runs.empty());
 }
 
+// Posts that take no lock, from several threads while the consumer takes: each producer's tasks
+// run once in its order, ahead of the ring's; those never taken are deleted with the ring.
+TEST(TaskRing, PostsWithoutALockRunOnceInOrderAheadOfTheRingsAndAreDeletedWithIt) {
+  std::vector<Record> runs;
+  std::atomic<int> deleted{0};
+  {
+    TaskRing ring;
+    ring.attachConsumer();
+    ring.post(new NumberedTask(runs, 0, 0, nullptr));
+    ring.postWithoutLock(new NumberedTask(runs, 1, 0, nullptr));
+    ring.postWithoutLock(nullptr);  // ignored
+    drain(ring, 2, runs);
+    EXPECT_EQ(runs, (std::vector<Record>{{1, 0}, {0, 0}}));
+
+    runs.clear();
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 20'000;
+    std::vector<std::thread> producers;
+    for (int producer = 0; producer < kProducers; ++producer) {
+      producers.emplace_back([&, producer] {
+        for (int number = 0; number < kPerProducer; ++number) {
+          ring.postWithoutLock(new NumberedTask(runs, producer, number, nullptr));
+        }
+      });
+    }
+    drain(ring, kProducers * kPerProducer, runs);
+    for (std::thread& producer : producers) producer.join();
+    EXPECT_TRUE(eachInPostingOrder(runs, kProducers, kPerProducer));
+    EXPECT_EQ(ring.take(), nullptr);
+
+    for (int number = 0; number < 3; ++number) {
+      ring.postWithoutLock(new NumberedTask(runs, 0, number, &deleted));
+    }
+    Task* first = ring.take();
+    ASSERT_NE(first, nullptr);
+    delete first;
+  }
+  EXPECT_EQ(deleted, 3);
+}
+
 }  // namespace
 }  // namespace kvt

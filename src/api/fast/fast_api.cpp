@@ -45,16 +45,26 @@ KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {
   if (tableRefused_.load(std::memory_order_acquire)) return {kErrNotCreated, {}};
   const FastSessionLink link = linkOf(*refs.trade);
   if (link.mirror == nullptr) return {kErrNoTradeSession, {}};
-  return {0,
-          {link.mirror, link.channel, tradeLogEnabled(),
-           orderLocking_.load(std::memory_order_acquire)}};
+  return {0, {link.mirror, transporterOf(*link.channel), extrasOf()}};
+}
+
+uint8_t KVTMMDaveriRerFast::extrasOf() const {
+  uint8_t extras = 0;
+  if (tradeLogEnabled()) extras |= kTradeLogLines;
+  if (orderLocking_.load(std::memory_order_acquire)) extras |= kOrderLock;
+  if (!singleExchange_.load(std::memory_order_acquire)) extras |= kSeveralExchanges;
+  return extras;
+}
+
+const KVTExchange* KVTMMDaveriRerFast::exchangeToName(const Route& route,
+                                                      const KVTInstrument* instrument) {
+  if ((route.extras & kSeveralExchanges) == 0 || instrument == nullptr) return nullptr;
+  return instrument->getExchange();
 }
 
 bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
   const FastSessionLink link = linkOf(trade);
   if (link.mirror == nullptr) return false;
-  preparedMirror_.store(link.mirror, std::memory_order_relaxed);
-  preparedChannel_.store(link.channel, std::memory_order_relaxed);
   KvtSessionStorage& mirror = *link.mirror;
   const KvtSystemInfo& system = mirror.systemInfoRecord();
   const bool single = mirror.exchanges().isSingleExchange();
@@ -105,6 +115,12 @@ bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
   mirror.instruments().forEach(
       [](KVTInstrumentInternal* instrument) { instrument->refreshExchangeIdentity(); });
 
+  // The channel's transporters are installed before it opens and stay while it is open, so the
+  // choice holds until the next login.
+  preparedMirror_.store(link.mirror, std::memory_order_relaxed);
+  preparedTransporter_.store(transporterOf(*link.channel), std::memory_order_relaxed);
+  preparedExtras_.store(extrasOf(), std::memory_order_relaxed);
+
   UdpTradeChannel* channel = link.channel;
   if (warmChannel_.load() != channel) {
     channel->setWarmCallback(&KVTMMDaveriRerFast::warmUp, this);
@@ -124,11 +140,6 @@ uint32_t KVTMMDaveriRerFast::stampAction(FastHead& head) {
   ++actionCounter_;
   stampSequence(head, actionCounter_, ++requestCounter_);
   return actionCounter_ + kLocalActionBase;
-}
-
-void KVTMMDaveriRerFast::stampExchangeOf(FastHead& head, const KVTExchange* exchange) const {
-  if (exchange == nullptr || singleExchange_.load(std::memory_order_acquire)) return;
-  stampExchange(head, exchange->clientIndex, exchange->token);
 }
 
 }  // namespace kvt

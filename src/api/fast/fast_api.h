@@ -11,6 +11,9 @@
 #include "api/api_object.h"
 #include "foundation/result_codes.h"
 #include "foundation/spin_lock.h"
+#include "mirror/session_storage.h"
+#include "model/message_template.h"
+#include "model/public_part.h"
 #include "session/udp_trade_channel.h"
 #include "session/udp_transporter.h"
 #include "wire/fast_message_fill.h"
@@ -90,12 +93,19 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   // The steps every order operation shares, for this object and the minimal one.
 
+  /// What an order may have to do beyond filling and sending its message. The login folds
+  /// each choice into one byte of the route, so that an order on a route without them tests
+  /// that byte once and goes straight to the send.
+  enum RouteExtra : uint8_t {
+    kTradeLogLines = 1,     // TRADE_LOG_ENABLED: the request and its message are logged
+    kOrderLock = 2,         // ORDER_MT_ENABLED: orderLock is held around fill and send
+    kSeveralExchanges = 4,  // every message names the exchange of what it concerns
+  };
   /// What one operation works with, loaded once at its start; `open` fills it on success.
   struct Route {
     KvtSessionStorage* mirror;
-    UdpTradeChannel* channel;
-    bool tradeLog;
-    bool locking;  // ORDER_MT_ENABLED
+    UdpTransporter* transporter;  // the accelerated one where installed, else the default
+    uint8_t extras;               // RouteExtra bits
   };
   /// The state checks of every operation (-20004, -20005, -20002), then the route. While order
   /// entry is open the checks pass and the route is the one the login prepared. Inline: every
@@ -103,9 +113,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   int open(Route& route) const {
     if (isOrderEntryOpen()) {
       route.mirror = preparedMirror_.load(std::memory_order_relaxed);
-      route.channel = preparedChannel_.load(std::memory_order_relaxed);
-      route.tradeLog = tradeLogEnabled();
-      route.locking = orderLocking_.load(std::memory_order_relaxed);
+      route.transporter = preparedTransporter_.load(std::memory_order_relaxed);
+      route.extras = preparedExtras_.load(std::memory_order_relaxed);
       return 0;
     }
     const Opened opened = openChecked();
@@ -168,25 +177,66 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   uint32_t stampAction(FastHead& head);
   /// The exchange's client index and token, when the account trades on several exchanges;
   /// with one, the values the login wrote stand. Nothing for a null exchange.
-  void stampExchangeOf(FastHead& head, const KVTExchange* exchange) const;
+  static void stampExchangeOf(const Route& route, FastHead& head, const KVTExchange* exchange) {
+    if (exchange == nullptr || (route.extras & kSeveralExchanges) == 0) return;
+    stampExchange(head, exchange->clientIndex, exchange->token);
+  }
+  /// The exchange a message about the instrument must name: none on one exchange, where the
+  /// login's identity stands, so that a single-exchange order never walks to its exchange.
+  static const KVTExchange* exchangeToName(const Route& route, const KVTInstrument* instrument);
 
-  /// Hands `length` bytes to the accelerated transporter, else the default one: 0 when all
-  /// were reported sent, -1 without a transporter, else the transporter's result.
-  static int send(const Route& route, const void* bytes, size_t length, int flags = 0) {
-    UdpTransporter* transporter = transporterOf(*route.channel);
+  /// Hands `length` bytes to the transporter: 0 when all were reported sent, -1 without a
+  /// transporter, else the transporter's result.
+  static int send(UdpTransporter* transporter, const void* bytes, size_t length, int flags = 0) {
     if (transporter == nullptr) return kErrNoOrderChannel;
     return sendResult(transporter->sendData(static_cast<const char*>(bytes), length, flags),
                       length);
   }
-  static int sendRaw(const Route& route, const void* frame, size_t length, int flags) {
-    UdpTransporter* transporter = transporterOf(*route.channel);
-    if (transporter == nullptr) return kErrNoOrderChannel;
-    return sendResult(transporter->sendRaw(static_cast<const char*>(frame), length, flags), length);
+  static int send(const Route& route, const void* bytes, size_t length, int flags = 0) {
+    return send(route.transporter, bytes, length, flags);
   }
+  /// Sends a message kept in a ready packet: the whole frame where the packet carries its own
+  /// headers, else the message alone.
+  template <class Message>
+  static int sendPacket(UdpTransporter* transporter, const MessageTemplate& packet, int flags) {
+    if (packet.hasHeaders == 0)
+      return send(transporter, packet.as<Message>(), sizeof(Message), flags);
+    if (transporter == nullptr) return kErrNoOrderChannel;
+    const size_t length = packet.headerLength + sizeof(Message);
+    return sendResult(
+        transporter->sendRaw(reinterpret_cast<const char*>(packet.frame), length, flags), length);
+  }
+  /// The transporter of the route the login prepared, when order entry is open and the route
+  /// neither logs nor locks (with one exchange, also names no exchange where `exchanges` asks):
+  /// the operation then fills and sends its message and is done. Else null, and it takes its
+  /// full way through `open`.
+  UdpTransporter* plainRoute(uint8_t exchanges = 0) const {
+    const uint8_t extras = kTradeLogLines | kOrderLock | exchanges;
+    if (!isOrderEntryOpen() || (preparedExtras_.load(std::memory_order_relaxed) & extras) != 0) {
+      return nullptr;
+    }
+    return preparedTransporter_.load(std::memory_order_relaxed);
+  }
+  static bool locks(const Route& route) { return (route.extras & kOrderLock) != 0; }
+  static bool logs(const Route& route) { return (route.extras & kTradeLogLines) != 0; }
+  /// The one shape of every single order operation: `fillAndSend` writes the message and sends
+  /// it, under orderLock where the route locks, then `log` writes its trade-log lines where the
+  /// route logs. On a route with neither, `fillAndSend` runs alone.
+  template <class FillAndSend, class Log>
+  int onRoute(const Route& route, FillAndSend fillAndSend, Log log) {
+    if ((route.extras & (kTradeLogLines | kOrderLock)) == 0) return fillAndSend();
+    OrderGuard guard(orderLock_, locks(route));
+    const int result = fillAndSend();
+    if (logs(route)) log();
+    return result;
+  }
+  /// The transporter orders go through: the accelerated one where installed, else the default.
   static UdpTransporter* transporterOf(const UdpTradeChannel& channel) {
     if (UdpTransporter* accelerated = channel.acceleratedTransporter()) return accelerated;
     return channel.defaultTransporter();
   }
+  /// The route's extras as this object's settings stand now.
+  uint8_t extrasOf() const;
   /// A count other than the one handed over is the transporter's failure; a short count of
   /// zero or more is no code of its own, so it reads as a failed send rather than as success.
   static int sendResult(int64_t sent, size_t length) {
@@ -202,7 +252,7 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
     const KVTExchange* exchange = nullptr;  // null: the message's identity stays
   };
   template <class Message>
-  void fillCancel(Message& message, const CancelTarget& target);
+  void fillCancel(const Route& route, Message& message, const CancelTarget& target);
   /// Fills slot 0 of the kind and sends it, with its trade-log line.
   int sendOrderCancel(const Route& route, const CancelTarget& target);
   int sendQuoteCancel(const Route& route, const CancelTarget& target);
@@ -229,11 +279,28 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   // Inserts.
   int fillInsert(KvtOrderInsertMessage& message, const KVTOrderRequest& order, bool honourWarm);
+  int fillAndSendInsert(UdpTransporter* transporter, const KVTOrderRequest& order);
+  /// The insert on a route with extras, or before order entry opens. Kept apart, so that the
+  /// plain route saves no registers for it.
+  [[gnu::noinline]] int insertOrderOnRoute(const KVTOrderRequest& order);
   static int checkOrderRequest(const KVTOrderRequest& order);
-  /// Records the instrument under the local id where the local-ID table keeps instruments.
-  static void recordLocalId(const Route& route, int localID, const KVTInstrument* instrument);
+  /// Records the instrument under the local id where the local-ID table keeps instruments:
+  /// on several exchanges, within its range. Inline: every insert runs it.
+  static void recordLocalId(KvtSessionStorage* mirror, int localID,
+                            const KVTInstrument* instrument) {
+    mirror->inputOrderCache().recordInstrument(
+        localID, internalOf<KVTInstrumentInternal>(const_cast<KVTInstrument*>(instrument)));
+  }
+  static int checkQuoteRequest(const KVTQuoteRequest& quote);
+  /// The instrument's ready packet of the quote form.
   template <class Message>
-  int sendQuote(const Route& route, const KVTQuoteRequest& quote, KVTInstrumentInternal& record);
+  static MessageTemplate& quotePacketOf(const KVTQuoteRequest& quote);
+  template <class Message>
+  int fillAndSendQuote(UdpTransporter* transporter, const KVTQuoteRequest& quote);
+  template <class Message>
+  int sendQuoteOnRoute(const Route& route, const KVTQuoteRequest& quote);
+  /// As insertOrderOnRoute, for quotes.
+  [[gnu::noinline]] int insertQuoteOnRoute(const KVTQuoteRequest& quote);
 
   // Warm-up.
   static void warmUp(UdpTradeChannel* channel, void* user);
@@ -267,10 +334,11 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   /// The channel the warm-up callback is installed on; null when none.
   std::atomic<UdpTradeChannel*> warmChannel_{nullptr};
 
-  // The mirror and order channel of the trade session the last login prepared; they live as
-  // long as it does.
+  // The route the last login prepared: its trade session's mirror and order transporter, which
+  // live as long as the session does, and its extras.
   std::atomic<KvtSessionStorage*> preparedMirror_{nullptr};
-  std::atomic<UdpTradeChannel*> preparedChannel_{nullptr};
+  std::atomic<UdpTransporter*> preparedTransporter_{nullptr};
+  std::atomic<uint8_t> preparedExtras_{0};
 };
 
 }  // namespace kvt

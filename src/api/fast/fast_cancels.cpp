@@ -59,17 +59,14 @@ bool isKnownSelection(uint8_t selection) {
   return selection <= kChannelFixedThenAuto;
 }
 
-const KVTExchange* exchangeOf(const KVTInstrument* instrument) {
-  return instrument == nullptr ? nullptr : instrument->getExchange();
-}
-
 }  // namespace
 
 // --- The shared steps ---
 
 template <class Message>
-void KVTMMDaveriRerFast::fillCancel(Message& message, const CancelTarget& target) {
-  stampExchangeOf(message.head, target.exchange);
+void KVTMMDaveriRerFast::fillCancel(const Route& route, Message& message,
+                                    const CancelTarget& target) {
+  stampExchangeOf(route, message.head, target.exchange);
   const ActionValues values{stampAction(message.head), target.systemOrderNo, target.localOrderNo,
                             target.channel};
   if constexpr (Message::kKind == FastKind::QuoteAction) {
@@ -80,38 +77,48 @@ void KVTMMDaveriRerFast::fillCancel(Message& message, const CancelTarget& target
 }
 
 int KVTMMDaveriRerFast::sendOrderCancel(const Route& route, const CancelTarget& target) {
-  OrderGuard guard(orderLock_, route.locking);
-  fillCancel(actionTemplates_[0], target);
-  return sendActionSlots(route, 1, true);
+  KvtOrderActionMessage& message = actionTemplates_[0];
+  return onRoute(
+      route,
+      [&] {
+        fillCancel(route, message, target);
+        return send(route, &message, sizeof message);
+      },
+      [&] { route.mirror->tradeLogger().logOrderAction(message); });
 }
 
 int KVTMMDaveriRerFast::sendQuoteCancel(const Route& route, const CancelTarget& target) {
-  OrderGuard guard(orderLock_, route.locking);
-  fillCancel(quoteActionTemplate_, target);
-  const int result = send(route, &quoteActionTemplate_, sizeof quoteActionTemplate_);
-  if (route.tradeLog) route.mirror->tradeLogger().logQuoteAction(quoteActionTemplate_);
-  return result;
+  KvtQuoteActionMessage& message = quoteActionTemplate_;
+  return onRoute(
+      route,
+      [&] {
+        fillCancel(route, message, target);
+        return send(route, &message, sizeof message);
+      },
+      [&] { route.mirror->tradeLogger().logQuoteAction(message); });
 }
 
 int KVTMMDaveriRerFast::sendExecCancel(const Route& route, const CancelTarget& target,
                                        uint8_t execFlag, const KVTInstrument* instrument) {
-  OrderGuard guard(orderLock_, route.locking);
   KvtExecOrderActionMessage& message = execActionTemplate_;
-  stampExchangeOf(message.head, target.exchange);
-  const uint32_t localActionNo = stampAction(message.head);
-  if (instrument != nullptr) {
-    stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
-  }
-  fillExecOrderAction(message,
-                      {localActionNo, target.systemOrderNo, target.localOrderNo, execFlag});
-  const int result = send(route, &message, sizeof message);
-  if (route.tradeLog) route.mirror->tradeLogger().logExecOrderAction(message);
-  return result;
+  return onRoute(
+      route,
+      [&] {
+        stampExchangeOf(route, message.head, target.exchange);
+        const uint32_t localActionNo = stampAction(message.head);
+        if (instrument != nullptr) {
+          stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
+        }
+        fillExecOrderAction(message,
+                            {localActionNo, target.systemOrderNo, target.localOrderNo, execFlag});
+        return send(route, &message, sizeof message);
+      },
+      [&] { route.mirror->tradeLogger().logExecOrderAction(message); });
 }
 
 int KVTMMDaveriRerFast::sendActionSlots(const Route& route, size_t used, bool log) {
   const int result = send(route, actionTemplates_, used * sizeof actionTemplates_[0]);
-  if (log && route.tradeLog) {
+  if (log && logs(route)) {
     KvtTradeLogger& logger = route.mirror->tradeLogger();
     for (size_t k = 0; k < used; ++k) logger.logOrderAction(actionTemplates_[k]);
   }
@@ -126,7 +133,7 @@ int KVTMMDaveriRerFast::storedCancel(const Route& route, const KVTOrder* order, 
   if (checkStatus && !isCancelable(order->orderStatus)) return kErrTooMany;
   return sendOrderCancel(
       route, {static_cast<uint32_t>(order->sysOrderID), static_cast<uint32_t>(order->localOrderID),
-              channelBytes(selection, channelID), exchangeOf(order->instrument)});
+              channelBytes(selection, channelID), exchangeToName(route, order->instrument)});
 }
 
 int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* quote,
@@ -136,7 +143,7 @@ int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* qu
   }
   return sendQuoteCancel(
       route, {static_cast<uint32_t>(quote->sysOrderID), static_cast<uint32_t>(quote->localOrderID),
-              channelBytes(selection, channelID), exchangeOf(quote->getInstrument())});
+              channelBytes(selection, channelID), exchangeToName(route, quote->getInstrument())});
 }
 
 int KVTMMDaveriRerFast::storedExecCancel(const Route& route, const KVTOrder* order) {
@@ -145,7 +152,7 @@ int KVTMMDaveriRerFast::storedExecCancel(const Route& route, const KVTOrder* ord
   const CancelTarget target{static_cast<uint32_t>(order->sysOrderID),
                             static_cast<uint32_t>(order->localOrderID),
                             {},
-                            exchangeOf(order->instrument)};
+                            exchangeToName(route, order->instrument)};
   return sendExecCancel(route, target,
                         execFlagOf(order->orderFlag, order->orderType, order->direction),
                         order->instrument);
@@ -157,7 +164,8 @@ KVTMMDaveriRerFast::CancelTarget KVTMMDaveriRerFast::localIdTarget(
   if (exchange == nullptr) {
     // The table answers only ids inside its range, and only on several exchanges.
     const KvtInputOrderCache& table = route.mirror->inputOrderCache();
-    if (table.keepsInstruments()) target.exchange = exchangeOf(table.instrumentOf(localID));
+    if (table.keepsInstruments())
+      target.exchange = exchangeToName(route, table.instrumentOf(localID));
   }
   return target;
 }
@@ -224,13 +232,14 @@ int KVTMMDaveriRerFast::cancelOrders(const KVTOrder* const* orders, size_t count
   }
   int result;
   {
-    OrderGuard guard(orderLock_, route.locking);
+    OrderGuard guard(orderLock_, locks(route));
     for (size_t k = 0; k < count; ++k) {
       const KVTOrder& order = *orders[k];
-      fillCancel(actionTemplates_[k], {static_cast<uint32_t>(order.sysOrderID),
-                                       static_cast<uint32_t>(order.localOrderID),
-                                       {},
-                                       exchangeOf(order.instrument)});
+      fillCancel(route, actionTemplates_[k],
+                 {static_cast<uint32_t>(order.sysOrderID),
+                  static_cast<uint32_t>(order.localOrderID),
+                  {},
+                  exchangeToName(route, order.instrument)});
     }
     result = sendActionSlots(route, count, false);
   }
@@ -251,12 +260,12 @@ int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t
     // Local ids go out as they are; the trading system judges ids outside the range.
     int result;
     {
-      OrderGuard guard(orderLock_, route.locking);
+      OrderGuard guard(orderLock_, locks(route));
       for (size_t k = 0; k < count; ++k) {
-        fillCancel(actionTemplates_[k], localIdTarget(route, orderIDs[k], {}, nullptr));
+        fillCancel(route, actionTemplates_[k], localIdTarget(route, orderIDs[k], {}, nullptr));
       }
       result = send(route, actionTemplates_, count * sizeof actionTemplates_[0]);
-      if (result == 0 && route.tradeLog) {
+      if (result == 0 && logs(route)) {
         KvtTradeLogger& logger = route.mirror->tradeLogger();
         for (size_t k = 0; k < count; ++k) logger.logOrderAction(actionTemplates_[k]);
       }
@@ -268,14 +277,15 @@ int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t
   int result;
   size_t used = 0;
   {
-    OrderGuard guard(orderLock_, route.locking);
+    OrderGuard guard(orderLock_, locks(route));
     for (size_t k = 0; k < count; ++k) {
       const KVTOrder* order = findOrder(route.mirror->orders(), idType, orderIDs[k], false);
       if (order == nullptr || order->instrument == nullptr) continue;
-      fillCancel(actionTemplates_[used++], {static_cast<uint32_t>(order->sysOrderID),
-                                            static_cast<uint32_t>(order->localOrderID),
-                                            {},
-                                            exchangeOf(order->instrument)});
+      fillCancel(route, actionTemplates_[used++],
+                 {static_cast<uint32_t>(order->sysOrderID),
+                  static_cast<uint32_t>(order->localOrderID),
+                  {},
+                  exchangeToName(route, order->instrument)});
     }
     if (used == 0) return kErrNoSuchOrder;
     result = sendActionSlots(route, used, true);
@@ -302,7 +312,7 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
   int result;
   size_t used = 0;
   {
-    OrderGuard guard(orderLock_, route.locking);
+    OrderGuard guard(orderLock_, locks(route));
     // A request that names no order is skipped unjudged. Every request that goes out is judged
     // before any is written, so that a refusal leaves no gap in the sequence numbers.
     CancelTarget targets[kBatchSlots];
@@ -322,14 +332,14 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
         target = {static_cast<uint32_t>(order->sysOrderID),
                   static_cast<uint32_t>(order->localOrderID),
                   {},
-                  exchangeOf(order->instrument)};
+                  exchangeToName(route, order->instrument)};
       }
       if (!isKnownSelection(request.channelSelectionType)) return kErrInvalidArgument;
       target.channel = channelBytes(request.channelSelectionType, request.channelID);
       targets[used++] = target;
     }
     if (used == 0) return kErrNoSuchOrder;
-    for (size_t k = 0; k < used; ++k) fillCancel(actionTemplates_[k], targets[k]);
+    for (size_t k = 0; k < used; ++k) fillCancel(route, actionTemplates_[k], targets[k]);
     result = sendActionSlots(route, used, true);
   }
   if (result != 0) {
@@ -348,7 +358,7 @@ int KVTMMDaveriRerFast::cancelOrders(const char* instrumentFilter, uint16_t prod
   }
   const KVTExchangeInternal* first = route.mirror->exchanges().getByIndex(0);
   if (first == nullptr) return kErrInvalidArgument;
-  OrderGuard guard(orderLock_, route.locking);
+  OrderGuard guard(orderLock_, locks(route));
   KvtBatchOrderActionMessage& message = batchActionTemplate_;
   stampExchange(message.head, first->clientIndex, first->token);
   fillBatchOrderAction(message, stampAction(message.head), productFilter, instrumentFilter);
@@ -373,7 +383,7 @@ int KVTMMDaveriRerFast::massCancel(Message& message, uint8_t idType, const uint3
 
   int result;
   {
-    OrderGuard guard(orderLock_, route.locking);
+    OrderGuard guard(orderLock_, locks(route));
     stampExchange(message.head, exchange->clientIndex, exchange->token);
     fillMassAction(message, stampAction(message.head), idType, ids, static_cast<uint16_t>(count));
     result = send(route, &message, sizeof message);

@@ -28,9 +28,8 @@ KVTInstrumentInternal* recordOf(const KVTInstrument* instrument) {
 inline int KVTMMDaveriRerFast::checkOrderRequest(const KVTOrderRequest& order) {
   if (order.channelSelectionType > kChannelFixedThenAuto) return kErrInvalidArgument;
   if (order.instrument == nullptr) return kErrNoInstrument;
-  if (order.volume > kMaxWireVolume || order.minVolume > kMaxWireVolume) {
-    return kErrInvalidArgument;
-  }
+  // Either volume above 16 bits sets a bit above them in the two together.
+  if ((order.volume | order.minVolume) > kMaxWireVolume) return kErrInvalidArgument;
   return 0;
 }
 
@@ -45,35 +44,41 @@ inline int KVTMMDaveriRerFast::fillInsert(KvtOrderInsertMessage& message,
   return honourWarm && order.orderFlag == kOrderFlagWarm ? kUdpSendCountOnly : 0;
 }
 
-void KVTMMDaveriRerFast::recordLocalId(const Route& route, int localID,
-                                       const KVTInstrument* instrument) {
-  // The table keeps instruments only for accounts on several exchanges and checks the range.
-  route.mirror->inputOrderCache().recordInstrument(localID, recordOf(instrument));
+inline int KVTMMDaveriRerFast::fillAndSendInsert(UdpTransporter* transporter,
+                                                 const KVTOrderRequest& order) {
+  MessageTemplate& packet = recordOf(order.instrument)->orderInsertTemplate();
+  const int flags = fillInsert(*packet.as<KvtOrderInsertMessage>(), order, true);
+  return sendPacket<KvtOrderInsertMessage>(transporter, packet, flags);
 }
 
+// The local id names its instrument before the order leaves, so that a cancel by local id sent
+// as soon as the insert returns finds the order's exchange.
+
 int KVTMMDaveriRerFast::insertOrder(const KVTOrderRequest& order) {
+  // The plain route: the message and its send, nothing else.
+  if (UdpTransporter* transporter = plainRoute()) {
+    if (const int refused = checkOrderRequest(order); refused != 0) return refused;
+    recordLocalId(preparedMirror_.load(std::memory_order_relaxed), order.localOrderID,
+                  order.instrument);
+    return fillAndSendInsert(transporter, order);
+  }
+  return insertOrderOnRoute(order);
+}
+
+int KVTMMDaveriRerFast::insertOrderOnRoute(const KVTOrderRequest& order) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
   if (const int refused = checkOrderRequest(order); refused != 0) return refused;
-
-  KVTInstrumentInternal* instrument = recordOf(order.instrument);
-  MessageTemplate& packet = instrument->orderInsertTemplate();
-  auto* message = packet.as<KvtOrderInsertMessage>();
-  int result;
-  {
-    OrderGuard guard(orderLock_, route.locking);
-    const int flags = fillInsert(*message, order, true);
-    result = packet.hasHeaders != 0
-                 ? sendRaw(route, packet.frame, packet.headerLength + sizeof *message, flags)
-                 : send(route, message, sizeof *message, flags);
-    if (route.tradeLog) {
-      KvtTradeLogger& log = route.mirror->tradeLogger();
-      log.logInputOrder(message->head.requestID, order);
-      log.logOrderInsert(*message);
-    }
-  }
-  route.mirror->inputOrderCache().recordInstrument(order.localOrderID, instrument);
-  return result;
+  recordLocalId(route.mirror, order.localOrderID, order.instrument);
+  return onRoute(
+      route, [&] { return fillAndSendInsert(route.transporter, order); },
+      [&] {
+        const auto& message =
+            *recordOf(order.instrument)->orderInsertTemplate().as<KvtOrderInsertMessage>();
+        KvtTradeLogger& log = route.mirror->tradeLogger();
+        log.logInputOrder(message.head.requestID, order);
+        log.logOrderInsert(message);
+      });
 }
 
 int KVTMMDaveriRerFast::insertOrders(const KVTOrderRequest* orders, size_t count) {
@@ -94,13 +99,13 @@ int KVTMMDaveriRerFast::insertOrders(const KVTOrderRequest* orders, size_t count
     for (size_t i = 0; i < count; ++i) {
       const KVTOrderRequest& order = orders[i];
       KvtOrderInsertMessage& message = insertTemplates_[i];
-      stampExchangeOf(message.head, order.instrument->getExchange());
+      stampExchangeOf(route, message.head, exchangeToName(route, order.instrument));
       stampInstrument(message, order.instrument->instrumentID, order.instrument->instrumentIndex);
       fillInsert(message, order, false);
-      recordLocalId(route, order.localOrderID, order.instrument);
+      recordLocalId(route.mirror, order.localOrderID, order.instrument);
     }
     result = send(route, insertTemplates_, count * sizeof insertTemplates_[0]);
-    if (route.tradeLog) {
+    if (logs(route)) {
       KvtTradeLogger& log = route.mirror->tradeLogger();
       for (size_t i = 0; i < count; ++i) {
         log.logInputOrder(insertTemplates_[i].head.requestID, orders[i]);

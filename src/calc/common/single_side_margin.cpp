@@ -308,12 +308,12 @@ int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument,
 
 int32_t SingleSideMargin::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
                                                int32_t volume) {
-  return rules_.combines ? kvt::updateCombinedMargin(formulas_, detail, volume) : 0;
+  return rules_.combines ? kvt::updateCombinedMargin(formulas_, detail, volume) : kModelOk;
 }
 
 int32_t SingleSideMargin::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
                                                  int32_t volume) {
-  return rules_.combines ? kvt::updateUncombinedMargin(formulas_, detail, volume) : 0;
+  return rules_.combines ? kvt::updateUncombinedMargin(formulas_, detail, volume) : kModelOk;
 }
 
 }  // namespace kvt

@@ -21,12 +21,12 @@ int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures
 
 void KvtShfeMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
                                             double amount) {
-  addLargerSideMargin(kLargerSideByProduct, instrument, side, amount);
+  addLargerSideMargin<kLargerSideByProduct>(instrument, side, amount);
 }
 
 void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
                                                   double amount) {
-  addLargerSideFrozenMargin(kLargerSideByProduct, instrument, side, amount);
+  addLargerSideFrozenMargin<kLargerSideByProduct>(instrument, side, amount);
 }
 
 bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -46,9 +46,10 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   // Buyers hold premium instead, and closing sellers hold nothing.
   if (isSell(direction) && isOpen(order.offsetFlag)) {
     // The position calculator has applied this event to the open-frozen volume already.
-    addLargerSideFrozenMargin(kLargerSideByProduct, instrument, Side::kShort,
-                              formulas_.options.calculateOptionsFrozenMargin(
-                                  instrument, order.hedgeFlag, &order, double(lots), true));
+    addLargerSideFrozenMargin<kLargerSideByProduct>(
+        instrument, Side::kShort,
+        formulas_.options.calculateOptionsFrozenMargin(instrument, order.hedgeFlag, &order,
+                                                       double(lots), true));
   }
   return true;
 }
@@ -72,8 +73,8 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
     // The account pays the product's larger side, which the close takes the re-priced amount
     // from: it is booked like any other margin of the short side, so that closing or
     // canceling the lots leaves none behind.
-    addLargerSideMargin(kLargerSideByProduct, *instrument, Side::kShort, moved.positionMargin);
-    addLargerSideFrozenMargin(kLargerSideByProduct, *instrument, Side::kShort, moved.frozenMargin);
+    addLargerSideMargin<kLargerSideByProduct>(*instrument, Side::kShort, moved.positionMargin);
+    addLargerSideFrozenMargin<kLargerSideByProduct>(*instrument, Side::kShort, moved.frozenMargin);
   } else {
     // Re-pricing moves the position and the account only, not the totals in between.
     bookOnShortPosition(*instrument, moved);
