@@ -20,8 +20,10 @@ namespace kvt {
 ///
 /// The day's IDs mostly come in sequence, so sixteen consecutive keys share one run of slots:
 /// the next order's entry is in the lines the last one touched, however large the day grows.
-/// A doubling never stops the day to move every entry: the entries move to the new table a
-/// few runs per insert, and lookups read both tables until the old one is empty.
+/// A doubling never stops the day to move every entry: each insert moves the entries of two
+/// slots of the old table to the new one, and lookups read both tables until the old one is
+/// empty. The old table leaves a mark where an entry was, so that its probes still reach what
+/// stays in it; nothing is added to it any more.
 template <class Key, class Value>
 class FlatIdMap {
   static_assert(std::is_integral_v<Key> || std::is_pointer_v<Key>);
@@ -42,7 +44,7 @@ class FlatIdMap {
   std::pair<Value*, bool> tryEmplace(Key key, const Value& value) {
     if (2 * (size() + 1) > table_.capacity) grow();
     if (moving_.size != 0) {
-      moveSomeRuns();
+      moveSomeSlots();
       if (Value* found = moving_.find(key)) return {found, false};
     }
     return table_.tryEmplace(key, value);
@@ -51,7 +53,7 @@ class FlatIdMap {
   void assign(Key key, const Value& value) { *tryEmplace(key, value).first = value; }
 
   /// Takes `key` out; false when it was absent.
-  bool erase(Key key) { return table_.erase(key) || moving_.erase(key); }
+  bool erase(Key key) { return table_.erase(key) || moving_.markGone(key); }
 
   size_t size() const { return table_.size + moving_.size; }
   bool empty() const { return size() == 0; }
@@ -63,23 +65,23 @@ class FlatIdMap {
     std::swap(table_, other.table_);
     std::swap(moving_, other.moving_);
     std::swap(cursor_, other.cursor_);
-    std::swap(unvisited_, other.unvisited_);
   }
   /// Room for `count` entries before the next doubling.
   void reserve(size_t count) {
     if (2 * count <= table_.capacity) return;
-    while (moving_.size != 0) moveSomeRuns();
+    while (moving_.size != 0) moveSomeSlots();
     Table larger(std::bit_ceil(2 * count));
     table_.moveAllInto(larger);
     table_ = std::move(larger);
   }
 
  private:
-  /// The value first: a four-byte key and its flag share the value's alignment.
+  enum SlotState : uint8_t { kEmpty = 0, kUsed, kGone };
+  /// The value first: a four-byte key and its state share the value's alignment.
   struct Slot {
     Value value;
     Key key;
-    bool used;
+    SlotState state;
   };
   static_assert(std::is_trivially_copyable_v<Slot>);
   static constexpr size_t kFirstCapacity = 16;
@@ -114,32 +116,38 @@ class FlatIdMap {
 
     Value* find(Key key) {
       if (size == 0) return nullptr;
+      Slot* slot = slotOf(key);
+      return slot == nullptr ? nullptr : &slot->value;
+    }
+    /// The used slot of `key`; null when absent. Probes pass the marks of gone entries.
+    Slot* slotOf(Key key) {
       for (size_t i = home(key);; i = next(i)) {
         Slot& slot = slots[i];
-        if (!slot.used) return nullptr;
-        if (slot.key == key) return &slot.value;
+        if (slot.state == kEmpty) return nullptr;
+        if (slot.state == kUsed && slot.key == key) return &slot;
       }
     }
-    /// The caller leaves room: the table stays at most half full.
+    /// The caller leaves room: the table stays at most half full, and holds no marks.
     std::pair<Value*, bool> tryEmplace(Key key, const Value& value) {
       for (size_t i = home(key);; i = next(i)) {
         Slot& slot = slots[i];
-        if (!slot.used) {
-          slot = Slot{value, key, true};
+        if (slot.state == kEmpty) {
+          slot = Slot{value, key, kUsed};
           ++size;
           return {&slot.value, true};
         }
         if (slot.key == key) return {&slot.value, false};
       }
     }
+    /// Takes `key` out of a table that holds no marks.
     bool erase(Key key) {
       if (size == 0) return false;
       size_t hole = home(key);
-      for (; slots[hole].key != key || !slots[hole].used; hole = next(hole)) {
-        if (!slots[hole].used) return false;
+      for (; slots[hole].key != key || slots[hole].state == kEmpty; hole = next(hole)) {
+        if (slots[hole].state == kEmpty) return false;
       }
       // Each later entry of the run that may live at the hole moves back into it.
-      for (size_t i = next(hole); slots[i].used; i = next(i)) {
+      for (size_t i = next(hole); slots[i].state != kEmpty; i = next(i)) {
         const size_t want = home(slots[i].key);
         const bool reachesHole =
             hole <= i ? (want <= hole || want > i) : (want <= hole && want > i);
@@ -148,13 +156,22 @@ class FlatIdMap {
           hole = i;
         }
       }
-      slots[hole].used = false;
+      slots[hole].state = kEmpty;
+      --size;
+      return true;
+    }
+    /// Takes `key` out of the old table, leaving its mark; false when it was absent.
+    bool markGone(Key key) {
+      if (size == 0) return false;
+      Slot* slot = slotOf(key);
+      if (slot == nullptr) return false;
+      slot->state = kGone;
       --size;
       return true;
     }
     void moveAllInto(Table& to) {
       for (size_t i = 0; i < capacity; ++i) {
-        if (slots[i].used) to.tryEmplace(slots[i].key, slots[i].value);
+        if (slots[i].state == kUsed) to.tryEmplace(slots[i].key, slots[i].value);
       }
       *this = Table{};
     }
@@ -182,43 +199,31 @@ class FlatIdMap {
   };
 
   void grow() {
-    // The old table empties long before the new one fills; should it not, it empties now.
-    while (moving_.size != 0) moveSomeRuns();
+    // The old table empties before the new one is half full; should it not, it empties now.
+    while (moving_.size != 0) moveSomeSlots();
     Table larger(table_.capacity == 0 ? kFirstCapacity : 2 * table_.capacity);
-    if (table_.size == 0) {
-      table_ = std::move(larger);
-      return;
+    if (table_.size != 0) {
+      moving_ = std::move(table_);
+      cursor_ = 0;
     }
-    moving_ = std::move(table_);
     table_ = std::move(larger);
-    // The walk starts after an empty slot and moves whole runs: an entry's probe never starts
-    // before its run, so what stays behind is found where it is.
-    cursor_ = 0;
-    while (moving_.slots[cursor_].used) ++cursor_;
-    unvisited_ = moving_.capacity;
   }
 
-  /// Moves the old table's next runs, at least kSlotsPerInsert slots of it, to the new table.
-  void moveSomeRuns() {
-    size_t visited = 0;
-    while (unvisited_ != 0 && (visited < kSlotsPerInsert || moving_.slots[cursor_].used)) {
-      Slot& slot = moving_.slots[cursor_];
-      if (slot.used) {
-        table_.tryEmplace(slot.key, slot.value);
-        slot.used = false;
-        --moving_.size;
-      }
-      cursor_ = moving_.next(cursor_);
-      --unvisited_;
-      ++visited;
+  /// Moves the entries of the old table's next kSlotsPerInsert slots to the new table.
+  void moveSomeSlots() {
+    for (size_t visited = 0; visited < kSlotsPerInsert && cursor_ < moving_.capacity; ++visited) {
+      Slot& slot = moving_.slots[cursor_++];
+      if (slot.state != kUsed) continue;
+      table_.tryEmplace(slot.key, slot.value);
+      slot.state = kGone;
+      --moving_.size;
     }
     if (moving_.size == 0) moving_ = Table{};
   }
 
   Table table_;
-  Table moving_;  // the table before the last doubling, while entries remain in it
-  size_t cursor_ = 0;
-  size_t unvisited_ = 0;
+  Table moving_;       // the table before the last doubling, while entries remain in it
+  size_t cursor_ = 0;  // the old table's next slot to move
 };
 
 }  // namespace kvt
