@@ -4,10 +4,11 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_THREAD__)
+// The sanitizers' runtimes take the call over themselves.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define KVT_COUNT_LOCKS 0
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
 #define KVT_COUNT_LOCKS 0
 #endif
 #endif
