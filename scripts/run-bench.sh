@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
 cmake --preset release -B "$build" -DKVT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "${JOBS:-2}" --target kvt_bench kvt_bench_mirror kvt_standin
+cmake --build "$build" -j "${JOBS:-2}" --target kvt_bench kvt_bench_mirror kvt_standin kvt_report_instructions
 
 work="$build/run"
 rm -rf "$work"
@@ -47,6 +47,37 @@ else
   fi
   printf '%s\t%s\t\t%s\t<= 120\t%s\n' "$callgrind_row" "$figure" "$figure" "$verdict" >> "$rows"
 fi
+
+# Instructions the library spends on the answers and reports of one order, by callgrind: every
+# instruction inside the session's receive, in two runs of different lengths, whose difference
+# leaves the login out. A resting order brings three answers (the system's, the exchange's and
+# its queuing report); one that fills brings five (its trade and the last report besides).
+report_counts=$([ "${BENCH_QUICK:-0}" = 1 ] && echo "40 120" || echo "200 600")
+report_row() {
+  local kind=$1 what=$2 figure=nan verdict="not measured" totals=() count
+  if ! command -v valgrind >/dev/null; then
+    printf '%s\t\t\t\tnone\tnot measured: no valgrind\n' "$what" >> "$rows"
+    return
+  fi
+  for count in $report_counts; do
+    if (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="report-$kind-$count.callgrind" \
+          --toggle-collect='*onTcpRecvData*' ../bench/kvt_report_instructions "$count" "$kind" \
+          > "report-$kind-$count.out" 2> "report-$kind-$count.log"); then
+      totals+=("$(awk '/^totals:/ {print $2; exit}' "$work/report-$kind-$count.callgrind")")
+    else
+      echo "the callgrind run of $count ${kind} orders failed: $work/report-$kind-$count.log" >&2
+    fi
+  done
+  if [ "${#totals[@]}" = 2 ]; then
+    read -r fewer more <<< "$report_counts"
+    figure=$(awk -v a="${totals[0]}" -v b="${totals[1]}" -v m="$fewer" -v n="$more" \
+      'BEGIN { printf "%.0f", (b - a) / (n - m) }')
+    verdict=measured
+  fi
+  printf '%s\t%s\t\t%s\tnone\t%s\n' "$what" "$figure" "$figure" "$verdict" >> "$rows"
+}
+report_row rest 'instructions per resting order: its two answers and queuing report (callgrind)'
+report_row fill 'instructions per filled order: its answers, trade and reports (callgrind)'
 
 # A program that fails leaves its rows out; it listed them in $planned before it ran, so the
 # table shows each lost row as lost, the program's failure names them, and the status says

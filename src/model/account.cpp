@@ -7,6 +7,7 @@
 #include "model/exchange_code.h"
 #include "model/model_context.h"
 #include "model/model_results.h"
+#include "model/order.h"
 #include "model/position.h"
 #include "model/record_text.h"
 #include "model/seq_deposit.h"
@@ -248,34 +249,31 @@ int32_t KvtAccount::removeCombPosition(const KVTCombPosition* combPosition) {
   return kModelOk;
 }
 
-void KvtAccount::addOrder(const KVTOrder* order) {
+void KvtAccount::addOrder(KVTOrderInternal* order) {
   if (order == nullptr) return;
   SpinGuard guard(lock_);
-  const size_t slot = static_cast<size_t>(liveCount_);
+  const auto slot = static_cast<size_t>(liveCount_);
   if (slot < liveOrders_.size()) {
     liveOrders_[slot] = order;
   } else {
     liveOrders_.push_back(order);
   }
-  liveSlots_.assign(order, slot);
+  order->accountSlot = static_cast<int32_t>(slot);
   ++liveCount_;
 }
 
-int32_t KvtAccount::removeOrder(const KVTOrder* order) {
+int32_t KvtAccount::removeOrder(KVTOrderInternal* order) {
   if (order == nullptr) return kModelOk;
   SpinGuard guard(lock_);
-  if (liveCount_ == 0) return kModelOk;
-  const size_t* found = liveSlots_.find(order);
-  if (found == nullptr) return kModelOk;
+  // A record's place is its own only while the list still holds it there.
+  const int32_t slot = order->accountSlot;
+  if (slot < 0 || slot >= liveCount_ || liveOrders_[slot] != order) return kModelOk;
   // The live orders stay packed at the front: the last one moves into the freed slot.
-  const size_t slot = *found;
-  const size_t last = static_cast<size_t>(liveCount_ - 1);
-  liveSlots_.erase(order);
-  if (slot != last) {
-    liveOrders_[slot] = liveOrders_[last];
-    liveSlots_.assign(liveOrders_[slot], slot);
-  }
+  const int32_t last = liveCount_ - 1;
+  liveOrders_[slot] = liveOrders_[last];
+  liveOrders_[slot]->accountSlot = slot;
   liveOrders_[last] = nullptr;
+  order->accountSlot = KVTOrderInternal::kNotListed;
   --liveCount_;
   return kModelOk;
 }
@@ -308,7 +306,6 @@ void KvtAccount::clear() {
     cashInOuts_.clear();
     prePositions_.clear();
     liveOrders_.clear();
-    liveSlots_.clear();
     trades_.clear();
   }
   positions_.clear();

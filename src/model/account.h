@@ -9,12 +9,12 @@
 
 #include "foundation/spin_lock.h"
 #include "model/data_container.h"
-#include "model/flat_id_map.h"
 #include "model/member_list.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt {
 
+struct KVTOrderInternal;
 struct KVTPositionInternal;
 struct KVTSeqDepositInternal;
 
@@ -83,10 +83,11 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   int32_t removePosition(KVTPositionInternal* position);
   int32_t addCombPosition(const KVTCombPosition* combPosition);
   int32_t removeCombPosition(const KVTCombPosition* combPosition);
-  /// A live order (its public part); null does nothing.
-  void addOrder(const KVTOrder* order);
+  /// A live order; null does nothing. The record keeps its place in the list, so that the
+  /// day's orders need no index beside it.
+  void addOrder(KVTOrderInternal* order);
   /// The last live order fills the slot of the removed one; not listed: nothing. Always 0.
-  int32_t removeOrder(const KVTOrder* order);
+  int32_t removeOrder(KVTOrderInternal* order);
   int32_t addTrade(const KVTTrade* trade);
   /// Yesterday's position of a hedge index; an index above 3: -23011.
   int32_t addPrePosition(uint8_t hedgeIndex, const KVTPrePosition* prePosition);
@@ -136,8 +137,7 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   MemberList<KVTPositionInternal> positions_;
   MemberList<const KVTCombPosition> combPositions_;
   /// The first liveCount_ entries are the live orders; later entries are empty, reused slots.
-  std::vector<const KVTOrder*> liveOrders_;
-  FlatIdMap<const KVTOrder*, size_t> liveSlots_;
+  std::vector<KVTOrderInternal*> liveOrders_;
   int32_t liveCount_ = 0;
   std::vector<const KVTTrade*> trades_;
   FtdPreFund preFund_{};

@@ -43,10 +43,14 @@ class ChunkPool {
     if (!givenBack_.empty()) {
       Member* member = givenBack_.back();
       givenBack_.pop_back();
+      if (!givenBack_.empty()) warm(givenBack_.back());
       return member;
     }
     for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk) {
-      if (chunk->unbuilt > 0) return std::construct_at(chunk->members + --chunk->unbuilt);
+      if (chunk->unbuilt == 0) continue;
+      Member* member = chunk->members + --chunk->unbuilt;
+      if (chunk->unbuilt > 0) warm(member - 1);
+      return std::construct_at(member);
     }
     return nullptr;
   }
@@ -74,6 +78,15 @@ class ChunkPool {
 
  private:
   static constexpr std::align_val_t kAlignment{alignof(Member)};
+  static constexpr size_t kCacheLine = 64;
+
+  /// Asks for the member handed out next to be brought into the cache for writing: a member is
+  /// taken for a new event, after the memory of the last one has long gone cold, and its first
+  /// write would otherwise wait for it.
+  static void warm(const Member* next) {
+    const auto* bytes = reinterpret_cast<const char*>(next);
+    for (size_t at = 0; at < sizeof(Member); at += kCacheLine) __builtin_prefetch(bytes + at, 1);
+  }
 
   /// Room for `count` members, of which those from `unbuilt` on are built.
   struct Chunk {

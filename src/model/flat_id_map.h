@@ -75,9 +75,10 @@ class FlatIdMap {
   }
 
  private:
+  /// The value first: a four-byte key and its flag share the value's alignment.
   struct Slot {
-    Key key;
     Value value;
+    Key key;
     bool used;
   };
   static_assert(std::is_trivially_copyable_v<Slot>);
@@ -124,7 +125,7 @@ class FlatIdMap {
       for (size_t i = home(key);; i = next(i)) {
         Slot& slot = slots[i];
         if (!slot.used) {
-          slot = Slot{key, value, true};
+          slot = Slot{value, key, true};
           ++size;
           return {&slot.value, true};
         }

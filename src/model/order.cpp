@@ -138,6 +138,7 @@ void KVTOrderInternal::resetForPool() {
   execResult = 0;
   execMinProfit = 0;
   quote = nullptr;
+  accountSlot = kNotListed;
   trades.clear();
 }
 

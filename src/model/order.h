@@ -51,6 +51,9 @@ struct KVTOrderInternal : KVTOrder {
   uint8_t execResult = 0;
   double execMinProfit = 0;
   KVTQuoteInternal* quote = nullptr;
+  /// The order's place in the account's list of live orders, written under the account's lock.
+  static constexpr int32_t kNotListed = -1;
+  int32_t accountSlot = kNotListed;
 
   mutable SpinLock guard;
   /// The order's trades in arrival order. Most orders fill in one trade: the first is held in

@@ -7,6 +7,7 @@
 
 #include "model/comb_instrument_container.h"
 #include "model/model_fixture.h"
+#include "model/order.h"
 
 namespace kvt {
 namespace {
@@ -74,8 +75,8 @@ TEST(CRecordAccessors, TheLinksFromExchangeToPositionAndBack) {
 
 TEST(CRecordAccessors, TheAccountsListsByIndex) {
   Mirror mirror;
-  KVTOrder orders[2]{};
-  for (KVTOrder& order : orders) mirror.account.addOrder(&order);
+  KVTOrderInternal orders[2];
+  for (KVTOrderInternal& order : orders) mirror.account.addOrder(&order);
   KVTPositionInternal positions[2];
   for (KVTPositionInternal& position : positions) mirror.account.addPosition(&position);
   KVTPrePosition pre{};
@@ -83,8 +84,8 @@ TEST(CRecordAccessors, TheAccountsListsByIndex) {
   const KVTAccount* account = mirror.account.publicPart();
 
   EXPECT_EQ(CKVTGetOrderCount(account), 2);
-  EXPECT_EQ(CKVTGetOrder(0, account), &orders[0]);
-  EXPECT_EQ(CKVTGetOrder(1, account), &orders[1]);
+  EXPECT_EQ(CKVTGetOrder(0, account), orders[0].publicPart());
+  EXPECT_EQ(CKVTGetOrder(1, account), orders[1].publicPart());
   EXPECT_EQ(CKVTGetOrder(2, account), nullptr);
   EXPECT_EQ(CKVTGetPositionCount(account), 2);
   EXPECT_EQ(CKVTGetPosition(1, account), positions[1].publicPart());

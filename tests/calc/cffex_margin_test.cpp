@@ -35,15 +35,15 @@ struct GroupRule : ::testing::Test {
 };
 
 TEST_F(GroupRule, TheGroupIsChargedForItsLargerSideOnly) {
-  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 100);
-  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 80);
+  addLargerSideMargin<kLargerSideByGroup>(*d.IF, Side::kLong, 100);
+  addLargerSideMargin<kLargerSideByGroup>(*IH, Side::kShort, 80);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 100);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.chargedMargin, 100);
   EXPECT_DOUBLE_EQ(d.funds().margin, 100);
   EXPECT_DOUBLE_EQ(+d.IF->longPosition->chargedMargin, 100);
   EXPECT_DOUBLE_EQ(+IH->shortPosition->chargedMargin, 0);
 
-  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 40);
+  addLargerSideMargin<kLargerSideByGroup>(*IH, Side::kShort, 40);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.chargedMargin, 120);
   EXPECT_DOUBLE_EQ(d.funds().margin, 120);
@@ -52,20 +52,20 @@ TEST_F(GroupRule, TheGroupIsChargedForItsLargerSideOnly) {
   EXPECT_DOUBLE_EQ(IH->product->totals.chargedMargin, 120);
 
   // Equal sides: the short positions carry the charge.
-  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 20);
+  addLargerSideMargin<kLargerSideByGroup>(*d.IF, Side::kLong, 20);
   EXPECT_DOUBLE_EQ(group().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+IH->shortPosition->chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+d.IF->longPosition->chargedMargin, 0);
 }
 
 TEST_F(GroupRule, FrozenMarginCountsOnlyWhatGrowsTheLargerSide) {
-  addLargerSideMargin(kLargerSideByGroup, *d.IF, Side::kLong, 100);
-  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 120);
-  addLargerSideFrozenMargin(kLargerSideByGroup, *d.IF, Side::kLong, 30);
+  addLargerSideMargin<kLargerSideByGroup>(*d.IF, Side::kLong, 100);
+  addLargerSideMargin<kLargerSideByGroup>(*IH, Side::kShort, 120);
+  addLargerSideFrozenMargin<kLargerSideByGroup>(*d.IF, Side::kLong, 30);
   // max(120, 100 + 30) - 120.
   EXPECT_DOUBLE_EQ(group().frozenMargin, 10);
   EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 10);
-  addLargerSideFrozenMargin(kLargerSideByGroup, *IH, Side::kShort, 15);
+  addLargerSideFrozenMargin<kLargerSideByGroup>(*IH, Side::kShort, 15);
   // max(120 + 15, 130) - 120.
   EXPECT_DOUBLE_EQ(group().frozenMargin, 15);
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.frozenMargin, 15);
@@ -76,9 +76,9 @@ TEST_F(GroupRule, FrozenMarginCountsOnlyWhatGrowsTheLargerSide) {
 }
 
 TEST_F(GroupRule, AnInstrumentOutsideTheRuleCountsOnBothSidesAtOnce) {
-  addLargerSideMargin(kLargerSideByGroup, *IH, Side::kShort, 80);
+  addLargerSideMargin<kLargerSideByGroup>(*IH, Side::kShort, 80);
   KVTInstrumentInternal* IC = d.day.instrument("IC2506", "IC", KVT_PRODUCT_CLASS_FUTURES, 200);
-  addLargerSideMargin(kLargerSideByGroup, *IC, Side::kLong, 50);
+  addLargerSideMargin<kLargerSideByGroup>(*IC, Side::kLong, 50);
   EXPECT_DOUBLE_EQ(IC->product->totals.longMargin, 50);
   EXPECT_DOUBLE_EQ(IC->product->totals.shortMargin, 50);
   EXPECT_DOUBLE_EQ(+IC->longPosition->chargedMargin, 50);

@@ -38,14 +38,14 @@ struct SingleSideRule : ::testing::Test {
 TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
   KVTInstrumentInternal* second = instrument("rb2510", 1);
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 100);
-  addLargerSideMargin(kLargerSideByProduct, *second, Side::kShort, 80);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kLong, 100);
+  addLargerSideMargin<kLargerSideByProduct>(*second, Side::kShort, 80);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 100);
   EXPECT_DOUBLE_EQ(day.account.margin, 100);
   EXPECT_DOUBLE_EQ(+first->longPosition->chargedMargin, 100);
   EXPECT_DOUBLE_EQ(+second->shortPosition->chargedMargin, 0);
 
-  addLargerSideMargin(kLargerSideByProduct, *second, Side::kShort, 40);
+  addLargerSideMargin<kLargerSideByProduct>(*second, Side::kShort, 40);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(day.exchange->totals.chargedMargin, 120);
   EXPECT_DOUBLE_EQ(day.account.margin, 120);
@@ -54,7 +54,7 @@ TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
   EXPECT_DOUBLE_EQ(second->totals.chargedMargin, 120);
 
   // Equal sides: the short side carries.
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 20);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kLong, 20);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
   EXPECT_DOUBLE_EQ(+first->longPosition->chargedMargin, 0);
   EXPECT_DOUBLE_EQ(+second->shortPosition->chargedMargin, 120);
@@ -63,8 +63,8 @@ TEST_F(SingleSideRule, TheLargerSideIsChargedAndCarriesTheChargedAmounts) {
 TEST_F(SingleSideRule, AnInstrumentWithoutTheFlagCountsOnBothSides) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
   KVTInstrumentInternal* plain = instrument("rb2510", 0);
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 70);
-  addLargerSideMargin(kLargerSideByProduct, *plain, Side::kLong, 50);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kShort, 70);
+  addLargerSideMargin<kLargerSideByProduct>(*plain, Side::kLong, 50);
   EXPECT_DOUBLE_EQ(product().longMargin, 50);
   EXPECT_DOUBLE_EQ(product().shortMargin, 120);
   EXPECT_DOUBLE_EQ(product().chargedMargin, 120);
@@ -75,18 +75,18 @@ TEST_F(SingleSideRule, AnInstrumentWithoutTheFlagCountsOnBothSides) {
 
 TEST_F(SingleSideRule, OrdersFreezeWhatTheyAddToTheLargerSide) {
   KVTInstrumentInternal* first = instrument("rb2505", 1);
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kLong, 100);
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 120);
-  addLargerSideFrozenMargin(kLargerSideByProduct, *first, Side::kLong, 30);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kLong, 100);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kShort, 120);
+  addLargerSideFrozenMargin<kLargerSideByProduct>(*first, Side::kLong, 30);
   EXPECT_DOUBLE_EQ(product().frozenMargin, 10);  // max(120, 130) - 120
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 10);
-  addLargerSideFrozenMargin(kLargerSideByProduct, *first, Side::kShort, 15);
+  addLargerSideFrozenMargin<kLargerSideByProduct>(*first, Side::kShort, 15);
   EXPECT_DOUBLE_EQ(product().frozenMargin, 15);  // max(135, 130) - 120
   EXPECT_DOUBLE_EQ(day.exchange->totals.frozenMargin, 15);
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 15);
   EXPECT_DOUBLE_EQ(+first->longPosition->frozenMargin, 30);
   // A charge that grows the larger side takes the frozen part with it.
-  addLargerSideMargin(kLargerSideByProduct, *first, Side::kShort, 15);
+  addLargerSideMargin<kLargerSideByProduct>(*first, Side::kShort, 15);
   EXPECT_DOUBLE_EQ(day.account.margin, 135);
   EXPECT_DOUBLE_EQ(day.account.frozenMargin, 15);  // max(150, 130) - 135
 }

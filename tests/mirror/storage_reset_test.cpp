@@ -94,7 +94,7 @@ class StorageResetTest : public ::testing::Test, public mirror_test::StorageFixt
 
     KvtOrderHandle* order = storage.orders().addOrder(7, model_test::inputOrder(31, 1, "IF2505"));
     ASSERT_NE(order, nullptr);
-    account.addOrder(order->record()->publicPart());
+    account.addOrder(order->record());
     KVTTradeInternal* trade = storage.trades().addTrade(model_test::tradeReport(1, 31, "09:31:00"));
     trade->setOrder(order);
     ASSERT_EQ(account.addTrade(trade->publicPart()), 0);

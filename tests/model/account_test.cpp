@@ -4,6 +4,7 @@
 
 #include "model/account.h"
 #include "model/model_results.h"
+#include "model/order.h"
 #include "model/seq_deposit.h"
 #include "model_fixture.h"
 #include "support/process_log.h"
@@ -242,8 +243,8 @@ TEST(AccountFunds, TheResetKeepsDeliveryMarginAndIdentity) {
 
 TEST(AccountLists, LiveOrdersStayPackedAtTheFront) {
   KvtAccount account;
-  KVTOrder orders[3]{};
-  for (KVTOrder& order : orders) account.addOrder(&order);
+  KVTOrderInternal orders[3];
+  for (KVTOrderInternal& order : orders) account.addOrder(&order);
   account.removeOrder(&orders[0]);
   ASSERT_EQ(account.getOrderCount(), 2);
   EXPECT_EQ(account.getOrder(0), &orders[2]);
@@ -251,7 +252,7 @@ TEST(AccountLists, LiveOrdersStayPackedAtTheFront) {
   EXPECT_EQ(account.getOrder(2), nullptr);
   EXPECT_EQ(account.getOrder(-1), nullptr);
 
-  KVTOrder stranger{};
+  KVTOrderInternal stranger;
   account.removeOrder(&stranger);
   EXPECT_EQ(account.getOrderCount(), 2);
   account.removeOrder(&orders[1]);
@@ -261,6 +262,14 @@ TEST(AccountLists, LiveOrdersStayPackedAtTheFront) {
   // Freed slots are reused.
   account.addOrder(&orders[1]);
   EXPECT_EQ(account.getOrder(0), &orders[1]);
+
+  // After a reset an order listed before holds no slot, though another now fills its old one.
+  account.addOrder(&orders[0]);
+  account.clear();
+  account.addOrder(&orders[0]);
+  account.removeOrder(&orders[1]);
+  ASSERT_EQ(account.getOrderCount(), 1);
+  EXPECT_EQ(account.getOrder(0), &orders[0]);
 }
 
 TEST(AccountLists, ListOperationsAnswerTheirCodes) {

@@ -61,7 +61,7 @@ TEST(ConcurrentOrders, ReadersWalkAndSearchWhileTheDayGrows) {
   for (uint32_t i = 1; i <= kRounds; ++i) {
     FtdOrder report = model_test::orderReport(i, i, "cu2603", i % 2 ? "21:30:00" : "09:30:00");
     KvtOrderHandle* order = day.orders.addOrder(0, report);
-    day.mirror.account.addOrder(order->record()->publicPart());
+    day.mirror.account.addOrder(order->record());
 
     KVTTradeInternal* trade = day.trades.addTrade(model_test::tradeReport(i, i, "21:31:00"));
     trade->setOrder(order);
@@ -82,7 +82,7 @@ TEST(ConcurrentOrders, ReadersWalkAndSearchWhileTheDayGrows) {
     quote->updateQuoteStatus();
     if (i % 3 == 0) day.orders.releaseOrder(leg);
     if (i % 5 == 0) {
-      day.mirror.account.removeOrder(order->record()->publicPart());
+      day.mirror.account.removeOrder(order->record());
       day.orders.releaseOrder(order);
     }
   }

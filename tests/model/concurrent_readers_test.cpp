@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "model/order.h"
 #include "model_fixture.h"
 
 namespace kvt {
@@ -25,7 +26,7 @@ TEST(ConcurrentReaders, AccessorsWalkWhileTheListsGrow) {
   std::atomic<bool> done{false};
   std::atomic<int> walks{0};
   std::vector<KVTTrade> trades(kRounds);
-  std::vector<KVTOrder> orders(kRounds);
+  std::vector<KVTOrderInternal> orders(kRounds);
 
   std::thread reader([&] {
     const KVTAccount* account = mirror.account.publicPart();

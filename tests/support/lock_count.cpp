@@ -4,7 +4,8 @@
 
 #include <pthread.h>
 
-// The sanitizers' runtimes take the call over themselves.
+// The sanitizers take pthread_mutex_lock for themselves: a second definition there calls
+// nothing.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define KVT_COUNT_LOCKS 0
 #elif defined(__has_feature)

@@ -157,7 +157,7 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEve
       const double amount =
           futuresMarginOf(double(*lots), ratioOf(*instrument, order.hedgeFlag, side), order.price,
                           double(instrument->volumeMultiple));
-      addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, side, amount);
+      addLargerSideFrozenMargin<kLargerSideByGroup>(*instrument, side, amount);
       return kModelOk;
     }
   } else if (kind == InstrumentClass::kOptions) {
@@ -173,8 +173,8 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEve
       return kModelOk;
     }
     if (isSell(direction) && isOpen(offset)) {
-      addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, Side::kShort,
-                                sellerFrozenMargin(*instrument, order, double(*lots)));
+      addLargerSideFrozenMargin<kLargerSideByGroup>(
+          *instrument, Side::kShort, sellerFrozenMargin(*instrument, order, double(*lots)));
       return kModelOk;
     }
     // Buyers freeze premium instead; sellers closing freeze nothing.
@@ -204,7 +204,7 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const double margin = opening ? futuresMarginOf(trade->volume, ratio, trade->price, multiple)
                                     : -closedFuturesMarginOf(trade->closedDetails, ratio, multiple);
       trade->margin = margin;
-      addLargerSideMargin(kLargerSideByGroup, *instrument, side, margin);
+      addLargerSideMargin<kLargerSideByGroup>(*instrument, side, margin);
       return kModelOk;
     }
     case InstrumentClass::kOptions: {
@@ -212,13 +212,13 @@ int32_t KvtCffexMssmMarginCalculator::updateMargin(KVTTradeInternal* trade) {
       const uint8_t orderDirection = order == nullptr ? direction : order->direction;
       const bool orderOpens = order == nullptr ? opening : isOpen(order->offsetFlag);
       if (isSell(orderDirection) && orderOpens) {
-        addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort,
-                            sellerTradeMargin(*instrument, *trade, true));
+        addLargerSideMargin<kLargerSideByGroup>(*instrument, Side::kShort,
+                                                sellerTradeMargin(*instrument, *trade, true));
         return kModelOk;
       }
       if (isBuy(orderDirection) && !orderOpens) {
-        addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort,
-                            sellerTradeMargin(*instrument, *trade, false));
+        addLargerSideMargin<kLargerSideByGroup>(*instrument, Side::kShort,
+                                                sellerTradeMargin(*instrument, *trade, false));
         return kModelOk;
       }
       // Long options carry no margin.
@@ -242,8 +242,8 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
   addPositionCost(instrument, side, openingCostOf(volume, preSettlement));
   switch (classOf(instrument)) {
     case InstrumentClass::kFutures:
-      addLargerSideMargin(
-          kLargerSideByGroup, instrument, side,
+      addLargerSideMargin<kLargerSideByGroup>(
+          instrument, side,
           startOfDayFuturesMarginOf(double(instrument.volumeMultiple), preSettlement, volume,
                                     ratioOf(instrument, hedgeFlag, side)));
       return kModelOk;
@@ -261,7 +261,7 @@ int32_t KvtCffexMssmMarginCalculator::bookStartOfDay(KVTInstrumentInternal& inst
                                     std::nullopt};
       const SellerMargin margin = sellerMarginOf(input, volume);
       instrument.optionPositionPrice = margin.price;
-      addLargerSideMargin(kLargerSideByGroup, instrument, Side::kShort, margin.amount);
+      addLargerSideMargin<kLargerSideByGroup>(instrument, Side::kShort, margin.amount);
       return kModelOk;
     }
     case InstrumentClass::kOther:
@@ -293,8 +293,8 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
     // The account pays the group's larger side, which the close takes the re-priced amount
     // from: it is booked like any other margin of the short side, so that closing or
     // canceling the lots leaves none behind.
-    addLargerSideMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.positionMargin);
-    addLargerSideFrozenMargin(kLargerSideByGroup, *instrument, Side::kShort, moved.frozenMargin);
+    addLargerSideMargin<kLargerSideByGroup>(*instrument, Side::kShort, moved.positionMargin);
+    addLargerSideFrozenMargin<kLargerSideByGroup>(*instrument, Side::kShort, moved.frozenMargin);
   } else {
     // Re-pricing moves the position and the account only; the totals keep the booked values.
     bookOnShortPosition(*instrument, moved);

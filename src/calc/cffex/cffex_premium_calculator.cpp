@@ -3,6 +3,7 @@
 #include "calc/cffex/cffex_mssm_premium_calculator.h"
 #include "calc/cffex/rcams_algorithms.h"
 #include "foundation/log.h"
+#include "model/model_results.h"
 
 namespace kvt {
 
@@ -25,23 +26,23 @@ void KvtCffexPremiumCalculator::enableRcams(bool enable) {
 }
 
 int32_t KvtCffexPremiumCalculator::freezePremium(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->freezePremium(order);
+  return algorithm_ == nullptr ? kModelOk : algorithm_->freezePremium(order);
 }
 
 int32_t KvtCffexPremiumCalculator::unfreezePremium(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezePremium(order);
+  return algorithm_ == nullptr ? kModelOk : algorithm_->unfreezePremium(order);
 }
 
 int32_t KvtCffexPremiumCalculator::unfreezeRemainPremium(KvtOrderHandle* order) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezeRemainPremium(order);
+  return algorithm_ == nullptr ? kModelOk : algorithm_->unfreezeRemainPremium(order);
 }
 
 int32_t KvtCffexPremiumCalculator::unfreezePremium(KVTTradeInternal* trade) {
-  return algorithm_ == nullptr ? 0 : algorithm_->unfreezePremium(trade);
+  return algorithm_ == nullptr ? kModelOk : algorithm_->unfreezePremium(trade);
 }
 
 int32_t KvtCffexPremiumCalculator::updatePremium(KVTTradeInternal* trade) {
-  return algorithm_ == nullptr ? 0 : algorithm_->updatePremium(trade);
+  return algorithm_ == nullptr ? kModelOk : algorithm_->updatePremium(trade);
 }
 
 }  // namespace kvt

@@ -37,20 +37,24 @@ inline constexpr LargerSideRule kLargerSideByInstrument{NettingLevel::kInstrumen
 inline constexpr LargerSideRule kLargerSideByGroup{NettingLevel::kProductGroup, false, false, true};
 
 /// Whether the instrument has what the booking writes to: its product and both positions.
-bool hasLargerSideLinks(const KVTInstrumentInternal& instrument);
+inline bool hasLargerSideLinks(const KVTInstrumentInternal& instrument) {
+  return instrument.product != nullptr && instrument.longPosition != nullptr &&
+         instrument.shortPosition != nullptr;
+}
 
 /// Adds `amount` (negative to release) to the margin of a side: on the position, the
 /// instrument and every level up; then the netting level's charge moves to its larger side (the
 /// short side on equal sides), the positions of its instruments under the rule carry it there,
 /// and the change goes on as the rule says and to the account. Last, the frozen charge is
 /// measured again against the new charge.
-void addLargerSideMargin(const LargerSideRule& rule, KVTInstrumentInternal& instrument, Side side,
-                         double amount);
+/// `kRule` is one of the rows above.
+template <const LargerSideRule& kRule>
+void addLargerSideMargin(KVTInstrumentInternal& instrument, Side side, double amount);
 
 /// Adds `amount` (negative to release) to the frozen margin of a side (and to the other side's
 /// totals for an instrument outside the rule), then refreshes the netting level's frozen
 /// charge: how far its larger side grows with the open orders beyond what it is charged.
-void addLargerSideFrozenMargin(const LargerSideRule& rule, KVTInstrumentInternal& instrument,
-                               Side side, double amount);
+template <const LargerSideRule& kRule>
+void addLargerSideFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount);
 
 }  // namespace kvt

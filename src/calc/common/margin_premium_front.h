@@ -34,17 +34,17 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
     return front().margin_.updateMarginByPreSinglePosition(hedgeFlag, group);
   }
   int32_t freezeMargin(KvtOrderHandle* order) override {
-    if (marginTakes(recordOf(order), OrderEvent::kFreeze)) front().margin_.freezeMargin(order);
+    if (marginTakes(order, OrderEvent::kFreeze)) front().margin_.freezeMargin(order);
     front().premium_.freezePremium(order);
     return kModelOk;
   }
   int32_t unfreezeMargin(KvtOrderHandle* order) override {
-    if (marginTakes(recordOf(order), OrderEvent::kRelease)) front().margin_.unfreezeMargin(order);
+    if (marginTakes(order, OrderEvent::kRelease)) front().margin_.unfreezeMargin(order);
     front().premium_.unfreezePremium(order);
     return kModelOk;
   }
   int32_t unfreezeRemainMargin(KvtOrderHandle* order) override {
-    if (marginTakes(recordOf(order), OrderEvent::kReleaseRemain)) {
+    if (marginTakes(order, OrderEvent::kReleaseRemain)) {
       front().margin_.unfreezeRemainMargin(order);
     }
     front().premium_.unfreezeRemainPremium(order);
@@ -62,8 +62,7 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
   }
   /// Revalues the futures positions of the instrument at `price`.
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override {
-    if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-    return kModelOk;
+    return revaluePositionProfit(instrument, price);
   }
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override {
     return front().margin_.updateOptionsMargin(instrument, price);
@@ -86,10 +85,11 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
   Front& front() { return static_cast<Front&>(*this); }
 
   /// Whether the margin member hears of the event at all.
-  static bool marginTakes(const KVTOrderInternal* order, OrderEvent event) {
+  static bool marginTakes(const KvtOrderHandle* handle, OrderEvent event) {
     if constexpr (kCheck == MarginBitsCheck::kByAlgorithms) {
       return true;
     } else {
+      const KVTOrderInternal* order = recordOf(handle);
       if (order == nullptr) return false;
       if (event == OrderEvent::kFreeze) return (order->calcFlags & kCalcMarginFrozen) == 0;
       return mayRelease(order->calcFlags, kMarginBits);
@@ -99,8 +99,7 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
     if constexpr (kCheck == MarginBitsCheck::kByAlgorithms) {
       return true;
     } else {
-      return trade != nullptr &&
-             marginTakes(recordOf(trade->orderHandle()), OrderEvent::kReleaseTrade);
+      return trade != nullptr && marginTakes(trade->orderHandle(), OrderEvent::kReleaseTrade);
     }
   }
 

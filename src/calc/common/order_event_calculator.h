@@ -19,32 +19,25 @@ class KvtOrderEventCalculator : public Interface {
  protected:
   /// One order event of `handle`. `trade` is set for the release of a trade's lots only.
   virtual int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) = 0;
-
-  /// The order's event, and the release of a trade's lots (0 without a trade).
-  int32_t bookEvent(KvtOrderHandle* order, OrderEvent event) {
-    return bookOrder(order, event, nullptr);
-  }
-  int32_t bookTradeRelease(KVTTradeInternal* trade) {
-    if (trade == nullptr) return kModelOk;
-    return bookOrder(trade->orderHandle(), OrderEvent::kReleaseTrade, trade);
-  }
 };
 
 }  // namespace kvt
 
 /// The four entries of an order-event calculator, for an interface that names them
 /// `freeze<Quantity>`, `unfreeze<Quantity>`, `unfreezeRemain<Quantity>` and, for a trade,
-/// `unfreeze<Quantity>`: each hands its event to the booking function.
-#define KVT_ORDER_EVENT_ENTRIES(Quantity)                                   \
-  int32_t freeze##Quantity(::kvt::KvtOrderHandle* order) override {         \
-    return this->bookEvent(order, ::kvt::OrderEvent::kFreeze);              \
-  }                                                                         \
-  int32_t unfreeze##Quantity(::kvt::KvtOrderHandle* order) override {       \
-    return this->bookEvent(order, ::kvt::OrderEvent::kRelease);             \
-  }                                                                         \
-  int32_t unfreezeRemain##Quantity(::kvt::KvtOrderHandle* order) override { \
-    return this->bookEvent(order, ::kvt::OrderEvent::kReleaseRemain);       \
-  }                                                                         \
-  int32_t unfreeze##Quantity(::kvt::KVTTradeInternal* trade) override {     \
-    return this->bookTradeRelease(trade);                                   \
+/// `unfreeze<Quantity>` (0 without a trade): each hands its event to the booking function. A
+/// calculator whose booking function is final calls it directly.
+#define KVT_ORDER_EVENT_ENTRIES(Quantity)                                                  \
+  int32_t freeze##Quantity(::kvt::KvtOrderHandle* order) override {                        \
+    return this->bookOrder(order, ::kvt::OrderEvent::kFreeze, nullptr);                    \
+  }                                                                                        \
+  int32_t unfreeze##Quantity(::kvt::KvtOrderHandle* order) override {                      \
+    return this->bookOrder(order, ::kvt::OrderEvent::kRelease, nullptr);                   \
+  }                                                                                        \
+  int32_t unfreezeRemain##Quantity(::kvt::KvtOrderHandle* order) override {                \
+    return this->bookOrder(order, ::kvt::OrderEvent::kReleaseRemain, nullptr);             \
+  }                                                                                        \
+  int32_t unfreeze##Quantity(::kvt::KVTTradeInternal* trade) override {                    \
+    if (trade == nullptr) return ::kvt::kModelOk;                                          \
+    return this->bookOrder(trade->orderHandle(), ::kvt::OrderEvent::kReleaseTrade, trade); \
   }

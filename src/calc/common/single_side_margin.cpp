@@ -270,8 +270,7 @@ int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePos
 }
 
 int32_t SingleSideMargin::updatePositionProfit(KVTInstrumentInternal* instrument, double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument, double price) {
@@ -308,12 +307,12 @@ int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument,
 
 int32_t SingleSideMargin::updateCombinedMargin(KVTCombPositionDetailInternal* detail,
                                                int32_t volume) {
-  return rules_.combines ? kvt::updateCombinedMargin(formulas_, detail, volume) : 0;
+  return rules_.combines ? kvt::updateCombinedMargin(formulas_, detail, volume) : kModelOk;
 }
 
 int32_t SingleSideMargin::updateUncombinedMargin(KVTCombPositionDetailInternal* detail,
                                                  int32_t volume) {
-  return rules_.combines ? kvt::updateUncombinedMargin(formulas_, detail, volume) : 0;
+  return rules_.combines ? kvt::updateUncombinedMargin(formulas_, detail, volume) : kModelOk;
 }
 
 }  // namespace kvt

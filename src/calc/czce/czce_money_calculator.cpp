@@ -52,15 +52,12 @@ KvtMoneyCalculator* KvtCzceMoneyCalculator::algorithmForOrder(KvtOrderHandle* or
   return instrument == nullptr ? nullptr : &modelFor(*instrument, record->hedgeFlag);
 }
 
-bool KvtCzceMoneyCalculator::isExerciseUnderPortfolio(const KVTOrderInternal* order) {
-  KVTInstrumentInternal* instrument = instrumentOf(order);
-  return instrument != nullptr && isExerciseOrder(*order) &&
-         &modelFor(*instrument, order->hedgeFlag) == &portfolio_;
-}
-
 int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   KVTOrderInternal* record = recordOf(order);
-  if (!isExerciseUnderPortfolio(record)) return KvtOwnCommission::freezeMargin(order);
+  KvtMoneyCalculator* model = KvtCzceMoneyCalculator::algorithmForOrder(order);
+  if (model != &portfolio_ || !isExerciseOrder(*record)) {
+    return route(model, [order](KvtMoneyCalculator& chosen) { return chosen.freezeMargin(order); });
+  }
   // Both models book an exercise order's freeze once: the margin-frozen bit is the
   // single-side model's for its step and SPBM's afterwards.
   if ((record->calcFlags & kCalcMarginFrozen) != 0) return kModelOk;
@@ -72,7 +69,11 @@ int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
 
 int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
   KVTOrderInternal* record = recordOf(order);
-  if (!isExerciseUnderPortfolio(record)) return KvtOwnCommission::unfreezeMargin(order);
+  KvtMoneyCalculator* model = KvtCzceMoneyCalculator::algorithmForOrder(order);
+  if (model != &portfolio_ || !isExerciseOrder(*record)) {
+    return route(model,
+                 [order](KvtMoneyCalculator& chosen) { return chosen.unfreezeMargin(order); });
+  }
   if (!mayRelease(record->calcFlags, kMarginBits)) return kModelOk;
   const int32_t exercise = singleSide_.unfreezeMargin(order);
   record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginUnfrozen);
@@ -82,8 +83,7 @@ int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
 
 int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                      double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t KvtCzceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,

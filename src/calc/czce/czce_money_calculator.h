@@ -29,8 +29,9 @@ class KvtCzceMoneyCalculator
   explicit KvtCzceMoneyCalculator(KvtModelContext* context);
 
   int32_t updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePositionGroup* group) override;
-  /// An exercise order under SPBM freezes and releases through both models: the exercise
-  /// margin in the single-side one, the portfolio recomputation in SPBM.
+  /// The model the router chooses, except that an exercise order under SPBM freezes and
+  /// releases through both models: the exercise margin in the single-side one, the portfolio
+  /// recomputation in SPBM.
   int32_t freezeMargin(KvtOrderHandle* order) override;
   int32_t unfreezeMargin(KvtOrderHandle* order) override;
   using KvtOwnCommission::unfreezeMargin;
@@ -52,8 +53,11 @@ class KvtCzceMoneyCalculator
   /// Every other order event and trade goes to the model of its order's instrument and hedge
   /// flag; without an instrument it answers -23001.
   KvtMoneyCalculator* algorithmForOrder(KvtOrderHandle* order) override;
+  KvtMoneyCalculator* algorithmForTrade(KVTTradeInternal* trade) override {
+    return KvtCzceMoneyCalculator::algorithmForOrder(trade == nullptr ? nullptr
+                                                                      : trade->orderHandle());
+  }
   int32_t withoutAlgorithm() const override { return kErrNoInstrument; }
-  bool isExerciseUnderPortfolio(const KVTOrderInternal* order);
   std::array<KvtMoneyCalculator*, 2> models() { return {&singleSide_, &portfolio_}; }
 
   KvtCzceMssmMarginCalculator singleSide_;

@@ -176,7 +176,7 @@ int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrderReport() {
       return kErrExecOrderNotCreated;
     }
     if (order->record()->instrumentRecord == nullptr) reportError(kErrInstrumentNotFound);
-    mirror->accountRecord().addOrder(order->record()->publicPart());
+    mirror->accountRecord().addOrder(order->record());
   } else if (!order->hasRecord()) {
     if (releaseFinishedOrderEnabled()) return 0;
     reportError(kErrEntryReleased);

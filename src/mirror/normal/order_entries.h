@@ -48,7 +48,7 @@ class OrderHandleEntries {
   Entry find(int32_t sysID) const { return storage_.orders().findBySysID(sysID); }
   bool released(Entry entry) const { return !entry->hasRecord(); }
   bool hasInstrument(Entry entry) const { return entry->record()->instrumentRecord != nullptr; }
-  void listLive(Entry entry) { storage_.accountRecord().addOrder(entry->record()->publicPart()); }
+  void listLive(Entry entry) { storage_.accountRecord().addOrder(entry->record()); }
   void addToInputCache(Entry entry) {
     KVTOrderInternal* order = entry->record();
     storage_.inputOrderCache().addOrder(order->publicPart(), order->instrumentRecord);

@@ -185,7 +185,7 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
       return kErrOrderNotCreated;
     }
     if (order->record()->instrumentRecord == nullptr) reportError(kErrInstrumentNotFound);
-    mirror->accountRecord().addOrder(order->record()->publicPart());
+    mirror->accountRecord().addOrder(order->record());
   }
   if (!order->hasRecord()) {
     const bool releasing = releaseFinishedOrderEnabled();
@@ -259,7 +259,7 @@ void KvtOrderStorageTaskNormalExecutor::notifyOrderByStatus(KvtOrderHandle* orde
 }
 
 void KvtOrderStorageTaskNormalExecutor::releaseIfFinished(KvtOrderHandle* order) {
-  const KVTOrderInternal* record = order->record();
+  KVTOrderInternal* record = order->record();
   if (record == nullptr || !releaseFinishedOrderEnabled()) return;
   const uint8_t status = record->orderStatus;
   const bool finished = status == KVT_ORDER_STATUS_REJECTED ||
@@ -267,7 +267,7 @@ void KvtOrderStorageTaskNormalExecutor::releaseIfFinished(KvtOrderHandle* order)
   // Trades point at their order, so an order that has any stays, whatever its report says.
   if (!finished || record->tradeCount() != 0) return;
   KvtSessionStorage* mirror = storage();
-  mirror->accountRecord().removeOrder(record->publicPart());
+  mirror->accountRecord().removeOrder(record);
   mirror->orders().releaseOrder(order);
 }
 

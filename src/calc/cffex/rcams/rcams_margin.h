@@ -8,14 +8,16 @@
 #include "calc/cffex/rcams/rcams_mss_margin.h"
 #include "calc/cffex/rcams/rcams_nsp_margin.h"
 #include "calc/cffex/rcams/rcams_open_frozen_margin.h"
-#include "calc/common/order_event_margin_calculator.h"
+#include "calc/common/order_event_calculator.h"
 #include "model/margin_calculator.h"
 
 namespace kvt {
 
-class KvtCffexRcamsMarginCalculator : public KvtOrderEventMarginCalculator<KvtMarginCalculator> {
+class KvtCffexRcamsMarginCalculator : public KvtOrderEventCalculator<KvtMarginCalculator> {
  public:
-  using KvtOrderEventMarginCalculator::KvtOrderEventMarginCalculator;
+  using KvtOrderEventCalculator::KvtOrderEventCalculator;
+
+  KVT_ORDER_EVENT_ENTRIES(Margin)
 
   /// Copies the block into every part.
   int32_t applyMarginFeatures(const KvtMarginFeatures& features) override;
@@ -38,7 +40,7 @@ class KvtCffexRcamsMarginCalculator : public KvtOrderEventMarginCalculator<KvtMa
  private:
   /// Order events, once each by the order's bits: nsp for instruments charged without
   /// offsets (its answer), else open frozen then close frozen (0).
-  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) override;
+  int32_t bookOrder(KvtOrderHandle* handle, OrderEvent event, KVTTradeInternal* trade) final;
   template <class Fn>
   void forEachPart(Fn&& fn);
 
