@@ -1,8 +1,8 @@
 // The booking that the single-side models of SHFE and CZCE share: each order event's lots by
 // the freeze protocol, an open futures order's frozen margin on the side it opens, an options
 // order through the model's own step; a trade's cost, then its margin; yesterday's holdings.
-// The models differ in where a side's margin and frozen margin go, and CZCE's books options
-// premium as well.
+// The models differ in the larger-side row their sides are booked by (SHFE's product, CZCE's
+// instrument) and in their options steps, and CZCE's books options premium as well.
 #pragma once
 
 #include <cstdint>
