@@ -55,6 +55,14 @@ void drainTaskService() {
 
 }  // namespace
 
+void FuzzSpi::onStop(int) {
+  {
+    std::lock_guard lock(mutex_);
+    ++stopCount_;
+  }
+  changed_.notify_all();
+}
+
 void FuzzSpi::onReadyToTrade(const KVTAccount*) {
   {
     std::lock_guard lock(mutex_);
@@ -72,9 +80,24 @@ void FuzzSpi::onBookUpdate(const KVTMarketData* book) {
   changed_.notify_all();
 }
 
-bool FuzzSpi::awaitReady() {
+int FuzzSpi::readyCount() {
+  std::lock_guard lock(mutex_);
+  return readyCount_;
+}
+
+int FuzzSpi::stopCount() {
+  std::lock_guard lock(mutex_);
+  return stopCount_;
+}
+
+bool FuzzSpi::awaitReady(int readies) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 10s, [&] { return readyCount_ > 0; });
+  return changed_.wait_for(lock, 10s, [&] { return readyCount_ > readies; });
+}
+
+bool FuzzSpi::awaitStop(int stops) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, 10s, [&] { return stopCount_ > stops; });
 }
 
 bool FuzzSpi::awaitBook(double price, std::chrono::milliseconds limit) {
@@ -115,12 +138,25 @@ void FuzzSession::connect(bool marketData) {
   fail("start failed");
 }
 
+bool FuzzSession::relogin() {
+  // Drops the link too when it still stands (an input left half a frame).
+  standIn_->restart({++runtimeID_, std::nullopt});
+  if (!spi_->awaitStop(stopsAtLogin_)) return false;
+  const int readies = spi_->readyCount();
+  if (api_->start(spi_.get()) != 0) return false;
+  if (api_->login() != 0 || !spi_->awaitReady(readies)) return false;
+  stopsAtLogin_ = spi_->stopCount();
+  return true;
+}
+
 bool FuzzSession::tryConnect(bool marketData) {
   TaskService::getInstance()->start();
   retire();
   standin::TradingDay day = standin::TradingDay::sample();
   if (marketData) day.systemFeatures.channelFlags |= FtdSystemFeatures::kTcpMarketData;
-  standIn_ = std::make_unique<standin::TradingSystemStandIn>(day);
+  standin::StandInOptions options;
+  options.keepTraffic = false;
+  standIn_ = std::make_unique<standin::TradingSystemStandIn>(day, options);
   if (!standIn_->start()) fail("no loopback sockets");
   // Of this process alone: fuzzers run side by side in one directory must not share it.
   const std::string path = "fuzz-session-" + std::to_string(::getpid()) + ".ini";
@@ -144,6 +180,8 @@ bool FuzzSession::tryConnect(bool marketData) {
   }
   if (api_->login(day.accountID.c_str(), day.password.c_str()) != 0) fail("login failed");
   if (!spi_->awaitReady()) fail("not ready");
+  stopsAtLogin_ = spi_->stopCount();
+  runtimeID_ = day.runtimeID;
   if (marketData) {
     if (api_->subscribe(nullptr) != 0) fail("subscribe failed");
     if (!standIn_->await([&] { return standIn_->mdLoggedIn(); })) fail("no market data");

@@ -4,10 +4,12 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_THREAD__)
+// The sanitizers take pthread_mutex_lock for themselves: a second definition there calls
+// nothing.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define KVT_COUNT_LOCKS 0
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
 #define KVT_COUNT_LOCKS 0
 #endif
 #endif

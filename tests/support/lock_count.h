@@ -5,8 +5,8 @@
 namespace kvt::testing_support {
 
 /// Counts the mutexes the calling thread locks (pthread_mutex_lock, which std::mutex takes)
-/// while it is alive; other threads' locks are not counted. Under ThreadSanitizer, whose runtime
-/// owns the call, nothing is counted and `available` is false.
+/// while it is alive; other threads' locks are not counted. Under the sanitizers, whose runtimes
+/// own the call, nothing is counted and `available` is false.
 class LockCount {
  public:
   static bool available();

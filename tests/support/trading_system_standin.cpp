@@ -290,7 +290,7 @@ void TradingSystemStandIn::receiveUdp() {
     const ssize_t n = ::recv(udpFd_, buffer, sizeof(buffer), 0);
     if (n < 0) return;
     std::vector<FastMessage> messages;
-    datagramLengths_.push_back(static_cast<size_t>(n));
+    if (options_.keepTraffic) datagramLengths_.push_back(static_cast<size_t>(n));
     if (!decodeFastDatagram(buffer, static_cast<size_t>(n), messages)) ++badDatagrams_;
     for (const FastMessage& message : messages) handleFast(message);
   }
@@ -356,7 +356,7 @@ void TradingSystemStandIn::closeMdLink() {
 }
 
 void TradingSystemStandIn::handleMdRequest(const ClientPacket& packet) {
-  mdRequests_.push_back(packet);
+  if (options_.keepTraffic) mdRequests_.push_back(packet);
   const Bytes keepAlive(std::begin(kKeepAliveFrame), std::end(kKeepAliveFrame));
   if (packet.keepAlive) {
     if (options_.echoKeepAlive && mdFront_ != MdFront::Mute) {
@@ -667,7 +667,7 @@ TradingDay TradingSystemStandIn::day() const {
 // --- Requests on the query link ----------------------------------------------------------
 
 void TradingSystemStandIn::handleRequest(const ClientPacket& packet) {
-  requests_.push_back(packet);
+  if (options_.keepTraffic) requests_.push_back(packet);
   if (packet.keepAlive) {
     ++keepAlives_;
     if (options_.echoKeepAlive)
@@ -879,7 +879,7 @@ void TradingSystemStandIn::answerInvoke(const ClientPacket& request, Reply& repl
 // --- The fast path -----------------------------------------------------------------------
 
 void TradingSystemStandIn::handleFast(const FastMessage& message) {
-  fast_.push_back(message);
+  if (options_.keepTraffic) fast_.push_back(message);
   Reply reply;
   const auto script = fastScripts_.find(kindOf(message));
   if (script != fastScripts_.end()) {

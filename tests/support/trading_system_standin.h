@@ -130,6 +130,10 @@ struct StandInOptions {
   bool compressReplay = false;  // replay topics as one compressed stream per subscription
   size_t zipPieceSize = 1024;   // compressed bytes per stream packet
   bool echoKeepAlive = true;    // answer each keep-alive with one
+  /// Keeps every frame and datagram the client sends for `requests()`, `mdRequests()`,
+  /// `fastMessages()` and `datagramLengths()`, which stay empty without it. A long run that
+  /// never reads them (a fuzzer) turns it off, so that the stand-in's memory stays flat.
+  bool keepTraffic = true;
   /// Called on the stand-in's thread once the bytes carrying order reports are all written:
   /// each report's local order number, the bytes of that write, and the steady-clock time
   /// taken just before it. For measuring what the client makes of a report once it is sent.

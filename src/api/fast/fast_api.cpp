@@ -56,12 +56,6 @@ uint8_t KVTMMDaveriRerFast::extrasOf() const {
   return extras;
 }
 
-const KVTExchange* KVTMMDaveriRerFast::exchangeToName(const Route& route,
-                                                      const KVTInstrument* instrument) {
-  if ((route.extras & kSeveralExchanges) == 0 || instrument == nullptr) return nullptr;
-  return instrument->getExchange();
-}
-
 bool KVTMMDaveriRerFast::prepareOrderEntry(KvtTradeSessionImp& trade) {
   const FastSessionLink link = linkOf(trade);
   if (link.mirror == nullptr) return false;

@@ -12,6 +12,7 @@
 #include "foundation/result_codes.h"
 #include "foundation/spin_lock.h"
 #include "mirror/session_storage.h"
+#include "model/instrument.h"
 #include "model/message_template.h"
 #include "model/public_part.h"
 #include "session/udp_trade_channel.h"
@@ -175,15 +176,34 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
   }
   /// seqNo from the action counter, requestID; the localActionNo to write.
   uint32_t stampAction(FastHead& head);
-  /// The exchange's client index and token, when the account trades on several exchanges;
-  /// with one, the values the login wrote stand. Nothing for a null exchange.
-  static void stampExchangeOf(const Route& route, FastHead& head, const KVTExchange* exchange) {
-    if (exchange == nullptr || (route.extras & kSeveralExchanges) == 0) return;
-    stampExchange(head, exchange->clientIndex, exchange->token);
+  /// Names in the message the exchange given, else the exchange of the instrument given, when
+  /// the account trades on several exchanges; with one, the values the login wrote stand, and
+  /// with neither the message's stay.
+  static void stampExchangeOf(const Route& route, FastHead& head, const KVTExchange* exchange,
+                              const KVTInstrument* instrument = nullptr) {
+    if ((route.extras & kSeveralExchanges) == 0) return;
+    if (exchange == nullptr && instrument != nullptr) {
+      if (stampKnownIdentity(head, *instrument)) return;
+      exchange = instrument->getExchange();
+    }
+    if (exchange != nullptr) stampExchange(head, exchange->clientIndex, exchange->token);
   }
-  /// The exchange a message about the instrument must name: none on one exchange, where the
-  /// login's identity stands, so that a single-exchange order never walks to its exchange.
-  static const KVTExchange* exchangeToName(const Route& route, const KVTInstrument* instrument);
+  /// Copies the exchange identity the instrument's ready packets carry, which the login and
+  /// the instrument's product keep current; false while they carry none. An order names its
+  /// exchange from this one line, which only the inserts write, rather than walking product,
+  /// group and exchange, whose totals the TCP worker rewrites with every report.
+  static bool stampKnownIdentity(FastHead& head, const KVTInstrument& instrument) {
+    const FastHead& known =
+        internalOf<KVTInstrumentInternal>(const_cast<KVTInstrument*>(&instrument))
+            ->orderInsertTemplate()
+            .as<KvtOrderInsertMessage>()
+            ->head;
+    const uint8_t clientIndex = known.clientIndex;
+    const uint32_t token = known.token;
+    if (clientIndex == 0 && token == 0) return false;
+    stampExchange(head, clientIndex, token);
+    return true;
+  }
 
   /// Hands `length` bytes to the transporter: 0 when all were reported sent, -1 without a
   /// transporter, else the transporter's result.
@@ -207,12 +227,12 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
         transporter->sendRaw(reinterpret_cast<const char*>(packet.frame), length, flags), length);
   }
   /// The transporter of the route the login prepared, when order entry is open and the route
-  /// neither logs nor locks (with one exchange, also names no exchange where `exchanges` asks):
-  /// the operation then fills and sends its message and is done. Else null, and it takes its
-  /// full way through `open`.
-  UdpTransporter* plainRoute(uint8_t exchanges = 0) const {
-    const uint8_t extras = kTradeLogLines | kOrderLock | exchanges;
-    if (!isOrderEntryOpen() || (preparedExtras_.load(std::memory_order_relaxed) & extras) != 0) {
+  /// neither logs nor locks: the operation then fills and sends its message and is done. Else
+  /// null, and it takes its full way through `open`.
+  UdpTransporter* plainRoute() const {
+    constexpr uint8_t kExtrasAroundTheSend = kTradeLogLines | kOrderLock;
+    if (!isOrderEntryOpen() ||
+        (preparedExtras_.load(std::memory_order_relaxed) & kExtrasAroundTheSend) != 0) {
       return nullptr;
     }
     return preparedTransporter_.load(std::memory_order_relaxed);
@@ -249,7 +269,8 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
     uint32_t systemOrderNo = 0;
     uint32_t localOrderNo = 0;
     ChannelBytes channel{};
-    const KVTExchange* exchange = nullptr;  // null: the message's identity stays
+    const KVTExchange* exchange = nullptr;  // null: the instrument's, else the message's stays
+    const KVTInstrument* instrument = nullptr;
   };
   template <class Message>
   void fillCancel(const Route& route, Message& message, const CancelTarget& target);

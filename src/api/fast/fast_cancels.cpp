@@ -66,7 +66,7 @@ bool isKnownSelection(uint8_t selection) {
 template <class Message>
 void KVTMMDaveriRerFast::fillCancel(const Route& route, Message& message,
                                     const CancelTarget& target) {
-  stampExchangeOf(route, message.head, target.exchange);
+  stampExchangeOf(route, message.head, target.exchange, target.instrument);
   const ActionValues values{stampAction(message.head), target.systemOrderNo, target.localOrderNo,
                             target.channel};
   if constexpr (Message::kKind == FastKind::QuoteAction) {
@@ -104,7 +104,7 @@ int KVTMMDaveriRerFast::sendExecCancel(const Route& route, const CancelTarget& t
   return onRoute(
       route,
       [&] {
-        stampExchangeOf(route, message.head, target.exchange);
+        stampExchangeOf(route, message.head, target.exchange, target.instrument);
         const uint32_t localActionNo = stampAction(message.head);
         if (instrument != nullptr) {
           stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
@@ -133,7 +133,7 @@ int KVTMMDaveriRerFast::storedCancel(const Route& route, const KVTOrder* order, 
   if (checkStatus && !isCancelable(order->orderStatus)) return kErrTooMany;
   return sendOrderCancel(
       route, {static_cast<uint32_t>(order->sysOrderID), static_cast<uint32_t>(order->localOrderID),
-              channelBytes(selection, channelID), exchangeToName(route, order->instrument)});
+              channelBytes(selection, channelID), nullptr, order->instrument});
 }
 
 int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* quote,
@@ -143,7 +143,7 @@ int KVTMMDaveriRerFast::storedQuoteCancel(const Route& route, const KVTQuote* qu
   }
   return sendQuoteCancel(
       route, {static_cast<uint32_t>(quote->sysOrderID), static_cast<uint32_t>(quote->localOrderID),
-              channelBytes(selection, channelID), exchangeToName(route, quote->getInstrument())});
+              channelBytes(selection, channelID), nullptr, quote->getInstrument()});
 }
 
 int KVTMMDaveriRerFast::storedExecCancel(const Route& route, const KVTOrder* order) {
@@ -152,7 +152,8 @@ int KVTMMDaveriRerFast::storedExecCancel(const Route& route, const KVTOrder* ord
   const CancelTarget target{static_cast<uint32_t>(order->sysOrderID),
                             static_cast<uint32_t>(order->localOrderID),
                             {},
-                            exchangeToName(route, order->instrument)};
+                            nullptr,
+                            order->instrument};
   return sendExecCancel(route, target,
                         execFlagOf(order->orderFlag, order->orderType, order->direction),
                         order->instrument);
@@ -164,8 +165,7 @@ KVTMMDaveriRerFast::CancelTarget KVTMMDaveriRerFast::localIdTarget(
   if (exchange == nullptr) {
     // The table answers only ids inside its range, and only on several exchanges.
     const KvtInputOrderCache& table = route.mirror->inputOrderCache();
-    if (table.keepsInstruments())
-      target.exchange = exchangeToName(route, table.instrumentOf(localID));
+    if (table.keepsInstruments()) target.instrument = table.instrumentOf(localID);
   }
   return target;
 }
@@ -239,7 +239,8 @@ int KVTMMDaveriRerFast::cancelOrders(const KVTOrder* const* orders, size_t count
                  {static_cast<uint32_t>(order.sysOrderID),
                   static_cast<uint32_t>(order.localOrderID),
                   {},
-                  exchangeToName(route, order.instrument)});
+                  nullptr,
+                  order.instrument});
     }
     result = sendActionSlots(route, count, false);
   }
@@ -285,7 +286,8 @@ int KVTMMDaveriRerFast::cancelOrders(uint8_t idType, const int* orderIDs, size_t
                  {static_cast<uint32_t>(order->sysOrderID),
                   static_cast<uint32_t>(order->localOrderID),
                   {},
-                  exchangeToName(route, order->instrument)});
+                  nullptr,
+                  order->instrument});
     }
     if (used == 0) return kErrNoSuchOrder;
     result = sendActionSlots(route, used, true);
@@ -332,7 +334,8 @@ int KVTMMDaveriRerFast::cancelRequestList(const KVTCancelRequest* requests, size
         target = {static_cast<uint32_t>(order->sysOrderID),
                   static_cast<uint32_t>(order->localOrderID),
                   {},
-                  exchangeToName(route, order->instrument)};
+                  nullptr,
+                  order->instrument};
       }
       if (!isKnownSelection(request.channelSelectionType)) return kErrInvalidArgument;
       target.channel = channelBytes(request.channelSelectionType, request.channelID);

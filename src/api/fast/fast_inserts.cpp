@@ -99,7 +99,7 @@ int KVTMMDaveriRerFast::insertOrders(const KVTOrderRequest* orders, size_t count
     for (size_t i = 0; i < count; ++i) {
       const KVTOrderRequest& order = orders[i];
       KvtOrderInsertMessage& message = insertTemplates_[i];
-      stampExchangeOf(route, message.head, exchangeToName(route, order.instrument));
+      stampExchangeOf(route, message.head, nullptr, order.instrument);
       stampInstrument(message, order.instrument->instrumentID, order.instrument->instrumentIndex);
       fillInsert(message, order, false);
       recordLocalId(route.mirror, order.localOrderID, order.instrument);

@@ -35,7 +35,7 @@ int KVTMMDaveriRerFast::insertExecOrder(const KVTExecOrderRequest& order) {
   const int result = onRoute(
       route,
       [&] {
-        stampExchangeOf(route, message.head, exchangeToName(route, instrument));
+        stampExchangeOf(route, message.head, nullptr, instrument);
         stampInsert(message.head);
         stampInstrument(message, instrument->instrumentID, instrument->instrumentIndex);
         fillExecOrderInsert(

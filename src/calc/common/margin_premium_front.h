@@ -62,8 +62,7 @@ class KvtMarginPremiumFront : public KvtMoneyCalculator {
   }
   /// Revalues the futures positions of the instrument at `price`.
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override {
-    if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-    return kModelOk;
+    return revaluePositionProfit(instrument, price);
   }
   int32_t updateOptionsMargin(KVTInstrumentInternal* instrument, double price) override {
     return front().margin_.updateOptionsMargin(instrument, price);

@@ -8,6 +8,7 @@
 #include <kvt/kvt_records.h>
 
 #include "model/instrument.h"
+#include "model/model_results.h"
 #include "model/position.h"
 #include "model/trade.h"
 
@@ -48,5 +49,11 @@ double positionProfitAt(const KVTPosition& position, bool longSide, double price
 /// the account gets the sum of the changes. Instruments whose product is not futures are
 /// left alone.
 void revaluePositionProfit(KVTInstrumentInternal& instrument, double price);
+/// The same where the instrument may be missing, as every calculator's position-profit step
+/// does it: kModelOk.
+inline int32_t revaluePositionProfit(KVTInstrumentInternal* instrument, double price) {
+  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
+  return kModelOk;
+}
 
 }  // namespace kvt

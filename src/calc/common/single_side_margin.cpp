@@ -270,8 +270,7 @@ int32_t SingleSideMargin::updateMarginByPrePosition(uint8_t hedgeFlag, KvtPrePos
 }
 
 int32_t SingleSideMargin::updatePositionProfit(KVTInstrumentInternal* instrument, double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t SingleSideMargin::updateOptionsMargin(KVTInstrumentInternal* instrument, double price) {

@@ -1,14 +1,15 @@
 // The booking that the single-side models of SHFE and CZCE share: each order event's lots by
 // the freeze protocol, an open futures order's frozen margin on the side it opens, an options
 // order through the model's own step; a trade's cost, then its margin; yesterday's holdings.
-// The models differ in where a side's margin and frozen margin go, and CZCE's books options
-// premium as well.
+// The models differ in the larger-side row their sides are booked by (SHFE's product, CZCE's
+// instrument) and in their options steps, and CZCE's books options premium as well.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "calc/common/event_side.h"
+#include "calc/common/larger_side_booking.h"
 #include "calc/common/margin_failure_log.h"
 #include "calc/common/order_event.h"
 #include "calc/common/order_event_margin_calculator.h"
@@ -28,7 +29,9 @@ namespace kvt {
 /// nothing (logged).
 bool linkedForSingleSideMargin(const KVTInstrumentInternal* instrument);
 
-template <class Interface>
+/// `kRule` is the exchange's row of the larger-side booking, where every side's margin and
+/// frozen margin go.
+template <class Interface, const LargerSideRule& kRule>
 class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface> {
  public:
   using KvtOrderEventMarginCalculator<Interface>::KvtOrderEventMarginCalculator;
@@ -115,7 +118,7 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
     if (!linkedForSingleSideMargin(instrument)) return kModelFailed;
     return bookSingleSideOrderEvent(
         formulas_.futures, *order, *instrument, event, trade, {"", kModelFailed},
-        [this](KVTInstrumentInternal& booked, Side side, double amount) {
+        [](KVTInstrumentInternal& booked, Side side, double amount) {
           addFrozenMargin(booked, side, amount);
         },
         [this](KVTInstrumentInternal& booked, const KVTOrderInternal& record, OrderEvent step,
@@ -123,8 +126,12 @@ class KvtSingleSideOrderBooking : public KvtOrderEventMarginCalculator<Interface
   }
 
   /// Books `amount` of margin, or of frozen margin, on the instrument's `side`.
-  virtual void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) = 0;
-  virtual void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) = 0;
+  static void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) {
+    addLargerSideMargin<kRule>(instrument, side, amount);
+  }
+  static void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) {
+    addLargerSideFrozenMargin<kRule>(instrument, side, amount);
+  }
   /// The premium an options trade of `direction` moves, where the model books it.
   virtual void bookTradePremium(KVTInstrumentInternal&, uint8_t /*direction*/,
                                 const KVTTradeInternal&) {}

@@ -83,8 +83,7 @@ int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
 
 int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                      double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t KvtCzceMoneyCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,

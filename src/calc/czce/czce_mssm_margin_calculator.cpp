@@ -57,21 +57,11 @@ int32_t KvtCzceMssmMarginCalculator::onOptionsMarginFeatureChanged() {
   return kModelOk;
 }
 
-void KvtCzceMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
-                                            double amount) {
-  addLargerSideMargin<kLargerSideByInstrument>(instrument, side, amount);
-}
-
 void KvtCzceMssmMarginCalculator::bookTradePremium(KVTInstrumentInternal& instrument,
                                                    uint8_t direction,
                                                    const KVTTradeInternal& trade) {
   bookPremium(instrument,
               tradePremiumOf(direction, double(trade.volume), trade.price, multipleOf(instrument)));
-}
-
-void KvtCzceMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
-                                                  double amount) {
-  addLargerSideFrozenMargin<kLargerSideByInstrument>(instrument, side, amount);
 }
 
 bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
@@ -100,8 +90,7 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
     const bool freezing = lots > 0;
     const double amount = formulas_.options.calculateOptionsFrozenMargin(
         instrument, order.hedgeFlag, &order, double(freezing ? lots : -lots), freezing);
-    addLargerSideFrozenMargin<kLargerSideByInstrument>(instrument, Side::kShort,
-                                                       freezing ? amount : -amount);
+    addFrozenMargin(instrument, Side::kShort, freezing ? amount : -amount);
   }
   return true;
 }
@@ -118,8 +107,8 @@ int32_t KvtCzceMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
       options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
   // Booked like any other margin of the short side, so that closing or canceling the lots
   // leaves none behind.
-  addLargerSideMargin<kLargerSideByInstrument>(*instrument, Side::kShort, moved.positionMargin);
-  addLargerSideFrozenMargin<kLargerSideByInstrument>(*instrument, Side::kShort, moved.frozenMargin);
+  addMargin(*instrument, Side::kShort, moved.positionMargin);
+  addFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
   return kModelOk;
 }
 

@@ -16,7 +16,8 @@ namespace kvt {
 struct KVTInstrumentInternal;
 struct KVTOrderInternal;
 
-class KvtCzceMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMoneyCalculator> {
+class KvtCzceMssmMarginCalculator
+    : public KvtSingleSideOrderBooking<KvtMoneyCalculator, kLargerSideByInstrument> {
  public:
   using KvtSingleSideOrderBooking::KvtSingleSideOrderBooking;
 
@@ -27,8 +28,6 @@ class KvtCzceMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMoneyCal
   int32_t onOptionsMarginFeatureChanged() override;
 
  private:
-  void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
-  void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   /// Sellers receive the premium and buyers pay it.
   void bookTradePremium(KVTInstrumentInternal& instrument, uint8_t direction,
                         const KVTTradeInternal& trade) override;

@@ -90,8 +90,7 @@ int32_t KvtShfeMarginCalculator::updateMargin(KVTTradeInternal* trade) {
 
 int32_t KvtShfeMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                       double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t KvtShfeMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,

@@ -19,16 +19,6 @@ int32_t KvtShfeMssmMarginCalculator::applyMarginFeatures(const KvtMarginFeatures
   return kModelOk;
 }
 
-void KvtShfeMssmMarginCalculator::addMargin(KVTInstrumentInternal& instrument, Side side,
-                                            double amount) {
-  addLargerSideMargin<kLargerSideByProduct>(instrument, side, amount);
-}
-
-void KvtShfeMssmMarginCalculator::addFrozenMargin(KVTInstrumentInternal& instrument, Side side,
-                                                  double amount) {
-  addLargerSideFrozenMargin<kLargerSideByProduct>(instrument, side, amount);
-}
-
 bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instrument,
                                                    const KVTOrderInternal& order, OrderEvent event,
                                                    int64_t lots) {
@@ -46,18 +36,16 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   // Buyers hold premium instead, and closing sellers hold nothing.
   if (isSell(direction) && isOpen(order.offsetFlag)) {
     // The position calculator has applied this event to the open-frozen volume already.
-    addLargerSideFrozenMargin<kLargerSideByProduct>(
-        instrument, Side::kShort,
-        formulas_.options.calculateOptionsFrozenMargin(instrument, order.hedgeFlag, &order,
-                                                       double(lots), true));
+    addFrozenMargin(instrument, Side::kShort,
+                    formulas_.options.calculateOptionsFrozenMargin(instrument, order.hedgeFlag,
+                                                                   &order, double(lots), true));
   }
   return true;
 }
 
 int32_t KvtShfeMssmMarginCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,
                                                           double price) {
-  if (instrument != nullptr) revaluePositionProfit(*instrument, price);
-  return kModelOk;
+  return revaluePositionProfit(instrument, price);
 }
 
 int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* instrument,
@@ -73,8 +61,8 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
     // The account pays the product's larger side, which the close takes the re-priced amount
     // from: it is booked like any other margin of the short side, so that closing or
     // canceling the lots leaves none behind.
-    addLargerSideMargin<kLargerSideByProduct>(*instrument, Side::kShort, moved.positionMargin);
-    addLargerSideFrozenMargin<kLargerSideByProduct>(*instrument, Side::kShort, moved.frozenMargin);
+    addMargin(*instrument, Side::kShort, moved.positionMargin);
+    addFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
   } else {
     // Re-pricing moves the position and the account only, not the totals in between.
     bookOnShortPosition(*instrument, moved);

@@ -17,7 +17,8 @@ namespace kvt {
 
 struct KVTInstrumentInternal;
 
-class KvtShfeMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMarginCalculator> {
+class KvtShfeMssmMarginCalculator
+    : public KvtSingleSideOrderBooking<KvtMarginCalculator, kLargerSideByProduct> {
  public:
   using KvtSingleSideOrderBooking::KvtSingleSideOrderBooking;
 
@@ -32,8 +33,6 @@ class KvtShfeMssmMarginCalculator : public KvtSingleSideOrderBooking<KvtMarginCa
   uint8_t optionsFrozenPriceType() const { return formulas_.options.frozenMarginPriceType; }
 
  private:
-  void addMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
-  void addFrozenMargin(KVTInstrumentInternal& instrument, Side side, double amount) override;
   bool bookOptionsOrder(KVTInstrumentInternal& instrument, const KVTOrderInternal& order,
                         OrderEvent event, int64_t lots) override;
 };
