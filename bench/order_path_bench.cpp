@@ -171,9 +171,19 @@ double crossingPrice(Trader& trader) {
   return upper > 0 ? upper : instrument->getMarketData()->preSettlementPrice * 1.1;
 }
 
+/// Marks a run failed before its loop starts, and still enters the loop, which then runs no
+/// iteration: the run keeps the iteration count of the other repetitions. Google Benchmark
+/// checks that count when it takes the repetitions' statistics, and aborts the program on a
+/// run that failed before its loop (its count is 0).
+void skipBeforeLoop(benchmark::State& state, const char* why) {
+  state.SkipWithError(why);
+  for (auto _ : state) {
+  }
+}
+
 bool usable(benchmark::State& state, const Desk& desk) {
   if (desk.ok) return true;
-  state.SkipWithError("no session with the stand-in");
+  skipBeforeLoop(state, "no session with the stand-in");
   return false;
 }
 
@@ -328,7 +338,7 @@ BareSender& bareSender() {
 bool entryUsable(benchmark::State& state, const Desk& desk) {
   if (!usable(state, desk)) return false;
   if (datagrams().ok) return true;
-  state.SkipWithError("no datagram of the library's to send bare");
+  skipBeforeLoop(state, "no datagram of the library's to send bare");
   return false;
 }
 
@@ -406,7 +416,7 @@ void BM_CancelOrder(benchmark::State& state) {
     const KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
     if (desk.trader->api().insertOrder(order) != 0 ||
         !Recorder::await([&] { return recorder.queued[order.localOrderID].load() != nullptr; })) {
-      state.SkipWithError("no resting order");
+      skipBeforeLoop(state, "no resting order");
       return;
     }
     resting.push_back(recorder.queued[order.localOrderID].load());
@@ -486,7 +496,7 @@ class CDesk {
 void BM_InsertOrderThroughC(benchmark::State& state) {
   static CDesk desk;
   if (!desk.ok || !datagrams().ok) {
-    state.SkipWithError("no session through the C API");
+    skipBeforeLoop(state, "no session through the C API");
     return;
   }
   static BareSender bare(desk.udpPort());
@@ -722,7 +732,7 @@ size_t reportBytes(benchmark::State& state) {
   size_t bytes = 0;
   if (desk.trader->api().insertOrder(order) != 0 ||
       !stampsOf("default").find(static_cast<uint32_t>(order.localOrderID), written, bytes)) {
-    state.SkipWithError("no reply size");
+    skipBeforeLoop(state, "no reply size");
     return 0;
   }
   replyBytes() = bytes;
@@ -817,7 +827,7 @@ void tickToOnBookUpdate(benchmark::State& state, bool spinning) {
   } session{ticks, spinning};
   if (spinning) ticks.open();
   if (!ticks.ok) {
-    state.SkipWithError("no market data");
+    skipBeforeLoop(state, "no market data");
     return;
   }
   Latencies latencies;
@@ -845,7 +855,7 @@ void BM_TickToOnBookUpdateDefault(benchmark::State& state) {
 void bareTickRecv(benchmark::State& state, bool spinning) {
   TickDesk& ticks = tickDesk(false);
   if (!ticks.ok) {
-    state.SkipWithError("no market data");
+    skipBeforeLoop(state, "no market data");
     return;
   }
   bareRecv(state, spinning, ticks.tickBytes, -1);
@@ -892,12 +902,12 @@ int loginOnce(const char* config) {
 void BM_LoginToReady(benchmark::State& state) {
   StandInProcess& standIn = loginStandIn(static_cast<size_t>(state.range(0)));
   if (!standIn.running()) {
-    state.SkipWithError("no stand-in");
+    skipBeforeLoop(state, "no stand-in");
     return;
   }
   char self[4096] = {};
   if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
-    state.SkipWithError("no path to this program");
+    skipBeforeLoop(state, "no path to this program");
     return;
   }
   for (auto _ : state) {
