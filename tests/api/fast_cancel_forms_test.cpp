@@ -45,13 +45,7 @@ TEST_P(CancelForms, NameTheOrderAndItsExchangeByTheRules) {
   standIn.scriptFast(FastKind::OrderAction, [](auto&, const auto&, standin::Reply&) {});
 
   constexpr int kLocal = 61;
-  KVTOrderRequest order{};
-  order.localOrderID = kLocal;
-  order.direction = 1;
-  order.price = 1.0;
-  order.volume = 1;
-  order.minVolume = 1;
-  order.instrument = target;
+  const KVTOrderRequest order = buyOpen(target, kLocal);
   ASSERT_EQ(api->insertOrder(order), 0);
   // The mirror knows the order as the trading system's answer would leave it: queuing, with
   // its system and exchange ids.

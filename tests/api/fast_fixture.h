@@ -104,6 +104,19 @@ inline std::vector<uint8_t> bytesOf(const standin::FastMessage& message) {
       message);
 }
 
+/// A buy-open of `volume` lots at a price below every price of the sample day: it rests.
+inline KVTOrderRequest buyOpen(const KVTInstrument* instrument, int32_t localID,
+                               uint32_t volume = 1) {
+  KVTOrderRequest order{};
+  order.localOrderID = localID;
+  order.direction = 1;
+  order.price = 1.0;
+  order.volume = volume;
+  order.minVolume = 1;
+  order.instrument = instrument;
+  return order;
+}
+
 // The sample day's exchanges.
 inline constexpr uint8_t kShfeClient = 1;
 inline constexpr uint32_t kShfeToken = 0x51000001;

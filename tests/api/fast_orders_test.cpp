@@ -13,17 +13,6 @@
 namespace kvt::testing_support {
 namespace {
 
-KVTOrderRequest buyOpen(const KVTInstrument* instrument, int32_t localID, uint32_t volume = 1) {
-  KVTOrderRequest order{};
-  order.localOrderID = localID;
-  order.direction = 1;
-  order.price = 1.0;  // below every price of the day: it rests
-  order.volume = volume;
-  order.minVolume = 1;
-  order.instrument = instrument;
-  return order;
-}
-
 using Refusals = FastApiAgainstStandIn;
 
 TEST_F(Refusals, BeforeStartAndBeforeLoginNothingIsSent) {

@@ -12,6 +12,7 @@
 #include "mirror/session_storage.h"
 #include "protocol/kvt_trade_session_imp.h"
 #include "support/process_log.h"
+#include "support/sanitizers.h"
 
 namespace kvt::testing_support {
 namespace {
@@ -99,14 +100,7 @@ TEST_F(LocalIdTableAcrossANewDay, ACancelByALocalIdOfTheDayBeforeFindsNoInstrume
   const KVTInstrument* index = instrument("IF2606");
   ASSERT_NE(index, nullptr);
   constexpr int kLocal = 7;
-  KVTOrderRequest order{};
-  order.localOrderID = kLocal;
-  order.direction = 1;
-  order.price = 1.0;
-  order.volume = 1;
-  order.minVolume = 1;
-  order.instrument = index;
-  ASSERT_EQ(api->insertOrder(order), 0);
+  ASSERT_EQ(api->insertOrder(buyOpen(index, kLocal)), 0);
   ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, kLocal), 0);
   ASSERT_EQ(awaitMessages(2).size(), 2u);
   // The local ID leads the cancel to the order's exchange.
@@ -134,14 +128,6 @@ TEST_F(LocalIdTableAcrossANewDay, ACancelByALocalIdOfTheDayBeforeFindsNoInstrume
   EXPECT_EQ(valueOf(std::get<KvtOrderActionMessage>(messages[2]).localOrderNo),
             static_cast<uint32_t>(kLocal));
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVT_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVT_SANITIZED_BUILD 1
-#endif
-#endif
 
 TEST(LocalIdTableLimit, AMaximumWhoseTableCannotBeAllocatedShutsOrderEntry) {
 #ifdef KVT_SANITIZED_BUILD

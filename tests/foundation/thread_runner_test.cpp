@@ -14,14 +14,7 @@
 #include "foundation/child_process.h"
 #include "foundation/core_binding.h"
 #include "support/process_log.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVT_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVT_SANITIZED_BUILD 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace kvt {
 namespace {

@@ -5,14 +5,11 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_THREAD__)
+#include "support/sanitizers.h"
+
+#ifdef KVT_THREAD_SANITIZED
 #define KVT_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KVT_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef KVT_COUNT_ALLOCATIONS
+#else
 #define KVT_COUNT_ALLOCATIONS 1
 #endif
 

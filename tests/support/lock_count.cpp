@@ -4,16 +4,13 @@
 
 #include <pthread.h>
 
+#include "support/sanitizers.h"
+
 // The sanitizers take pthread_mutex_lock for themselves: a second definition there calls
 // nothing.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#ifdef KVT_SANITIZED_BUILD
 #define KVT_COUNT_LOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define KVT_COUNT_LOCKS 0
-#endif
-#endif
-#ifndef KVT_COUNT_LOCKS
+#else
 #define KVT_COUNT_LOCKS 1
 #endif
 
