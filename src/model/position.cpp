@@ -90,44 +90,62 @@ KVTCombPositionDetailInternal* KVTPositionDetailInternal::combDetail(int i) cons
   return i >= 0 && static_cast<size_t>(i) < combDetails_.size() ? combDetails_[i] : nullptr;
 }
 
-KVTPositionInternal::KVTPositionInternal(KvtModelContext* context)
-    : KVTPosition{}, context_(context) {}
+void KvtPositionDetailRelease::operator()(KVTPositionDetailInternal* detail) const {
+  if (pool == nullptr) {
+    delete detail;
+    return;
+  }
+  std::destroy_at(detail);
+  pool->giveBack(std::construct_at(detail));
+}
+
+KVTPositionInternal::KVTPositionInternal(KvtModelContext* context,
+                                         KvtPositionDetailPool* detailPool)
+    : KVTPosition{}, context_(context), detailPool_(detailPool) {}
 
 KVTPositionInternal::~KVTPositionInternal() = default;
 
+KvtPositionDetailPtr KVTPositionInternal::newDetail() {
+  if (detailPool_ != nullptr) {
+    KVTPositionDetailInternal* pooled = detailPool_->take();
+    if (pooled == nullptr && detailPool_->addChunk(kDetailsPerChunk)) pooled = detailPool_->take();
+    if (pooled != nullptr) return KvtPositionDetailPtr(pooled, {detailPool_});
+  }
+  // Without a pool, or when no chunk could be had, the heap as for any other record.
+  return KvtPositionDetailPtr(new KVTPositionDetailInternal());
+}
+
 KVTPositionDetailInternal* KVTPositionInternal::addHistoryPositionDetail(uint32_t volume,
                                                                          double price) {
-  auto detail = std::make_unique<KVTPositionDetailInternal>();
+  KvtPositionDetailPtr detail = newDetail();
   detail->tradeID = kYesterdayTradeID;
   detail->openPrice = price;
   detail->volume = volume;
   detail->remainingVolume = volume;
   detail->uncombinedVolume = volume;
-  KVTPositionDetailInternal* added = detail.get();
-  addPositionDetail(std::move(detail));
-  return added;
+  return listDetail(std::move(detail));
 }
 
 KVTPositionDetailInternal* KVTPositionInternal::addTradePositionDetail(const KVTTrade* trade) {
   if (trade == nullptr) return nullptr;
-  auto detail = std::make_unique<KVTPositionDetailInternal>();
+  KvtPositionDetailPtr detail = newDetail();
   detail->trade = trade;
   detail->tradeID = trade->tradeID;
   detail->openPrice = trade->price;
   detail->volume = trade->volume;
   detail->remainingVolume = trade->volume;
   detail->uncombinedVolume = trade->volume;
-  KVTPositionDetailInternal* added = detail.get();
-  addPositionDetail(std::move(detail));
+  KVTPositionDetailInternal* added = listDetail(std::move(detail));
   todayPosition += trade->volume;
   return added;
 }
 
-void KVTPositionInternal::addPositionDetail(std::unique_ptr<KVTPositionDetailInternal> detail) {
-  if (detail == nullptr) return;
+KVTPositionDetailInternal* KVTPositionInternal::listDetail(KvtPositionDetailPtr detail) {
   detail->position = this;
+  KVTPositionDetailInternal* listed = detail.get();
   SpinGuard guard(lock_);
   details_.push_back(std::move(detail));
+  return listed;
 }
 
 bool KVTPositionInternal::hasUncombinedVolume() const {

@@ -9,6 +9,7 @@
 #include <kvt/kvt_records.h>
 
 #include "foundation/spin_lock.h"
+#include "model/chunk_pool.h"
 #include "model/comb_detail_queue.h"
 #include "model/comb_position_detail.h"
 #include "model/position_detail.h"
@@ -19,11 +20,27 @@ class KvtModelContext;
 struct KVTInstrumentInternal;
 struct KVTTradeInternal;
 
+/// Where a position's details come from: the positions of one container share one pool.
+using KvtPositionDetailPool = ChunkPool<KVTPositionDetailInternal>;
+
+/// Frees a detail: back to its pool as a fresh record, or to the heap when it came from there.
+struct KvtPositionDetailRelease {
+  KvtPositionDetailPool* pool = nullptr;
+  void operator()(KVTPositionDetailInternal* detail) const;
+};
+using KvtPositionDetailPtr = std::unique_ptr<KVTPositionDetailInternal, KvtPositionDetailRelease>;
+
 /// The volume `position` is signed. `openedVolume` is the commission calculators' today
 /// volume: raised for opening trades by the position calculators, lowered by the commission
 /// calculators' close-today split; `todayPosition` is the public volume of today's details.
 struct KVTPositionInternal : KVTPosition {
-  explicit KVTPositionInternal(KvtModelContext* context = nullptr);
+  /// Details a pool adds when it runs out.
+  static constexpr size_t kDetailsPerChunk = 4096;
+
+  /// Details are taken from `detailPool` when one is given, which must outlive the position;
+  /// else from the heap.
+  explicit KVTPositionInternal(KvtModelContext* context = nullptr,
+                               KvtPositionDetailPool* detailPool = nullptr);
   ~KVTPositionInternal();
   KVTPositionInternal(const KVTPositionInternal&) = delete;
   KVTPositionInternal& operator=(const KVTPositionInternal&) = delete;
@@ -38,9 +55,6 @@ struct KVTPositionInternal : KVTPosition {
   KVTPositionDetailInternal* addHistoryPositionDetail(uint32_t volume, double price);
   /// A holding of an opening trade (its public part); today's position grows by its volume.
   KVTPositionDetailInternal* addTradePositionDetail(const KVTTrade* trade);
-  /// Takes over an existing detail; null ignored.
-  void addPositionDetail(std::unique_ptr<KVTPositionDetailInternal> detail);
-
   bool hasUncombinedVolume() const;
   int32_t getUncombinedVolume() const;
   uint32_t getTodayUncombinedVolume() const;
@@ -80,10 +94,15 @@ struct KVTPositionInternal : KVTPosition {
 
  private:
   void ensureQueues();
+  /// A fresh detail, not listed yet.
+  KvtPositionDetailPtr newDetail();
+  /// Lists a detail whose fields are set, last.
+  KVTPositionDetailInternal* listDetail(KvtPositionDetailPtr detail);
 
   KvtModelContext* context_;
+  KvtPositionDetailPool* detailPool_;
   mutable SpinLock lock_;
-  std::vector<std::unique_ptr<KVTPositionDetailInternal>> details_;
+  std::vector<KvtPositionDetailPtr> details_;
   int firstLiveDetail_ = 0;
   std::vector<KVTCombPositionDetailInternal*> combDetails_;
   std::unique_ptr<KvtCombDetailQueue> combQueue_;

@@ -2,6 +2,10 @@
 
 namespace kvt {
 
+KvtPositionContainer::KvtPositionContainer(KvtModelContext* context) : KvtDataContainer(context) {
+  detailPool_.addChunk(KVTPositionInternal::kDetailsPerChunk, ChunkTouch::Now);
+}
+
 std::string KvtPositionContainer::keyOf(std::string_view instrumentID, int32_t direction) {
   std::string key(instrumentID);
   key += std::to_string(direction);
@@ -10,7 +14,7 @@ std::string KvtPositionContainer::keyOf(std::string_view instrumentID, int32_t d
 
 KVTPositionInternal* KvtPositionContainer::create(std::string_view instrumentID,
                                                   uint8_t direction) {
-  auto position = std::make_unique<KVTPositionInternal>(context_);
+  auto position = std::make_unique<KVTPositionInternal>(context_, &detailPool_);
   position->setDirection(direction);
   KVTPositionInternal* created = position.get();
   std::string key = keyOf(instrumentID, direction);

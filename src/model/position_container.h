@@ -16,7 +16,9 @@ namespace kvt {
 
 class KvtPositionContainer : public KvtDataContainer {
  public:
-  using KvtDataContainer::KvtDataContainer;
+  /// The first chunk of details is made and written with the container, so that no opening
+  /// trade of the day waits for memory.
+  explicit KvtPositionContainer(KvtModelContext* context = nullptr);
   ~KvtPositionContainer() override { clear(); }
 
   /// A new position under the key instrument ID + decimal direction ("m25012"); a key
@@ -31,6 +33,7 @@ class KvtPositionContainer : public KvtDataContainer {
   static std::string keyOf(std::string_view instrumentID, int32_t direction);
 
  private:
+  KvtPositionDetailPool detailPool_;  // before the positions, whose details it holds
   mutable SpinLock lock_;
   std::vector<std::unique_ptr<KVTPositionInternal>> positions_;
   TextMap<KVTPositionInternal*> byKey_;

@@ -134,6 +134,38 @@ TEST(Positions, ADetailListsItsClosingTradesInOrderAndTheirEntriesStayPut) {
   EXPECT_EQ(detail.closeTrade(-1), nullptr);
 }
 
+TEST(Positions, DetailsOfAClearedContainerComeBackFreshAndOutlastTheirFirstChunk) {
+  KvtPositionContainer positions;
+  KVTTrade trades[3]{};
+  KVTTrade closing{};
+  KVTPositionInternal* position = positions.create("cu2506", kLongSide);
+  KVTPositionDetailInternal* used = position->addTradePositionDetail(&trades[0]);
+  for (int i = 0; i < 3; ++i) used->addCloseTrade(&closing, 1);  // the later ones on the heap
+  KVTCombPositionDetailInternal comb;
+  used->addCombPositionDetail(&comb);
+  positions.clear();
+
+  // The next day's first detail may be the same record: it keeps nothing of the old one.
+  position = positions.create("cu2506", kLongSide);
+  trades[1].tradeID = 8;
+  trades[1].volume = 2;
+  const KVTPositionDetail* detail = position->addTradePositionDetail(&trades[1])->publicPart();
+  EXPECT_EQ(detail->getCloseTradeCount(), 0);
+  EXPECT_EQ(detail->getCombPositionDetailCount(), 0);
+  EXPECT_EQ(+detail->tradeID, 8);
+  EXPECT_EQ(detail->getCombinedVolume(), 0u);
+
+  // Past the first chunk every detail is a record of its own.
+  constexpr int kMore = static_cast<int>(KVTPositionInternal::kDetailsPerChunk) + 10;
+  for (int i = 0; i < kMore; ++i) position->addHistoryPositionDetail(i + 1, 1)->combineVolume(1);
+  ASSERT_EQ(position->detailCount(), kMore + 1);
+  for (int i = 0; i < kMore; ++i) {
+    ASSERT_EQ(+position->detail(i + 1)->volume, static_cast<uint32_t>(i + 1));
+    ASSERT_EQ(+position->detail(i + 1)->combinedVolume, 1u);
+  }
+  EXPECT_EQ(+position->combinedVolume, static_cast<uint32_t>(kMore));
+}
+
 TEST(Positions, AResetEmptiesEveryContainerAndKeepsNoStaleLink) {
   Mirror mirror;
   KVTExchangeInternal* exchange = mirror.login({kExchangeShfe});
