@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "allocation_hook.h"
@@ -59,10 +60,15 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 /// A stand-in and a trader logged in to it, made on first use and kept for the run, unless
 /// `openNow` is false: then the trader is made by `reopen` and ended by `close`.
 struct Desk {
+  /// The stand-in runs on `standInCore` when it is not negative.
   Desk(const std::string& name, std::vector<std::string> extra, const Settings& settings,
        std::chrono::seconds patience = std::chrono::seconds(20),
-       std::chrono::milliseconds rest = std::chrono::milliseconds(0), bool openNow = true)
-      : standIn(name, std::move(extra)), settings_(settings), patience_(patience), rest_(rest) {
+       std::chrono::milliseconds rest = std::chrono::milliseconds(0), bool openNow = true,
+       int standInCore = -1)
+      : standIn(name, std::move(extra), standInCore),
+        settings_(settings),
+        patience_(patience),
+        rest_(rest) {
     if (openNow) reopen();
   }
   /// Logs a new trader in, its local IDs going on from the last one's.
@@ -113,21 +119,70 @@ Desk& orderDesk() {
   return desk;
 }
 
+/// The cores the bench may use, as it started.
+const cpu_set_t& allowedCores() {
+  static const cpu_set_t allowed = [] {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0) CPU_ZERO(&cores);
+    return cores;
+  }();
+  return allowed;
+}
+
+/// The `rank`-th core from the end of the allowed ones, or -1.
+int lastAllowedCore(int rank) {
+  const cpu_set_t& allowed = allowedCores();
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+    if (CPU_ISSET(cpu, &allowed) && rank-- == 0) return cpu;
+  }
+  return -1;
+}
+
 /// The core that receives in every report row: the library's TCP worker and the bare receiver
 /// alike, so that no row's median depends on where the scheduler put its thread. The last core
 /// the bench may use, away from the first ones where the machine's other work tends to start.
 int receivingCore() {
-  static const int core = [] {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
-    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
-      if (CPU_ISSET(cpu, &allowed)) return cpu;
-    }
-    return -1;
-  }();
-  return core;
+  return lastAllowedCore(0);
 }
+
+/// The core that writes in every report row: the stand-in that answers the library and the
+/// bare writer alike. A write's way to the receiver depends on where it starts: on a virtual
+/// machine the same blocked receive took about 3 µs from a writer on the receiver's core and 10
+/// to 13 µs from the others, so a writer the scheduler places gives each row a median of its
+/// own. None (-1) with fewer than three cores: the waiting thread needs one besides the two.
+int writingCore() {
+  return CPU_COUNT(&allowedCores()) < 3 ? -1 : lastAllowedCore(1);
+}
+
+/// Keeps the calling thread on `core` (or, when `core` is negative, off the receiving and
+/// writing cores) while it lives; with no cores to set aside, leaves the thread where it is.
+class OnCore {
+ public:
+  explicit OnCore(int core) {
+    if (receivingCore() < 0 || writingCore() < 0) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (core >= 0) {
+      CPU_SET(core, &cores);
+    } else {
+      CPU_OR(&cores, &cores, &allowedCores());
+      CPU_CLR(receivingCore(), &cores);
+      CPU_CLR(writingCore(), &cores);
+    }
+    pinned_ = ::pthread_getaffinity_np(::pthread_self(), sizeof before_, &before_) == 0 &&
+              ::pthread_setaffinity_np(::pthread_self(), sizeof cores, &cores) == 0;
+  }
+  ~OnCore() {
+    if (pinned_) ::pthread_setaffinity_np(::pthread_self(), sizeof before_, &before_);
+  }
+  OnCore(const OnCore&) = delete;
+  OnCore& operator=(const OnCore&) = delete;
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+};
 
 Settings onReceivingCore(Settings settings) {
   settings.emplace_back("TCP_WORKER_CORE_ID", std::to_string(receivingCore()));
@@ -138,12 +193,13 @@ Settings onReceivingCore(Settings settings) {
 Desk& spinningDesk() {
   static Desk desk("spinning", {"--stamps", stampPath("spinning")},
                    onReceivingCore({{"WIN_TCP_INTERVAL", "0"}}), std::chrono::seconds(20),
-                   std::chrono::milliseconds(0), false);
+                   std::chrono::milliseconds(0), false, writingCore());
   return desk;
 }
 
 Desk& defaultDesk() {
-  static Desk desk("default", {"--stamps", stampPath("default")}, onReceivingCore({}));
+  static Desk desk("default", {"--stamps", stampPath("default")}, onReceivingCore({}),
+                   std::chrono::seconds(20), std::chrono::milliseconds(0), true, writingCore());
   return desk;
 }
 
@@ -593,6 +649,7 @@ void reportToOnOrder(benchmark::State& state, Desk& desk, const std::string& nam
   if (!usable(state, desk)) return;
   Recorder& recorder = desk.trader->recorder();
   Stamps& stamps = stampsOf(name);
+  const OnCore waiting(-1);  // the waiting thread keeps off the writer's core and the worker's
   Latencies latencies;
   Latencies work;
   for (auto _ : state) {
@@ -626,12 +683,15 @@ void BM_ReportToOnOrderDefault(benchmark::State& state) {
 }
 
 /// A loopback TCP link whose far end a bare thread reads, spinning or blocked in recv; it
-/// stamps the moment a whole reply has arrived.
+/// stamps the moment a whole reply has arrived. Its near end is written as the stand-in writes
+/// the library's: by a thread of its own that sleeps until a datagram asks for the reply and
+/// stamps its write just before it, so that both rows time a write from a thread just woken.
 class BareReceiver {
  public:
-  /// Pinned to `core` unless it is negative.
-  BareReceiver(bool spinning, size_t replyBytes, int core)
+  /// The receiver is pinned to `core` and the writer to `writerCore` unless they are negative.
+  BareReceiver(bool spinning, size_t replyBytes, int core, int writerCore)
       : spinning_(spinning), replyBytes_(replyBytes), reply_(replyBytes, 0) {
+    ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, asks_);
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -647,36 +707,55 @@ class BareReceiver {
     const int on = 1;
     ::setsockopt(writer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     thread_ = std::thread([this] { receive(); });
-    if (core >= 0) {
-      cpu_set_t cores;
-      CPU_ZERO(&cores);
-      CPU_SET(core, &cores);
-      ::pthread_setaffinity_np(thread_.native_handle(), sizeof cores, &cores);
-    }
+    writing_ = std::thread([this] { write(); });
+    pin(thread_, core);
+    pin(writing_, writerCore);
   }
   ~BareReceiver() {
     stop_.store(true);
+    ::shutdown(asks_[0], SHUT_RDWR);
+    ::shutdown(asks_[1], SHUT_RDWR);
+    writing_.join();
     ::shutdown(writer_, SHUT_RDWR);
     thread_.join();
+    ::close(asks_[0]);
+    ::close(asks_[1]);
     ::close(writer_);
     ::close(receiver_);
   }
 
-  /// Writes one reply and waits for the receiver; the nanoseconds from the write to its stamp,
-  /// or -1 when the reply does not arrive.
+  /// Asks for one reply and waits for the receiver; the nanoseconds from the write to its
+  /// stamp, or -1 when the reply does not arrive.
   int64_t roundOnce() {
     const uint64_t before = arrivals_.load(std::memory_order_acquire);
-    const int64_t written = steadyNanos();
-    if (::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(reply_.size()) ||
+    const char ask = 0;
+    if (::send(asks_[0], &ask, 1, MSG_NOSIGNAL) != 1 ||
         !Recorder::await([&] { return arrivals_.load(std::memory_order_acquire) != before; },
                          std::chrono::seconds(10))) {
       return -1;
     }
-    return arrivedAt_.load(std::memory_order_relaxed) - written;
+    return arrivedAt_.load(std::memory_order_relaxed) - writtenAt_.load(std::memory_order_acquire);
   }
 
  private:
+  static void pin(std::thread& thread, int core) {
+    if (core < 0) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(core, &cores);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof cores, &cores);
+  }
+
+  /// Sleeps in recv until asked, then writes one reply; a reply that cannot be written leaves
+  /// the round waiting until it gives up.
+  void write() {
+    char ask = 0;
+    while (::recv(asks_[1], &ask, 1, 0) == 1) {
+      writtenAt_.store(steadyNanos(), std::memory_order_release);
+      ::send(writer_, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    }
+  }
+
   void receive() {
     std::vector<uint8_t> buffer(replyBytes_);
     size_t got = 0;
@@ -698,16 +777,22 @@ class BareReceiver {
   std::vector<uint8_t> reply_;
   int receiver_ = -1;
   int writer_ = -1;
+  int asks_[2] = {-1, -1};  // the round's end asks, the writer's end is asked
   std::atomic<bool> stop_{false};
+  std::atomic<int64_t> writtenAt_{0};
   std::atomic<int64_t> arrivedAt_{0};
   std::atomic<uint64_t> arrivals_{0};
   std::thread thread_;
+  std::thread writing_;
 };
 
 /// A bare thread's receive of `bytes` at a time, spinning or blocked, pinned to `core` unless it
-/// is negative.
-void bareRecv(benchmark::State& state, bool spinning, size_t bytes, int core) {
-  BareReceiver receiver(spinning, bytes, core);
+/// is negative, from a writer pinned to `writerCore` unless it is negative. The calling thread
+/// waits off both cores when they are pinned, as it does for the library's reports.
+void bareRecv(benchmark::State& state, bool spinning, size_t bytes, int core, int writerCore) {
+  BareReceiver receiver(spinning, bytes, core, writerCore);
+  std::optional<OnCore> waiting;
+  if (core >= 0) waiting.emplace(-1);
   Latencies latencies;
   for (auto _ : state) {
     const int64_t latency = receiver.roundOnce();
@@ -740,10 +825,14 @@ size_t reportBytes(benchmark::State& state) {
 }
 
 void BM_BareRecvSpinning(benchmark::State& state) {
-  if (const size_t bytes = reportBytes(state)) bareRecv(state, true, bytes, receivingCore());
+  if (const size_t bytes = reportBytes(state)) {
+    bareRecv(state, true, bytes, receivingCore(), writingCore());
+  }
 }
 void BM_BareRecvBlocked(benchmark::State& state) {
-  if (const size_t bytes = reportBytes(state)) bareRecv(state, false, bytes, receivingCore());
+  if (const size_t bytes = reportBytes(state)) {
+    bareRecv(state, false, bytes, receivingCore(), writingCore());
+  }
 }
 
 // --- A tick's way in ---------------------------------------------------------------------
@@ -858,7 +947,7 @@ void bareTickRecv(benchmark::State& state, bool spinning) {
     skipBeforeLoop(state, "no market data");
     return;
   }
-  bareRecv(state, spinning, ticks.tickBytes, -1);
+  bareRecv(state, spinning, ticks.tickBytes, -1, -1);
 }
 void BM_BareTickRecvSpinning(benchmark::State& state) {
   bareTickRecv(state, true);

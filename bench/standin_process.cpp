@@ -3,6 +3,7 @@
 #include "receive_hook.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -44,16 +45,21 @@ const std::string& workDirectory() {
 }
 
 pid_t startChild(const std::vector<std::string>& words, int input, const std::string& errors,
-                 int output) {
+                 int output, int core) {
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (core >= 0) CPU_SET(core, &cores);
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child != 0) return child;
   // Only async-signal-safe calls between fork and exec: the bench has threads.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(127);  // the bench ended before the line above
+  // Before the program starts any thread, so that every thread it makes inherits the core.
+  if (core >= 0) ::sched_setaffinity(0, sizeof cores, &cores);
   if (input >= 0) ::dup2(input, STDIN_FILENO);
   const int quiet = output >= 0 ? output : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
@@ -71,7 +77,7 @@ void endChild(pid_t child) {
   }
 }
 
-StandInProcess::StandInProcess(const std::string& name, std::vector<std::string> extra)
+StandInProcess::StandInProcess(const std::string& name, std::vector<std::string> extra, int core)
     : config_(workDirectory() + "/" + name + ".ini") {
   std::remove(config_.c_str());
   // The stand-in ends with the bench however the bench ends; its time limit is a last resort.
@@ -79,7 +85,7 @@ StandInProcess::StandInProcess(const std::string& name, std::vector<std::string>
   for (std::string& word : extra) words.push_back(std::move(word));
   int ticks[2] = {-1, -1};
   if (::pipe2(ticks, O_CLOEXEC) != 0) return;
-  pid_ = startChild(words, ticks[0], workDirectory() + "/" + name + ".log");
+  pid_ = startChild(words, ticks[0], workDirectory() + "/" + name + ".log", -1, core);
   ::close(ticks[0]);
   ticks_ = ticks[1];
   if (pid_ <= 0) {

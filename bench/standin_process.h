@@ -20,18 +20,20 @@ namespace kvt::bench {
 
 /// Starts a program with `words` (the program's path first) that ends when the calling thread
 /// does, even if it dies: its input is `input` and its output `output` (when not negative; the
-/// output is dropped otherwise), its errors go to the file `errors`. The child's process id, or
-/// -1.
+/// output is dropped otherwise), its errors go to the file `errors`, and all its threads run on
+/// `core` when it is not negative. The child's process id, or -1.
 pid_t startChild(const std::vector<std::string>& words, int input, const std::string& errors,
-                 int output = -1);
+                 int output = -1, int core = -1);
 /// Asks a child to end and waits for it.
 void endChild(pid_t child);
 
 /// Runs the stand-in program until destroyed; its configuration file names its ports.
 class StandInProcess {
  public:
-  /// `extra`: the program's options after its configuration path (--instruments, --stamps).
-  explicit StandInProcess(const std::string& name, std::vector<std::string> extra = {});
+  /// `extra`: the program's options after its configuration path (--instruments, --stamps);
+  /// the stand-in runs on `core` when it is not negative.
+  explicit StandInProcess(const std::string& name, std::vector<std::string> extra = {},
+                          int core = -1);
   ~StandInProcess();
   StandInProcess(const StandInProcess&) = delete;
   StandInProcess& operator=(const StandInProcess&) = delete;
