@@ -40,12 +40,7 @@ TEST_F(OrderPathWithTheTradeLog, AnOrderThatWakesTheWriterLocksNoMutexAndLosesNo
   const KVTInstrument* call = instrument("cu2606C72000");
   const KVTExchange* shfe = exchange(0);
   ASSERT_TRUE(copper && call && shfe);
-  KVTOrderRequest order{};
-  order.localOrderID = 1;
-  order.direction = KVT_DIRECTION_BUY;
-  order.price = 1.0;  // it rests
-  order.volume = 1;
-  order.instrument = copper;
+  KVTOrderRequest order = buyOpen(copper, 1);
   KVTQuoteRequest quote{};
   quote.localOrderID = 3;
   quote.bidPrice = 800;

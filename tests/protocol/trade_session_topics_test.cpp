@@ -56,7 +56,31 @@ WireField initialDataRecord(const std::vector<standin::InitialDataEntry>& entrie
   return {static_cast<uint16_t>(FieldId::PrivateEvent), record};
 }
 
-class TradeSessionStages : public TradeSessionAgainstStandIn {};
+class TradeSessionStages : public TradeSessionAgainstStandIn {
+ protected:
+  /// The login is answered with `filter` as its report-filter field, in place of its own.
+  void answerTheLoginWithFilter(WireField filter) {
+    standIn.scriptRequest(
+        tid::kLogin, [filter](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
+          s.answerByDefault(p, r);
+          OutFrame& answer = *r.find(tid::kLoginAnswer);
+          answer.remove(FieldId::ReportFilter);
+          answer.fields.push_back(filter);
+        });
+  }
+
+  /// Opens the link, sets the user's filter (products 0x0002, "cu", order groups on) and logs in.
+  void loginWithTheUsersFilter() {
+    open();
+    KVTReportFilter filter{};
+    filter.productFilter = 0x0002;
+    std::memcpy(filter.instrumentFilter, "cu", 2);
+    filter.orderGroupEnabled = 1;
+    session->setReportFilter(filter);
+    ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+    ASSERT_TRUE(user.await("ready"));
+  }
+};
 
 TEST_F(TradeSessionStages, EachFeatureSetAsksForItsTopicsAndTheStagesEndInOneReadyToTrade) {
   struct Case {
@@ -277,21 +301,8 @@ TEST_F(TradeSessionStages, TheReportFilterTravelsWithTheLoginAndSilencesTradeFlo
   std::memcpy(answered.instrumentFilter, "rb", 2);
   answered.orderGroupFilter = 0;
   answered.orderGroupEnabled = 7;
-  standIn.scriptRequest(tid::kLogin,
-                        [&](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
-                          s.answerByDefault(p, r);
-                          OutFrame& answer = *r.find(tid::kLoginAnswer);
-                          answer.remove(FieldId::ReportFilter);
-                          answer.fields.push_back(WireField::of(answered));
-                        });
-  open();
-  KVTReportFilter filter{};
-  filter.productFilter = 0x0002;
-  std::memcpy(filter.instrumentFilter, "cu", 2);
-  filter.orderGroupEnabled = 1;
-  session->setReportFilter(filter);
-  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
-  ASSERT_TRUE(user.await("ready"));
+  answerTheLoginWithFilter(WireField::of(answered));
+  ASSERT_NO_FATAL_FAILURE(loginWithTheUsersFilter());
 
   const auto sent = standIn.requestsOf(tid::kLogin).at(0).read<FtdReportFilter>();
   ASSERT_TRUE(sent);
@@ -329,23 +340,10 @@ TEST_F(TradeSessionStages, AnAnswersFilterTooShortToHoldItsOrderGroupFlagLeavesT
   answered.productFilter = 0x0001;
   std::memcpy(answered.instrumentFilter, "rb", 2);
   answered.orderGroupEnabled = 7;
-  standIn.scriptRequest(tid::kLogin,
-                        [&](TradingSystemStandIn& s, const ClientPacket& p, standin::Reply& r) {
-                          s.answerByDefault(p, r);
-                          OutFrame& answer = *r.find(tid::kLoginAnswer);
-                          answer.remove(FieldId::ReportFilter);
-                          WireField cut = WireField::of(answered);
-                          cut.data.resize(offsetof(FtdReportFilter, orderGroupEnabled));
-                          answer.fields.push_back(cut);
-                        });
-  open();
-  KVTReportFilter filter{};
-  filter.productFilter = 0x0002;
-  std::memcpy(filter.instrumentFilter, "cu", 2);
-  filter.orderGroupEnabled = 1;
-  session->setReportFilter(filter);
-  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
-  ASSERT_TRUE(user.await("ready"));
+  WireField cut = WireField::of(answered);
+  cut.data.resize(offsetof(FtdReportFilter, orderGroupEnabled));
+  answerTheLoginWithFilter(cut);
+  ASSERT_NO_FATAL_FAILURE(loginWithTheUsersFilter());
   KVTReportFilter kept{};
   session->getReportFilter(&kept);
   EXPECT_EQ(uint16_t{kept.productFilter}, 0x0002);
