@@ -147,42 +147,6 @@ TEST_F(SingleSide, ShortOptionsFollowTheMarketUnderTheRepricingType) {
   EXPECT_DOUBLE_EQ(put->optionPositionPrice, 105);
 }
 
-TEST(CffexSingleSide, RepricingAFlaggedOptionLeavesNoMarginOnceTheLotsAreGone) {
-  // IO under the group rule: the account pays the group's larger side.
-  CffexDay d;
-  KVTInstrumentInternal* IO = d.IO;
-  IO->singleSideMargin = 1;
-  d.money()->setOptionsPositionMarginPriceType(kMaxOfLastAndPreSettlement);
-  d.money()->setOptionsFrozenMarginPriceType(kMaxOfLastAndPreSettlement);
-  const Totals& group = IO->product->group->totals;
-
-  // Frozen at max(55, 50): 2 x (55 x 100 + 5,000); 2 x 100 x 5 more at 60; then canceled.
-  KvtOrderHandle* sell = d.order(IO, {kSell, kOpen, 2, 55});
-  d.report(sell);
-  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 21000);
-  d.money()->updateOptionsMargin(IO, 60);
-  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 22000);
-  d.cancel(sell);
-  EXPECT_NEAR(d.funds().frozenMargin, 0, 1e-6);
-  EXPECT_NEAR(group.shortFrozenMargin, 0, 1e-6);
-  EXPECT_NEAR(group.frozenMargin, 0, 1e-6);
-
-  // Held at 60: 2 x (60 x 100 + 5,000); 2 x 100 x 5 more at 65; bought back at 65.
-  IO->marketData.lastPrice = 60;
-  d.fill(d.order(IO, {kSell, kOpen, 2, 60}), 2, 60);
-  EXPECT_DOUBLE_EQ(d.funds().margin, 22000);
-  IO->marketData.lastPrice = 65;
-  d.money()->updateOptionsMargin(IO, 65);
-  EXPECT_DOUBLE_EQ(d.funds().margin, 23000);
-  EXPECT_DOUBLE_EQ(group.chargedMargin, 23000);
-  d.fill(d.order(IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 2, 65}), 2, 65);
-  EXPECT_NEAR(d.funds().margin, 0, 1e-6);
-  EXPECT_NEAR(group.shortMargin, 0, 1e-6);
-  EXPECT_NEAR(group.chargedMargin, 0, 1e-6);
-  EXPECT_NEAR(+IO->shortPosition->margin, 0, 1e-6);
-  EXPECT_NEAR(+IO->shortPosition->chargedMargin, 0, 1e-6);
-}
-
 TEST_F(SingleSide, TheOrderPriceTypeValuesOpensAtTheOrderAndEmptyClosesAtNothing) {
   features(kOrderPrice, kOrderPrice);
   KvtOrderHandle* sell = d.order(d.IO, {kSell, kOpen, 2, 70});

@@ -236,44 +236,6 @@ TEST_F(ShfeSingleSide, SellOpenOrdersFreezeTheSellerMarginAndAreReprized) {
   EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
 }
 
-TEST_F(ShfeSingleSide, RepricingAFlaggedInstrumentAtTheMarketLeavesNoMarginOnceTheLotsAreGone) {
-  // Single-side flagged: the product's larger side is what the account is charged.
-  KVTInstrumentInternal* put = options("cu2506P70000", 10, 500);
-  put->singleSideMargin = 1;
-  put->marketData.preSettlementPrice = 100;
-  priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);
-  const Totals& product = put->product->totals;
-
-  // Frozen at max(no last price, 100): 2 x (100 x 10 + 500); 2 x 10 x 20 more at 120.
-  KvtOrderHandle* sell = frozenOrder(put, {kSell, kOpen, 2, 100});
-  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 3000);
-  margin.updateOptionsMargin(put, 120);
-  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 3400);
-  EXPECT_DOUBLE_EQ(product.shortFrozenMargin, 3400);
-  positions->unfreezePosition(sell);
-  margin.unfreezeMargin(sell);
-  EXPECT_NEAR(day.account.frozenMargin, 0, kCents);
-  EXPECT_NEAR(product.shortFrozenMargin, 0, kCents);
-  EXPECT_NEAR(product.frozenMargin, 0, kCents);
-
-  // Held at 120: 2 x (120 x 10 + 500); 2 x 10 x 10 more at 130; bought back at 130.
-  put->marketData.lastPrice = 120;
-  trade(day.order(put, {kSell, kOpen, 2, 120}), 2, 120);
-  EXPECT_DOUBLE_EQ(day.account.margin, 3400);
-  put->marketData.lastPrice = 130;
-  margin.updateOptionsMargin(put, 130);
-  EXPECT_DOUBLE_EQ(day.account.margin, 3600);
-  EXPECT_DOUBLE_EQ(product.chargedMargin, 3600);
-  EXPECT_DOUBLE_EQ(+put->shortPosition->chargedMargin, 3600);
-  trade(day.order(put, {kBuy, kClose, 2, 130}), 2, 130);
-  EXPECT_NEAR(day.account.margin, 0, kCents);
-  EXPECT_NEAR(product.shortMargin, 0, kCents);
-  EXPECT_NEAR(product.chargedMargin, 0, kCents);
-  EXPECT_NEAR(day.exchange->totals.chargedMargin, 0, kCents);
-  EXPECT_NEAR(+put->shortPosition->margin, 0, kCents);
-  EXPECT_NEAR(+put->shortPosition->chargedMargin, 0, kCents);
-}
-
 TEST_F(ShfeSingleSide, ALastPriceThatIsNoNumberIsPassedOverForThePreSettlementPrice) {
   KVTInstrumentInternal* put = options("cu2506P70000", 10, 500);
   priceTypes(kMaxOfLastAndPreSettlement, kMaxOfLastAndPreSettlement);

@@ -289,16 +289,9 @@ int32_t KvtCffexMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal*
   const ShortOptionsRepricing moved =
       repriceShortOptions(*instrument, price, positionPriceType_ == kMaxOfLastAndPreSettlement,
                           frozenPriceType_ == kMaxOfLastAndPreSettlement);
-  if (instrument->singleSideMargin != 0) {
-    // The account pays the group's larger side, which the close takes the re-priced amount
-    // from: it is booked like any other margin of the short side, so that closing or
-    // canceling the lots leaves none behind.
-    addLargerSideMargin<kLargerSideByGroup>(*instrument, Side::kShort, moved.positionMargin);
-    addLargerSideFrozenMargin<kLargerSideByGroup>(*instrument, Side::kShort, moved.frozenMargin);
-  } else {
-    // Re-pricing moves the position and the account only; the totals keep the booked values.
-    bookOnShortPosition(*instrument, moved);
-  }
+  // Re-pricing moves the position and the account only; the totals keep the booked values (an
+  // option is never charged by the group's larger side: its record cannot carry that flag).
+  bookOnShortPosition(*instrument, moved);
   return kModelOk;
 }
 

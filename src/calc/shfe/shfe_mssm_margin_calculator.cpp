@@ -57,16 +57,9 @@ int32_t KvtShfeMssmMarginCalculator::updateOptionsMargin(KVTInstrumentInternal* 
   const ShortOptionsRepricing moved = repriceShortOptions(
       *instrument, price, formulas_.options.positionMarginPriceType == kMaxOfLastAndPreSettlement,
       formulas_.options.frozenMarginPriceType == kMaxOfLastAndPreSettlement);
-  if (instrument->singleSideMargin != 0 && hasLargerSideLinks(*instrument)) {
-    // The account pays the product's larger side, which the close takes the re-priced amount
-    // from: it is booked like any other margin of the short side, so that closing or
-    // canceling the lots leaves none behind.
-    addMargin(*instrument, Side::kShort, moved.positionMargin);
-    addFrozenMargin(*instrument, Side::kShort, moved.frozenMargin);
-  } else {
-    // Re-pricing moves the position and the account only, not the totals in between.
-    bookOnShortPosition(*instrument, moved);
-  }
+  // Re-pricing moves the position and the account only, not the totals in between (an option
+  // is never charged by the product's larger side: its record cannot carry that flag).
+  bookOnShortPosition(*instrument, moved);
   return kModelOk;
 }
 
