@@ -111,7 +111,7 @@ TEST_F(TradeDay, ATradeThatFindsNoMemoryIsRefusedAndLeavesTheDayAsItWas) {
   EXPECT_EQ(after.tradeCount(), 0);
   EXPECT_EQ(val(after.volumeTraded), tradedBefore);
   EXPECT_EQ(after.calcFlags, flagsBefore);
-  EXPECT_EQ(storage.instruments().find(kInstrument)->longPosition->position, 0);
+  EXPECT_EQ(val(storage.instruments().find(kInstrument)->longPosition->position), 0);
   EXPECT_EQ(storage.accountRecord().positionCount(), 0);
 
   log.clear();
@@ -119,7 +119,7 @@ TEST_F(TradeDay, ATradeThatFindsNoMemoryIsRefusedAndLeavesTheDayAsItWas) {
   EXPECT_EQ(log.back(), "onTrade(9002)");
   EXPECT_EQ(trades.count(), stored + 1);
   EXPECT_EQ(handle->record()->tradeCount(), 1);
-  EXPECT_EQ(storage.instruments().find(kInstrument)->longPosition->position, 2);
+  EXPECT_EQ(val(storage.instruments().find(kInstrument)->longPosition->position), 2);
 }
 
 TEST_F(TradeDay, ATradeOfAnInstrumentNotInTheMirrorIsStoredAndReportedUncalculated) {
