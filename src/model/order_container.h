@@ -65,7 +65,9 @@ class KvtOrderContainer : public KvtDataContainer {
                                             int32_t errorID);
   KvtOrderHandle* applyInputExecOrderRsp(KvtOrderHandle* handle, const FtdInputExecOrder& field,
                                          int32_t errorID);
+  /// The whole report, traded volume and status included, then the IDs it brings indexed.
   KvtOrderHandle* applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field);
+  /// The exec order's IDs only; its executor applies the rest.
   KvtOrderHandle* applyExecOrderReport(KvtOrderHandle* handle, const FtdExecOrder& field);
   /// The order of the field's system ID, refreshed and rejected; null when unknown.
   KvtOrderHandle* applyInputOrderErrorReport(const FtdInputOrder& field, int32_t errorID);

@@ -200,7 +200,6 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
     return kErrEntryReleased;
   }
 
-  order->updateFromOrder(*report);
   orders.applyOrderReport(order, *report);
   orders.onOrderUpdated(order);
   linkQuoteLeg(*mirror, order);
@@ -260,12 +259,13 @@ void KvtOrderStorageTaskNormalExecutor::notifyOrderByStatus(KvtOrderHandle* orde
 
 void KvtOrderStorageTaskNormalExecutor::releaseIfFinished(KvtOrderHandle* order) {
   KVTOrderInternal* record = order->record();
-  if (record == nullptr || !releaseFinishedOrderEnabled()) return;
+  if (record == nullptr) return;
   const uint8_t status = record->orderStatus;
   const bool finished = status == KVT_ORDER_STATUS_REJECTED ||
                         (status == KVT_ORDER_STATUS_CANCELED && record->volumeTraded == 0);
-  // Trades point at their order, so an order that has any stays, whatever its report says.
-  if (!finished || record->tradeCount() != 0) return;
+  // Most events leave the order live, so the session's switch is read only for one that ends
+  // it. Trades point at their order, so an order that has any stays, whatever its report says.
+  if (!finished || !releaseFinishedOrderEnabled() || record->tradeCount() != 0) return;
   KvtSessionStorage* mirror = storage();
   mirror->accountRecord().removeOrder(record);
   mirror->orders().releaseOrder(order);
