@@ -187,7 +187,7 @@ TEST(RecordView, ReadsAWholePackedRecordInPlaceAndPadsAShortOne) {
   ASSERT_TRUE(padded);
   EXPECT_NE(static_cast<const void*>(&*padded), shorter.data());
   EXPECT_EQ(padded->head, 1);
-  EXPECT_EQ(padded->value, 0x0302u);
+  EXPECT_EQ(uint32_t{padded->value}, 0x0302u);
   EXPECT_EQ(padded->tail[2], 0);
 
   task.fillFromEvent({400, 0, 2, 1, 0, nullptr, 0, nullptr}, nullptr,
