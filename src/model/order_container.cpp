@@ -224,18 +224,20 @@ void KvtOrderContainer::indexExecByExchangeOrderIDText(const IdentifierSlot& tex
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderSysRsp(KvtOrderHandle* handle,
                                                          const FtdInputOrder& field,
-                                                         int32_t errorID) {
+                                                         int32_t errorID, AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
   if (errorID == 0 && handle->record()->orderStatus == KVT_ORDER_STATUS_CREATED) {
     handle->setStatus(KVT_ORDER_STATUS_RECEIVED);
   }
-  return handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
+  return handle;
 }
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
-                                                      const FtdInputOrder& field, int32_t errorID) {
+                                                      const FtdInputOrder& field, int32_t errorID,
+                                                      AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
@@ -243,7 +245,7 @@ KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
   if (errorID == 0 && (status == KVT_ORDER_STATUS_CREATED || status == KVT_ORDER_STATUS_RECEIVED)) {
     handle->setStatus(KVT_ORDER_STATUS_ACCEPTED);
   }
-  handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
   // The record now holds the answer's exchange ID, read from its text once.
   indexByExchangeOrderID(handle->record()->exchangeOrderID, handle);
   return handle;
