@@ -1157,15 +1157,21 @@ void registerAll() {
           "<= 1024"});
 }
 
-/// Under callgrind: logs in and runs `count` warm-up orders (orderFlag 254), which go the
-/// whole way but are not transmitted, so that the instructions of insertOrder can be counted;
-/// prints how many it made. Every thread runs in turn under the tool, so the library's busy
-/// threads (the TCP worker's busy loop, the warm runner) are off and this thread sleeps while
-/// it waits: none of them is on insertOrder's path, and spinning they starve the login.
-int warmOrders(long count) {
-  static Desk desk("warm", {},
+/// The desk of the callgrind runs. Every thread runs in turn under the tool, so the library's
+/// busy threads (the TCP worker's busy loop, the warm runner) are off and this thread sleeps
+/// while it waits: none of them is on the order path, and spinning they starve the login.
+Desk& countedDesk() {
+  static Desk desk("counted", {},
                    {{"TCP_WORKER_BUSY_LOOP_ENABLED", "false"}, {"WARM_ENABLED", "false"}},
                    std::chrono::seconds(600), std::chrono::milliseconds(10));
+  return desk;
+}
+
+/// Under callgrind: logs in and runs `count` warm-up orders (orderFlag 254), which go the
+/// whole way but are not transmitted, so that the instructions of insertOrder can be counted;
+/// prints how many it made.
+int warmOrders(long count) {
+  Desk& desk = countedDesk();
   if (!desk.ok) return 1;
   KVTOrderRequest order = limitOrder(*desk.trader, restingPrice(*desk.trader));
   order.orderFlag = 254;
@@ -1178,6 +1184,43 @@ int warmOrders(long count) {
   return made == count ? 0 : 1;
 }
 
+/// Under callgrind: rests `count` orders and cancels each by its record, or sends `count`
+/// quotes, each transmitted, so that the instructions of cancelOrder or insertQuote down to
+/// the send can be counted; prints how many calls it made.
+int countedCalls(const std::string& call, long count) {
+  Desk& desk = countedDesk();
+  if (!desk.ok) return 1;
+  Trader& trader = *desk.trader;
+  long made = 0;
+  if (call == "cancel") {
+    std::vector<const KVTOrder*> resting;
+    for (long n = 0; n < count; ++n) {
+      const KVTOrderRequest order = limitOrder(trader, restingPrice(trader));
+      if (trader.api().insertOrder(order) != 0 ||
+          !Recorder::await(
+              [&] { return trader.recorder().queued[order.localOrderID].load() != nullptr; },
+              std::chrono::seconds(60), std::chrono::milliseconds(1))) {
+        return 1;
+      }
+      resting.push_back(trader.recorder().queued[order.localOrderID].load());
+    }
+    for (const KVTOrder* order : resting) {
+      if (trader.api().cancelOrder(order) != 0) break;
+      ++made;
+    }
+  } else if (call == "quote") {
+    KVTQuoteRequest quote = twoSidedQuote(trader);
+    for (; made < count; ++made) {
+      quote.localOrderID = trader.nextLocalID();
+      if (trader.api().insertQuote(quote) != 0) break;
+    }
+  } else {
+    return 1;
+  }
+  std::printf("%s calls: %ld\n", call.c_str(), made);
+  return made == count ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace kvt::bench
 
@@ -1187,6 +1230,10 @@ int main(int argc, char** argv) {
   }
   if (const char* count = std::getenv("KVT_BENCH_WARM_ORDERS")) {
     return kvt::bench::warmOrders(std::atol(count));
+  }
+  if (const char* call = std::getenv("KVT_BENCH_COUNTED_CALL")) {
+    const char* count = std::getenv("KVT_BENCH_COUNTED_CALLS");
+    return kvt::bench::countedCalls(call, count == nullptr ? 1000 : std::atol(count));
   }
   kvt::bench::registerAll();
   return kvt::bench::runBenchmarks(argc, argv);

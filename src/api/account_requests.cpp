@@ -61,7 +61,7 @@ int KVTMMDaveriRer::changePassword(const char* oldPassword, const char* newPassw
   copyDigest(request.NewPassword, md5Hex(newPassword));
   const int result =
       refs.session->changePassword(&request, sizeof(request), static_cast<int>(nextRequestId()));
-  std::memset(&request, 0, sizeof(request));
+  wipeSecret(&request, sizeof(request));
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/password.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -38,6 +39,10 @@ std::string md5Hex(std::string_view text) {
     std::snprintf(hex + 2 * i, sizeof(hex) - 2 * i, "%02x", digest[i]);
   }
   return hex;
+}
+
+void wipeSecret(void* data, size_t size) {
+  OPENSSL_cleanse(data, size);
 }
 
 bool isWeakPassword(std::string_view password) {

@@ -139,6 +139,7 @@ void KVTOrderInternal::resetForPool() {
   execMinProfit = 0;
   quote = nullptr;
   accountSlot = kNotListed;
+  indexed = {};
   trades.clear();
 }
 
@@ -345,18 +346,6 @@ KvtOrderHandle* KvtOrderHandle::updateFromExecOrder(const FtdExecOrder& field) {
   });
 }
 
-KvtOrderHandle* KvtOrderHandle::setIDsFromInputOrder(const FtdInputOrder& field) {
-  return write([&field](KVTOrderInternal& o) {
-    o.sysOrderID = static_cast<int32_t>(field.OrderSystemNo.value);
-    o.exchangeOrderID = identifierOf(field.ExchangeOrderSysID);
-  });
-}
-KvtOrderHandle* KvtOrderHandle::setIDsFromOrder(const FtdOrder& field) {
-  return write([&field](KVTOrderInternal& o) {
-    o.sysOrderID = static_cast<int32_t>(field.OrderSystemNo.value);
-    o.exchangeOrderID = identifierOf(field.ExchangeOrderSysID);
-  });
-}
 KvtOrderHandle* KvtOrderHandle::setIDsFromInputExecOrder(const FtdInputExecOrder& field) {
   return write([&field](KVTOrderInternal& o) {
     o.sysOrderID = static_cast<int32_t>(field.systemOrderNo);

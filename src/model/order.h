@@ -54,6 +54,14 @@ struct KVTOrderInternal : KVTOrder {
   /// The order's place in the account's list of live orders, written under the account's lock.
   static constexpr int32_t kNotListed = -1;
   int32_t accountSlot = kNotListed;
+  /// The system and exchange IDs the order container has indexed the order by, so that a later
+  /// answer that brings the same IDs leaves the indexes alone. Written on the storage thread.
+  struct IndexedIDs {
+    int64_t exchangeID = 0;  // 0: none; the exchange index takes IDs above 0 only
+    int32_t sysID = 0;
+    bool hasSysID = false;
+  };
+  IndexedIDs indexed;
 
   mutable SpinLock guard;
   /// The order's trades in arrival order. Most orders fill in one trade: the first is held in
@@ -131,8 +139,6 @@ class KvtOrderHandle {
   KvtOrderHandle* updateFromExecOrder(const FtdExecOrder& field);
 
   // System and exchange order IDs only.
-  KvtOrderHandle* setIDsFromInputOrder(const FtdInputOrder& field);
-  KvtOrderHandle* setIDsFromOrder(const FtdOrder& field);
   KvtOrderHandle* setIDsFromInputExecOrder(const FtdInputExecOrder& field);
   KvtOrderHandle* setIDsFromExecOrder(const FtdExecOrder& field);
   KvtOrderHandle* setExchangeOrderIDFromTrade(const FtdTrade& field);

@@ -178,18 +178,31 @@ void KvtOrderContainer::indexByLocalID(int32_t localID, KvtOrderHandle* handle) 
 }
 
 void KvtOrderContainer::indexBySysID(int32_t sysID, KvtOrderHandle* handle) {
-  const KVTOrderInternal* order = handle == nullptr ? nullptr : handle->record();
+  KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return;
   const bool takesOver = order->orderFlag != kOrderFlagNormal;
-  SpinGuard guard(lock_);
-  auto [entry, inserted] = bySysID_.tryEmplace(sysID, handle);
-  if (!inserted && takesOver) *entry = handle;
+  // Once offered, the ID is in the index for the rest of the day, so a normal order that
+  // offers it again would change nothing.
+  KVTOrderInternal::IndexedIDs& indexed = order->indexed;
+  if (!takesOver && indexed.hasSysID && indexed.sysID == sysID) return;
+  {
+    SpinGuard guard(lock_);
+    auto [entry, inserted] = bySysID_.tryEmplace(sysID, handle);
+    if (!inserted && takesOver) *entry = handle;
+  }
+  indexed.sysID = sysID;
+  indexed.hasSysID = true;
 }
 
 void KvtOrderContainer::indexByExchangeOrderID(int64_t exchangeOrderID, KvtOrderHandle* handle) {
   if (handle == nullptr || exchangeOrderID <= 0) return;
-  SpinGuard guard(lock_);
-  byExchangeID_.tryEmplace(exchangeOrderID, handle);
+  KVTOrderInternal* order = handle->record();
+  if (order != nullptr && order->indexed.exchangeID == exchangeOrderID) return;
+  {
+    SpinGuard guard(lock_);
+    byExchangeID_.tryEmplace(exchangeOrderID, handle);
+  }
+  if (order != nullptr) order->indexed.exchangeID = exchangeOrderID;
 }
 
 void KvtOrderContainer::indexExecByExchangeOrderID(int64_t exchangeOrderID,
@@ -211,27 +224,31 @@ void KvtOrderContainer::indexExecByExchangeOrderIDText(const IdentifierSlot& tex
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderSysRsp(KvtOrderHandle* handle,
                                                          const FtdInputOrder& field,
-                                                         int32_t errorID) {
+                                                         int32_t errorID, AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
   if (errorID == 0 && handle->record()->orderStatus == KVT_ORDER_STATUS_CREATED) {
     handle->setStatus(KVT_ORDER_STATUS_RECEIVED);
   }
-  return handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
+  return handle;
 }
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
-                                                      const FtdInputOrder& field, int32_t errorID) {
+                                                      const FtdInputOrder& field, int32_t errorID,
+                                                      AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
-  indexByExchangeOrderIDText(field.ExchangeOrderSysID, handle);
   const uint8_t status = handle->record()->orderStatus;
   if (errorID == 0 && (status == KVT_ORDER_STATUS_CREATED || status == KVT_ORDER_STATUS_RECEIVED)) {
     handle->setStatus(KVT_ORDER_STATUS_ACCEPTED);
   }
-  return handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
+  // The record now holds the answer's exchange ID, read from its text once.
+  indexByExchangeOrderID(handle->record()->exchangeOrderID, handle);
+  return handle;
 }
 
 KvtOrderHandle* KvtOrderContainer::applyInputExecOrderSysRsp(KvtOrderHandle* handle,
@@ -266,9 +283,10 @@ KvtOrderHandle* KvtOrderContainer::applyInputExecOrderRsp(KvtOrderHandle* handle
 
 KvtOrderHandle* KvtOrderContainer::applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
-  handle->setIDsFromOrder(field);
-  indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
-  indexByExchangeOrderIDText(field.ExchangeOrderSysID, handle);
+  handle->updateFromOrder(field);
+  const KVTOrderInternal* order = handle->record();
+  indexBySysID(order->sysOrderID, handle);
+  indexByExchangeOrderID(order->exchangeOrderID, handle);
   return handle;
 }
 

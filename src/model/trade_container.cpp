@@ -46,13 +46,13 @@ KVTTradeInternal* KvtTradeContainer::newTrade() {
 }
 
 KVTTradeInternal* KvtTradeContainer::addTrade(const FtdTrade& field) {
-  const int64_t tradeID = identifierOf(field.TradeID);
-  KVTTradeInternal* sameID = findByTradeID(tradeID);
   KVTTradeInternal* trade = newTrade();
   if (trade == nullptr) return nullptr;
   // Only this thread adds, so the count read here is the index the append gives.
   trade->setIndex(static_cast<uint32_t>(trades_.size()));
   trade->setFromTradeField(field);
+  const int64_t tradeID = trade->tradeID;
+  KVTTradeInternal* sameID = findByTradeID(tradeID);
   if (sameID != nullptr) {
     trade->matchTrade(sameID);
     sameID->matchTrade(trade);
@@ -107,7 +107,7 @@ void KvtTradeContainer::parkTrade(const FtdTrade& field, uint32_t seqSeries, uin
 }
 
 void KvtTradeContainer::replayParkedTrades(int32_t sysOrderID) {
-  if (context_ == nullptr) return;
+  if (context_ == nullptr || parked_.empty()) return;
   const auto it = parked_.find(sysOrderID);
   if (it == parked_.end()) return;
   // Taken out first: a replayed report that misses its order again must not run twice.

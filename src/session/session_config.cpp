@@ -21,11 +21,12 @@ using Member =
                  uint32_t SessionConfig::*, uint16_t SessionConfig::*>;
 
 enum KeyFlags : uint32_t {
-  kFromFile = 1u << 0,    // the loaders assign it
-  kDumped = 1u << 1,      // printed by the dump
-  kWhenVelnix = 1u << 2,  // printed only with the accelerated card on
-  kWhenMd = 1u << 3,      // printed only with market data on
-  kSecret = 1u << 4,      // reads back as the empty text
+  kFromFile = 1u << 0,     // the loaders assign it
+  kDumped = 1u << 1,       // printed by the dump
+  kWhenVelnix = 1u << 2,   // printed only with the accelerated card on
+  kWhenMd = 1u << 3,       // printed only with market data on
+  kSecret = 1u << 4,       // reads back as the empty text
+  kNotNegative = 1u << 5,  // a negative number is refused, as a text that is none
 };
 
 struct Key {
@@ -96,8 +97,10 @@ const Key kKeys[] = {
     {"TCP_RETRY_INTERVAL", &SessionConfig::tcpRetryInterval, "100", "0", kFromFile},
     {"TCP_RETRY_INTERVAL_MAX", &SessionConfig::tcpRetryIntervalMax, "32000", "0", kFromFile},
     {"TCP_RETRY_COUNT", &SessionConfig::tcpRetryCount, "9600", "0", kFromFile},
+    // Read as a signed count of local IDs by the local-ID table: -1 would come back as
+    // 4294967295 and leave every local ID out of range.
     {"MAX_ALLOWED_LOCAL_ORDER_ID", &SessionConfig::maxAllowedLocalOrderId, "5000000", "0",
-     kFromFile},
+     kFromFile | kNotNegative},
     {"RSA_PUBLIC_KEY_FILE", &SessionConfig::rsaPublicKeyFile, "", "", kFromFile},
 };
 
@@ -126,6 +129,13 @@ bool isNumeric(const Member& member) {
          !std::holds_alternative<bool SessionConfig::*>(member);
 }
 
+/// The number a numeric key takes from its text; empty when the key cannot take it.
+std::optional<int32_t> numberFor(const Key& key, const std::string& text) {
+  const std::optional<int32_t> value = parseDecimal(text);
+  if (value && *value < 0 && (key.flags & kNotNegative)) return std::nullopt;
+  return value;
+}
+
 /// Assigns a key from its text. False, with nothing changed, for a number that is none.
 /// `linked` also keeps the values that follow a key ("combinedContractAuthorize").
 bool assign(SessionConfig& config, const Key& key, const std::string& text, bool linked = true) {
@@ -141,7 +151,7 @@ bool assign(SessionConfig& config, const Key& key, const std::string& text, bool
             config.*member = text == "true";
           }
         } else {
-          const std::optional<int32_t> value = parseDecimal(text);
+          const std::optional<int32_t> value = numberFor(key, text);
           if (!value) return false;
           // Ports keep the low 16 bits; unsigned keys take the bits of the signed value.
           config.*member = static_cast<Field>(*value);
@@ -172,7 +182,10 @@ bool loadInto(SessionConfig& config, const IniFile* file) {
     if ((key.flags & kFromFile) == 0) continue;
     const std::string& text =
         file != nullptr ? file->getString(key.name, key.defaultValue) : key.defaultValue;
-    if (!assign(config, key, text)) return false;
+    if (!assign(config, key, text)) {
+      KVT_LOG_ERROR("config value invalid: %s=%s", key.name, text.c_str());
+      return false;
+    }
     if (key.member == Member{&SessionConfig::accountId}) config.onAccountIdChanged();
   }
   return true;
@@ -212,7 +225,7 @@ int SessionConfig::checkValue(const std::string& key, const std::string& value) 
   if (known->member == Member{&SessionConfig::combinationTypes}) {
     return checkCombinationTypes(value);
   }
-  if (isNumeric(known->member) && !value.empty() && !parseDecimal(value)) {
+  if (isNumeric(known->member) && !value.empty() && !numberFor(*known, value)) {
     return kErrInvalidArgument;
   }
   return 0;

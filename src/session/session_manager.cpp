@@ -12,6 +12,24 @@ namespace {
 constexpr int kUnknownSessionId = -1;
 }  // namespace
 
+/// Deletes a released session on the task service, forgetting its id first, so that no new
+/// allocation at its address can meet the old id.
+class SessionManager::ReleasedSessionDeletion final : public Task {
+ public:
+  ReleasedSessionDeletion(SessionManager& manager, std::unique_ptr<TradeSession> session)
+      : Task(TaskType::Deletion), manager_(manager), session_(std::move(session)) {}
+
+  int doTask() override {
+    manager_.forgetReleased(session_.get());
+    session_.reset();
+    return 0;
+  }
+
+ private:
+  SessionManager& manager_;
+  std::unique_ptr<TradeSession> session_;
+};
+
 SessionManager* SessionManager::getInstance() {
   // Never destroyed: the task service may run a keep-alive pass while the process exits.
   static SessionManager* const instance = new SessionManager();
@@ -30,7 +48,6 @@ TradeSession* SessionManager::createSession(const SessionConfig& config) {
   {
     const std::lock_guard lock(sessionsLock_);
     sessions_.push_back(session.get());
-    releasedIds_.erase(session.get());
   }
   TaskService* service = TaskService::getInstance();
   service->runner().setCoreId(config.taskWorkerCoreId);
@@ -64,8 +81,18 @@ int SessionManager::releaseSession(TradeSession* session) {
     implementation->cutCallbacks();
   }
   TaskService::getInstance()->postTask(
-      std::make_unique<DeletionTask<TradeSession>>(std::unique_ptr<TradeSession>(session)));
+      std::make_unique<ReleasedSessionDeletion>(*this, std::unique_ptr<TradeSession>(session)));
   return 0;
+}
+
+size_t SessionManager::awaitingDeletionCount() {
+  const std::lock_guard lock(sessionsLock_);
+  return releasedIds_.size();
+}
+
+void SessionManager::forgetReleased(const TradeSession* session) {
+  const std::lock_guard lock(sessionsLock_);
+  releasedIds_.erase(session);
 }
 
 void SessionManager::keepSessionAlive() {

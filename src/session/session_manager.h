@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,7 +40,10 @@ class SessionManager final : public PeriodicCheck {
   /// Unlists the session and hands it to the task service for deletion: 0, -10001 for null,
   /// -20020 when it is not listed. Once it returns the session calls its callback object no
   /// more; it waits for a callback under way, unless it is itself called from a callback.
+  /// A second release names the session's id until the session is deleted, and -1 after.
   int releaseSession(TradeSession* session);
+  /// Released sessions whose deletion is still to come.
+  size_t awaitingDeletionCount();
   /// One keep-alive pass over the listed sessions; runs on the task-service thread.
   void keepSessionAlive();
   void runPeriodicCheck() override { keepSessionAlive(); }
@@ -56,10 +60,14 @@ class SessionManager final : public PeriodicCheck {
 
  private:
   SessionManager();
+  class ReleasedSessionDeletion;
+  /// Drops the id of a released session that is about to be deleted.
+  void forgetReleased(const TradeSession* session);
 
   std::recursive_mutex sessionsLock_;
   std::vector<TradeSession*> sessions_;
-  // Ids of released handles, for the warning of a second release.
+  // Ids of released handles until their deletion, for the warning of a second release. Once a
+  // handle is deleted its address may be anyone's, so nothing is known of it any more.
   std::map<const TradeSession*, uint32_t> releasedIds_;
   std::recursive_mutex buildersLock_;
   std::map<std::string, TradeSessionImpBuilder*> builders_;

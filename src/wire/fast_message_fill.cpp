@@ -39,31 +39,6 @@ const ExecKind* execKindOf(uint8_t orderType) {
 }
 
 template <class Message>
-void fillAction(Message& message, const ActionValues& values) {
-  message.localActionNo = values.localActionNo;
-  message.systemOrderNo = values.systemOrderNo;
-  message.localOrderNo = values.localOrderNo;
-  message.exchangeFront = values.channel.exchangeFront;
-  message.orderFeature = values.channel.orderFeature;
-  message.userRef = 0;
-}
-
-template <class Message>
-void fillQuoteSides(Message& message, const QuoteInsertValues& values) {
-  message.localOrderNo = values.localOrderNo;
-  message.bidOffsetFlag = wireDigit(values.bidOffsetFlag);
-  message.bidPrice = values.bidPrice;
-  message.bidVolume = low16(values.bidVolume);
-  message.askOffsetFlag = wireDigit(values.askOffsetFlag);
-  message.askPrice = values.askPrice;
-  message.askVolume = low16(values.askVolume);
-  message.exchangeFront = values.channel.exchangeFront;
-  message.userRef = values.userRef;
-  message.orderFeature = values.channel.orderFeature;
-  message.orderAttr = values.orderType == kFastOrderTypeFifth ? kQuoteAttrFifthType : 0;
-}
-
-template <class Message>
 void stampInstrumentOf(Message& message, const char* instrumentID, uint32_t index) {
   copyFastText(message.instrumentID, instrumentID);
   message.instrumentIndex = index;
@@ -137,14 +112,6 @@ void resetTemplate(KvtCombPositionInsertMessage& message) {
   clearWithKind(message);
 }
 
-void fillOrderAction(KvtOrderActionMessage& message, const ActionValues& values) {
-  fillAction(message, values);
-}
-
-void fillQuoteAction(KvtQuoteActionMessage& message, const ActionValues& values) {
-  fillAction(message, values);
-}
-
 uint8_t execFlagOf(uint8_t orderFlag, uint8_t orderType, uint8_t direction) {
   if (orderFlag == kExecByDirection) {
     return direction == kFastDirectionBuy || direction == kFastDirectionSell ? direction : 0;
@@ -182,16 +149,6 @@ void fillExecOrderAction(KvtExecOrderActionMessage& message, const ExecActionVal
   message.localOrderNo = values.localOrderNo;
   message.execFlag = values.execFlag;
   message.userRef = 0;
-}
-
-void fillQuoteInsert(KvtQuoteInsertMessage& message, const QuoteInsertValues& values) {
-  fillQuoteSides(message, values);
-}
-
-void fillQuoteInsert(KvtQuoteInsertExMessage& message, const QuoteInsertValues& values) {
-  fillQuoteSides(message, values);
-  message.replaceType = values.replaceType;
-  message.replaceOrderId = values.replaceOrderId;
 }
 
 void fillQuoteDemand(KvtQuoteDemandMessage& message, const QuoteDemandValues& values) {

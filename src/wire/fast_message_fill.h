@@ -112,9 +112,22 @@ struct ActionValues {
   uint32_t localOrderNo;
   ChannelBytes channel;
 };
-/// Cancels carry no user reference: it is sent as 0.
-void fillOrderAction(KvtOrderActionMessage& message, const ActionValues& values);
-void fillQuoteAction(KvtQuoteActionMessage& message, const ActionValues& values);
+/// Cancels carry no user reference: it is sent as 0. Inline: the single cancel runs it.
+template <class Message>
+inline void fillAction(Message& message, const ActionValues& values) {
+  message.localActionNo = values.localActionNo;
+  message.systemOrderNo = values.systemOrderNo;
+  message.localOrderNo = values.localOrderNo;
+  message.exchangeFront = values.channel.exchangeFront;
+  message.orderFeature = values.channel.orderFeature;
+  message.userRef = 0;
+}
+inline void fillOrderAction(KvtOrderActionMessage& message, const ActionValues& values) {
+  fillAction(message, values);
+}
+inline void fillQuoteAction(KvtQuoteActionMessage& message, const ActionValues& values) {
+  fillAction(message, values);
+}
 
 /// What an exercise order carries beyond its instrument.
 struct ExecOrderInsertValues {
@@ -165,8 +178,29 @@ struct QuoteInsertValues {
 };
 /// Order attribute of a quote of the fifth order type; other quotes carry 0.
 constexpr uint8_t kQuoteAttrFifthType = 3;
-void fillQuoteInsert(KvtQuoteInsertMessage& message, const QuoteInsertValues& values);
-void fillQuoteInsert(KvtQuoteInsertExMessage& message, const QuoteInsertValues& values);
+/// Both sides of a quote. Inline: the single quote runs it.
+template <class Message>
+inline void fillQuoteSides(Message& message, const QuoteInsertValues& values) {
+  message.localOrderNo = values.localOrderNo;
+  message.bidOffsetFlag = wireDigit(values.bidOffsetFlag);
+  message.bidPrice = values.bidPrice;
+  message.bidVolume = low16(values.bidVolume);
+  message.askOffsetFlag = wireDigit(values.askOffsetFlag);
+  message.askPrice = values.askPrice;
+  message.askVolume = low16(values.askVolume);
+  message.exchangeFront = values.channel.exchangeFront;
+  message.userRef = values.userRef;
+  message.orderFeature = values.channel.orderFeature;
+  message.orderAttr = values.orderType == kFastOrderTypeFifth ? kQuoteAttrFifthType : 0;
+}
+inline void fillQuoteInsert(KvtQuoteInsertMessage& message, const QuoteInsertValues& values) {
+  fillQuoteSides(message, values);
+}
+inline void fillQuoteInsert(KvtQuoteInsertExMessage& message, const QuoteInsertValues& values) {
+  fillQuoteSides(message, values);
+  message.replaceType = values.replaceType;
+  message.replaceOrderId = values.replaceOrderId;
+}
 
 struct QuoteDemandValues {
   uint32_t localOrderNo;

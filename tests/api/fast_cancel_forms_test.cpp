@@ -1,5 +1,6 @@
-// Each single-order cancel form by each id type, with and without cancels by local id, on one
-// exchange and on two: which ids the cancel names, and which exchange connection it goes to.
+// Each single-order cancel form by each id type and by the order's record, with and without
+// cancels by local id, on one exchange and on two: which ids the cancel names, and which
+// exchange connection it goes to.
 #include <string>
 
 #include "api/fast_fixture.h"
@@ -27,7 +28,7 @@ class CancelForms : public FastApiAgainstStandIn, public ::testing::WithParamInt
   CancelForms() : FastApiAgainstStandIn(dayOf(GetParam())) {}
 };
 
-enum class Form { ById, ByIdToExchange, ByRequest, ByList };
+enum class Form { ById, ByIdToExchange, ByRequest, ByList, ByRecord };
 enum class Goes { ToInstrumentsExchange, ToGivenExchange };
 
 TEST_P(CancelForms, NameTheOrderAndItsExchangeByTheRules) {
@@ -82,6 +83,8 @@ TEST_P(CancelForms, NameTheOrderAndItsExchangeByTheRules) {
       {Form::ById, 1, s, kLocal, Goes::ToInstrumentsExchange},
       {Form::ByIdToExchange, 1, s, kNone, Goes::ToGivenExchange},
       {Form::ByRequest, 1, s, kNone, Goes::ToGivenExchange},
+      // The record names both ids and its instrument, whose exchange replaces the one before.
+      {Form::ByRecord, 0, s, kLocal, Goes::ToInstrumentsExchange},
       {Form::ByList, 1, s, kLocal, Goes::ToInstrumentsExchange},
       // An exchange id is always looked up.
       {Form::ById, 2, s, kLocal, Goes::ToInstrumentsExchange},
@@ -115,6 +118,9 @@ TEST_P(CancelForms, NameTheOrderAndItsExchangeByTheRules) {
       }
       case Form::ByList:
         result = api->cancelOrders(row.idType, &id, 1);
+        break;
+      case Form::ByRecord:
+        result = api->cancelOrder(handle->record());
         break;
     }
     const std::string what = "form " + std::to_string(static_cast<int>(row.form)) + ", id type " +

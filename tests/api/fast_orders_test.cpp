@@ -97,6 +97,13 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
   KVTCancelRequest unknownOnBadFront = badFront;
   unknownOnBadFront.orderID = 999'999;
   const int unknownIds[] = {999'999};
+  KVTOrder finished{};
+  finished.sysOrderID = 77;
+  finished.orderStatus = KVT_ORDER_STATUS_ALL_TRADED;
+  finished.instrument = copper;
+  KVTOrder withoutInstrument = finished;
+  withoutInstrument.orderStatus = KVT_ORDER_STATUS_QUEUING;
+  withoutInstrument.instrument = nullptr;
   const int seventeenIds[17] = {};
   const uint32_t massIds[301] = {};
   KVTExecOrderRequest exec{};
@@ -131,6 +138,9 @@ TEST_F(Refusals, ARefusedRequestMovesNoCounterAndSendsNothing) {
        -23001},
       {"batch, second 70000 lots", [&] { return api->insertOrders(secondTooBig, 2); }, -10001},
       {"cancel, null order", [&] { return api->cancelOrder(nullptr); }, -10001},
+      {"cancel, finished order", [&] { return api->cancelOrder(&finished); }, -21005},
+      {"cancel, order without instrument", [&] { return api->cancelOrder(&withoutInstrument); },
+       -10001},
       {"cancel, local id 0", [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 0); }, -21101},
       {"cancel, local id above the object's maximum",
        [&] { return api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 5'000'001); }, -21101},

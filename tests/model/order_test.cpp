@@ -195,6 +195,47 @@ TEST(Orders, IndexRules) {
   EXPECT_EQ(day.orders.count(), before + 1);
 }
 
+TEST(Orders, EachLaterAnswerIndexesAsTheFirstDidAndTheNextDayFindsItsOwnOrders) {
+  TradingDay day;
+  KvtOrderHandle* first = day.orders.addOrder(0, inputOrder(20, 1, "cu2603"));
+  KvtOrderHandle* second = day.orders.addOrder(0, orderReport(20, 2, "cu2603"));
+  FtdOrder legReport = orderReport(20, 3, "cu2603");
+  legReport.OrderType = '1';
+  KvtOrderHandle* leg = day.orders.addOrder(0, legReport);
+  KvtOrderHandle* otherLeg = day.orders.addOrder(0, legReport);
+  ASSERT_EQ(day.orders.findBySysID(20), otherLeg);
+  // A normal order's reports never take its system ID back; a leg's report takes it each time.
+  day.orders.applyOrderReport(second, orderReport(20, 2, "cu2603"));
+  day.orders.applyInputOrderRsp(first, inputOrder(20, 1, "cu2603"), 0);
+  EXPECT_EQ(day.orders.findBySysID(20), otherLeg);
+  day.orders.applyOrderReport(leg, legReport);
+  EXPECT_EQ(day.orders.findBySysID(20), leg);
+  // The first to bring an exchange ID keeps it: the second's report brought 1'000'020.
+  FtdInputOrder accepted = inputOrder(20, 1, "cu2603");
+  accepted.ExchangeOrderSysID.setDecimal(1'000'020);
+  day.orders.applyInputOrderRsp(first, accepted, 0);
+  accepted.ExchangeOrderSysID.setDecimal(7'000'020);
+  day.orders.applyInputOrderRsp(first, accepted, 0);
+  EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'020), second);
+  EXPECT_EQ(day.orders.findByExchangeOrderID(7'000'020), first);
+  // An answer that brings another system ID indexes the order by that one too.
+  day.orders.applyOrderReport(first, orderReport(21, 1, "cu2603"));
+  EXPECT_EQ(day.orders.findBySysID(21), first);
+  EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'021), first);
+  EXPECT_EQ(day.orders.findBySysID(20), leg);
+  EXPECT_EQ(day.orders.findByExchangeOrderID(7'000'020), first);
+
+  // The next day's orders bring yesterday's IDs on yesterday's records: the first takes the
+  // record given back last, the second order's.
+  EXPECT_EQ(day.orders.releaseOrder(second), 0);
+  day.orders.clear();
+  for (uint32_t sysID = 20; sysID <= 23; ++sysID) {
+    KvtOrderHandle* order = day.orders.addOrder(0, orderReport(sysID, sysID, "cu2603"));
+    EXPECT_EQ(day.orders.findBySysID(static_cast<int32_t>(sysID)), order) << sysID;
+    EXPECT_EQ(day.orders.findByExchangeOrderID(sysID + 1'000'000), order) << sysID;
+  }
+}
+
 TEST(Orders, AnUnknownInstrumentIsLoggedByTheAnswerFormsOnly) {
   TradingDay day;
   testing_support::LogWatch log;

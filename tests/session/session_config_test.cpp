@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/log.h"
+#include "foundation/result_codes.h"
 #include "support/process_log.h"
 
 namespace kvt {
@@ -65,6 +66,44 @@ TEST(SessionConfigLoader, UnreadableFilesAndNonNumbersLeaveTheRecordAlone) {
   EXPECT_FALSE(SessionConfigLoader::loadConfig("bad.ini", config));
   EXPECT_EQ(config.accountId, "kept");
   EXPECT_EQ(config.heartbeatInterval, 0u);
+}
+
+// The local-ID table counts its IDs in a signed 32-bit number: a maximum it cannot hold is
+// refused like a text that is no number, in the file and through setConfig, and never wraps.
+TEST(SessionConfigLoader, AHighestLocalIdOutsideTheTablesRangeIsRefused) {
+  struct Case {
+    const char* text;
+    bool taken;
+    uint32_t value;
+  };
+  const Case cases[] = {{"0", true, 0},           {"2147483647", true, 2147483647u},
+                        {"2147483648", false, 0}, {"4294967295", false, 0},
+                        {"4294967296", false, 0}, {"99999999999", false, 0},
+                        {"-1", false, 0},         {"-2147483648", false, 0}};
+  for (const Case& c : cases) {
+    const testing_support::LogWatch watch;
+    writeFile("highest.ini", std::string("ACCOUNT_ID=new\nMAX_ALLOWED_LOCAL_ORDER_ID=") + c.text);
+    SessionConfig config;
+    config.accountId = "kept";
+    config.maxAllowedLocalOrderId = 1000;
+    EXPECT_EQ(SessionConfigLoader::loadConfig("highest.ini", config), c.taken) << c.text;
+    EXPECT_EQ(config.maxAllowedLocalOrderId, c.taken ? c.value : 1000u) << c.text;
+    EXPECT_EQ(config.accountId, c.taken ? "new" : "kept") << c.text;
+    EXPECT_EQ(watch.count(std::string("config value invalid: MAX_ALLOWED_LOCAL_ORDER_ID=") +
+                          c.text + "\n"),
+              c.taken ? 0u : 1u)
+        << c.text;
+
+    EXPECT_EQ(SessionConfig::checkValue("MAX_ALLOWED_LOCAL_ORDER_ID", c.text),
+              c.taken ? 0 : kErrInvalidArgument)
+        << c.text;
+    SessionConfig set;
+    set.maxAllowedLocalOrderId = 1000;
+    set.setValue("MAX_ALLOWED_LOCAL_ORDER_ID", c.text);
+    EXPECT_EQ(set.getValue("MAX_ALLOWED_LOCAL_ORDER_ID"),
+              c.taken ? std::to_string(c.value) : "1000")
+        << c.text;
+  }
 }
 
 TEST(SessionConfig, SetAndGetValuesByText) {

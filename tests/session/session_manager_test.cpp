@@ -75,6 +75,25 @@ TEST_F(Manager, ReleasesEachSessionOnceAndRefusesStrangers) {
   EXPECT_EQ(manager->releaseSession(session), kErrSessionNotListed);
 }
 
+// A program that makes and drops API objects all day must not grow the manager: a released
+// session is forgotten once it is deleted, whichever thread released it.
+TEST_F(Manager, ReleasedSessionsAreForgottenOnceDeleted) {
+  constexpr int kCyclesPerThread = 100;
+  const auto cycles = [&] {
+    for (int i = 0; i < kCyclesPerThread; ++i) {
+      SessionSpy spy;
+      TradeSession* session = create(spy);
+      ASSERT_NE(session, nullptr);
+      release(session, spy);
+    }
+  };
+  std::thread other(cycles);
+  cycles();
+  other.join();
+  ASSERT_TRUE(eventually([&] { return destroyed == 2 * kCyclesPerThread; }));
+  EXPECT_EQ(manager->awaitingDeletionCount(), 0u);
+}
+
 TEST_F(Manager, BuildersAreFoundByTypeAndNeverReplaced) {
   SessionConfig unknown = config();
   unknown.sessionTypeName = "null";

@@ -130,10 +130,4 @@ void KVTMMDaveriRerFast::endOrderEntry(KvtTradeSessionImp*) {
   }
 }
 
-uint32_t KVTMMDaveriRerFast::stampAction(FastHead& head) {
-  ++actionCounter_;
-  stampSequence(head, actionCounter_, ++requestCounter_);
-  return actionCounter_ + kLocalActionBase;
-}
-
 }  // namespace kvt

@@ -174,8 +174,13 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
     if (advance) ++sequenceNumber_;
     stampSequence(head, sequenceNumber_, ++requestCounter_);
   }
-  /// seqNo from the action counter, requestID; the localActionNo to write.
-  uint32_t stampAction(FastHead& head);
+  /// seqNo from the action counter, requestID; the localActionNo to write. Inline: every
+  /// cancel runs it.
+  uint32_t stampAction(FastHead& head) {
+    ++actionCounter_;
+    stampSequence(head, actionCounter_, ++requestCounter_);
+    return actionCounter_ + kLocalActionBase;
+  }
   /// Names in the message the exchange given, else the exchange of the instrument given, when
   /// the account trades on several exchanges; with one, the values the login wrote stand, and
   /// with neither the message's stay.
@@ -282,6 +287,9 @@ class KVTMMDaveriRerFast : public KVTMMDaveriRer {
 
   int storedCancel(const Route& route, const KVTOrder* order, uint8_t selection, uint8_t channelID,
                    bool checkStatus);
+  /// The cancel of a record on a route with extras, or before order entry opens. Kept apart,
+  /// so that the plain route saves no registers for it.
+  [[gnu::noinline]] int cancelOrderOnRoute(const KVTOrder* order);
   int storedQuoteCancel(const Route& route, const KVTQuote* quote, uint8_t selection,
                         uint8_t channelID);
   int storedExecCancel(const Route& route, const KVTOrder* order);

@@ -63,9 +63,10 @@ bool isKnownSelection(uint8_t selection) {
 
 // --- The shared steps ---
 
+// Inline: the single cancel runs it.
 template <class Message>
-void KVTMMDaveriRerFast::fillCancel(const Route& route, Message& message,
-                                    const CancelTarget& target) {
+inline void KVTMMDaveriRerFast::fillCancel(const Route& route, Message& message,
+                                           const CancelTarget& target) {
   stampExchangeOf(route, message.head, target.exchange, target.instrument);
   const ActionValues values{stampAction(message.head), target.systemOrderNo, target.localOrderNo,
                             target.channel};
@@ -196,6 +197,22 @@ int KVTMMDaveriRerFast::cancelOrderBy(const Route& route, uint8_t idType, int or
 }
 
 int KVTMMDaveriRerFast::cancelOrder(const KVTOrder* order) {
+  // The plain route: the record's checks, the message and its send, nothing else.
+  if (UdpTransporter* transporter = plainRoute()) {
+    if (order == nullptr || order->instrument == nullptr) return kErrInvalidArgument;
+    if (!isCancelable(order->orderStatus)) return kErrTooMany;
+    const Route route{nullptr, transporter, preparedExtras_.load(std::memory_order_relaxed)};
+    KvtOrderActionMessage& message = actionTemplates_[0];
+    fillCancel(
+        route, message,
+        {static_cast<uint32_t>(order->sysOrderID), static_cast<uint32_t>(order->localOrderID),
+         channelBytes(kChannelAny, 0), nullptr, order->instrument});
+    return send(transporter, &message, sizeof message);
+  }
+  return cancelOrderOnRoute(order);
+}
+
+int KVTMMDaveriRerFast::cancelOrderOnRoute(const KVTOrder* order) {
   Route route;
   if (const int refused = open(route); refused != 0) return refused;
   return storedCancel(route, order, kChannelAny, 0, true);

@@ -43,7 +43,8 @@ class OrderEntries : public OrderHandleEntries {
   }
 
   Entry create(const FtdInputOrder& field) {
-    return storage_.orders().addOrder(executor_.task()->requestID(), field);
+    made_ = storage_.orders().addOrder(executor_.task()->requestID(), field);
+    return made_;
   }
   int32_t createFailed(const FtdInputOrder& field, EntryStep) {
     KVT_LOG_ERROR("add order failed, request-id=%u, local-id=%d, system-id=%d.",
@@ -66,10 +67,10 @@ class OrderEntries : public OrderHandleEntries {
   }
 
   void applySysRsp(Entry entry, const FtdInputOrder& field, int32_t errorID) {
-    storage_.orders().applyInputOrderSysRsp(entry, field, errorID);
+    storage_.orders().applyInputOrderSysRsp(entry, field, errorID, fieldsOf(entry));
   }
   void applyRsp(Entry entry, const FtdInputOrder& field, int32_t errorID) {
-    storage_.orders().applyInputOrderRsp(entry, field, errorID);
+    storage_.orders().applyInputOrderRsp(entry, field, errorID, fieldsOf(entry));
   }
   Entry applyErrorReport(const FtdInputOrder& field, int32_t errorID) {
     return storage_.orders().applyInputOrderErrorReport(field, errorID);
@@ -108,7 +109,14 @@ class OrderEntries : public OrderHandleEntries {
   }
 
  private:
+  /// An order this event made was filled from the answer it is now given.
+  KvtOrderContainer::AnswerFields fieldsOf(Entry entry) const {
+    return entry == made_ ? KvtOrderContainer::AnswerFields::InRecord
+                          : KvtOrderContainer::AnswerFields::ToWrite;
+  }
+
   KvtOrderStorageTaskNormalExecutor& orderExecutor_;
+  Entry made_ = nullptr;  // the order this event made, if any
 };
 
 /// Runs one step of the entry flow on the task's record.
@@ -200,7 +208,6 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
     return kErrEntryReleased;
   }
 
-  order->updateFromOrder(*report);
   orders.applyOrderReport(order, *report);
   orders.onOrderUpdated(order);
   linkQuoteLeg(*mirror, order);
@@ -260,12 +267,13 @@ void KvtOrderStorageTaskNormalExecutor::notifyOrderByStatus(KvtOrderHandle* orde
 
 void KvtOrderStorageTaskNormalExecutor::releaseIfFinished(KvtOrderHandle* order) {
   KVTOrderInternal* record = order->record();
-  if (record == nullptr || !releaseFinishedOrderEnabled()) return;
+  if (record == nullptr) return;
   const uint8_t status = record->orderStatus;
   const bool finished = status == KVT_ORDER_STATUS_REJECTED ||
                         (status == KVT_ORDER_STATUS_CANCELED && record->volumeTraded == 0);
-  // Trades point at their order, so an order that has any stays, whatever its report says.
-  if (!finished || record->tradeCount() != 0) return;
+  // Most events leave the order live, so the session's switch is read only for one that ends
+  // it. Trades point at their order, so an order that has any stays, whatever its report says.
+  if (!finished || !releaseFinishedOrderEnabled() || record->tradeCount() != 0) return;
   KvtSessionStorage* mirror = storage();
   mirror->accountRecord().removeOrder(record);
   mirror->orders().releaseOrder(order);
