@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/log.h"
 #include "model/instrument_container.h"
@@ -181,17 +182,25 @@ void KvtOrderContainer::indexBySysID(int32_t sysID, KvtOrderHandle* handle) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return;
   const bool takesOver = order->orderFlag != kOrderFlagNormal;
-  // Once offered, the ID is in the index for the rest of the day, so a normal order that
-  // offers it again would change nothing.
+  // Once offered, the ID is in the index for the rest of the day: offering it again changes
+  // nothing for a normal order, nor for one whose entry it still is.
   KVTOrderInternal::IndexedIDs& indexed = order->indexed;
-  if (!takesOver && indexed.hasSysID && indexed.sysID == sysID) return;
+  if (indexed.hasSysID && indexed.sysID == sysID && (!takesOver || indexed.holdsSysID)) return;
+  KvtOrderHandle* replaced = nullptr;
+  bool holds = false;
   {
     SpinGuard guard(lock_);
     auto [entry, inserted] = bySysID_.tryEmplace(sysID, handle);
-    if (!inserted && takesOver) *entry = handle;
+    if (!inserted && takesOver && *entry != handle) replaced = std::exchange(*entry, handle);
+    holds = *entry == handle;
+  }
+  if (KVTOrderInternal* previous = recordOf(replaced);
+      previous != nullptr && previous->indexed.sysID == sysID) {
+    previous->indexed.holdsSysID = false;
   }
   indexed.sysID = sysID;
   indexed.hasSysID = true;
+  indexed.holdsSysID = holds;
 }
 
 void KvtOrderContainer::indexByExchangeOrderID(int64_t exchangeOrderID, KvtOrderHandle* handle) {
@@ -224,18 +233,20 @@ void KvtOrderContainer::indexExecByExchangeOrderIDText(const IdentifierSlot& tex
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderSysRsp(KvtOrderHandle* handle,
                                                          const FtdInputOrder& field,
-                                                         int32_t errorID) {
+                                                         int32_t errorID, AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
   if (errorID == 0 && handle->record()->orderStatus == KVT_ORDER_STATUS_CREATED) {
     handle->setStatus(KVT_ORDER_STATUS_RECEIVED);
   }
-  return handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
+  return handle;
 }
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
-                                                      const FtdInputOrder& field, int32_t errorID) {
+                                                      const FtdInputOrder& field, int32_t errorID,
+                                                      AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
   handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
@@ -243,7 +254,7 @@ KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
   if (errorID == 0 && (status == KVT_ORDER_STATUS_CREATED || status == KVT_ORDER_STATUS_RECEIVED)) {
     handle->setStatus(KVT_ORDER_STATUS_ACCEPTED);
   }
-  handle->updateFromInputOrder(field);
+  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
   // The record now holds the answer's exchange ID, read from its text once.
   indexByExchangeOrderID(handle->record()->exchangeOrderID, handle);
   return handle;

@@ -55,12 +55,17 @@ class KvtOrderContainer : public KvtDataContainer {
   void indexByExchangeOrderIDText(const IdentifierSlot& text, KvtOrderHandle* handle);
   void indexExecByExchangeOrderIDText(const IdentifierSlot& text, KvtOrderHandle* handle);
 
+  /// Whether an insert answer's numbers still have to be written into the record: a record
+  /// just made from that same answer holds them already.
+  enum class AnswerFields : bool { ToWrite, InRecord };
+
   // Answers and reports on the order found or added; a handle without a record changes
   // nothing. Each returns the handle.
   KvtOrderHandle* applyInputOrderSysRsp(KvtOrderHandle* handle, const FtdInputOrder& field,
-                                        int32_t errorID);
+                                        int32_t errorID,
+                                        AnswerFields fields = AnswerFields::ToWrite);
   KvtOrderHandle* applyInputOrderRsp(KvtOrderHandle* handle, const FtdInputOrder& field,
-                                     int32_t errorID);
+                                     int32_t errorID, AnswerFields fields = AnswerFields::ToWrite);
   KvtOrderHandle* applyInputExecOrderSysRsp(KvtOrderHandle* handle, const FtdInputExecOrder& field,
                                             int32_t errorID);
   KvtOrderHandle* applyInputExecOrderRsp(KvtOrderHandle* handle, const FtdInputExecOrder& field,

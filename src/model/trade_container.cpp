@@ -46,20 +46,25 @@ KVTTradeInternal* KvtTradeContainer::newTrade() {
 }
 
 KVTTradeInternal* KvtTradeContainer::addTrade(const FtdTrade& field) {
-  const int64_t tradeID = identifierOf(field.TradeID);
-  KVTTradeInternal* sameID = findByTradeID(tradeID);
   KVTTradeInternal* trade = newTrade();
   if (trade == nullptr) return nullptr;
   // Only this thread adds, so the count read here is the index the append gives.
   trade->setIndex(static_cast<uint32_t>(trades_.size()));
   trade->setFromTradeField(field);
+  // One probe finds the trade of the same ID or indexes this one: a trade found by its ID is
+  // complete, and one that matches another is listed only once the two are matched.
+  KVTTradeInternal* sameID = nullptr;
+  {
+    SpinGuard guard(lock_);
+    const auto [entry, added] = byTradeID_.tryEmplace(trade->tradeID, trade);
+    if (!added) sameID = *entry;
+  }
   if (sameID != nullptr) {
     trade->matchTrade(sameID);
     sameID->matchTrade(trade);
   }
   SpinGuard guard(lock_);
   trades_.push_back(trade);
-  byTradeID_.tryEmplace(tradeID, trade);
   return trade;
 }
 
@@ -107,7 +112,7 @@ void KvtTradeContainer::parkTrade(const FtdTrade& field, uint32_t seqSeries, uin
 }
 
 void KvtTradeContainer::replayParkedTrades(int32_t sysOrderID) {
-  if (context_ == nullptr) return;
+  if (context_ == nullptr || parked_.empty()) return;
   const auto it = parked_.find(sysOrderID);
   if (it == parked_.end()) return;
   // Taken out first: a replayed report that misses its order again must not run twice.

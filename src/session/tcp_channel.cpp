@@ -16,6 +16,7 @@ namespace kvt {
 namespace {
 
 using platform::Readiness;
+using platform::ReceiveMode;
 using platform::SysResult;
 
 constexpr size_t kFrameHeaderBytes = 6;
@@ -48,6 +49,14 @@ uint64_t monotonicNanos() {
 
 }  // namespace
 
+std::chrono::microseconds workerReceiveTimeout(std::chrono::microseconds idle,
+                                               std::chrono::microseconds step) {
+  constexpr int64_t kLateSteps = 2;
+  if (step.count() <= 0) return {};
+  const int64_t steps = idle / step - kLateSteps;
+  return steps > 0 ? steps * step : std::chrono::microseconds{};
+}
+
 const char* tcpStateName(uint32_t id) {
   return id < std::size(kStateNames) ? kStateNames[id] : "TCP_UNKNOWN";
 }
@@ -62,7 +71,8 @@ TcpChannel::Phase TcpChannel::unpack(uint64_t word) {
 
 TcpChannel::TcpChannel()
     : phase_(pack({0, TcpChannelState::Init})),
-      buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {}
+      buffer_(std::make_unique<char[]>(kReceiveBufferSize)),
+      receiveTimeoutStep_(platform::receiveTimeoutStep()) {}
 
 TcpChannel::~TcpChannel() {
   stop();
@@ -266,6 +276,7 @@ TcpChannel::Outcome TcpChannel::doOpen() {
     case TcpConnectStep::NonBlocking:
       return failed(kErrNonBlocking);
   }
+  appliedReceiveTimeout_ = {};
   if (connected.local) {
     const std::lock_guard lock(localMutex_);
     localIp_ = platform::ipv4ToText(connected.local->address);
@@ -295,7 +306,8 @@ TcpChannel::Outcome TcpChannel::doSendData(const char* data, int length) {
   if (!socket_.valid()) return {kErrTcpNoSocket};
   int sent = 0;
   while (sent < length) {
-    SysResult result = socket_.send(data + sent, static_cast<size_t>(length - sent));
+    SysResult result =
+        socket_.send(data + sent, static_cast<size_t>(length - sent), platform::SendMode::Now);
     if (result.ok()) {
       sent += static_cast<int>(result.value);
       continue;
@@ -319,45 +331,54 @@ TcpChannel::Outcome TcpChannel::doRecvData() {
 }
 
 TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
-  // One pass receives until the socket has nothing more. A pass that found nothing waits for
-  // data up to the idle time and takes what woke it at once, in the same pass.
-  bool received = false;
-  bool waited = false;
-  for (;;) {
-    if (worker_.isExitRequested()) return {};
-    const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize);
-    if (!result.ok()) {
-      if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
-      // Data handled: back to the worker's round (its tasks), which comes straight back.
-      if (received) return {1};
-      if (waited) return {};
-      const SysResult ready =
-          socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));
+  // One pass makes one receive, which takes what arrived; the worker's round (its tasks) comes
+  // straight back to the next. With an idle time the pass waits for data up to that time: in
+  // the receive itself where the system's receive timeout keeps to it, else just before it.
+  if (worker_.isExitRequested()) return {};
+  const std::chrono::microseconds idle(idleSleepMicros_.load());
+  ReceiveMode mode = ReceiveMode::Now;
+  if (idle.count() > 0) {
+    const std::chrono::microseconds timeout = workerReceiveTimeout(idle, receiveTimeoutStep_);
+    if (timeout.count() > 0 && applyReceiveTimeout(timeout)) {
+      mode = ReceiveMode::Available;
+    } else {
+      const SysResult ready = socket_.wait(Readiness::Readable, idle);
       if (!ready.ok() || ready.value <= 0) return {};
-      waited = true;
-      continue;
     }
-    if (result.value == 0) {
-      KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
-      return {kErrTcpPeerClosed, FailureKind::PeerClosed};
-    }
-    const int handled =
-        spi_ == nullptr ? 0
-                        : spi_->onTcpRecvData(this, buffer_.get(), static_cast<int>(result.value));
-    if (handled < 0) {
-      KVT_LOG_ERROR("sockfd=%d handle tcp data failed, error code: %d", socket_.descriptor(),
-                    handled);
-      return {handled, FailureKind::None};
-    }
-    received = true;
   }
+  const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize, mode);
+  if (!result.ok()) {
+    if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
+    return {};
+  }
+  if (result.value == 0) {
+    KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
+    return {kErrTcpPeerClosed, FailureKind::PeerClosed};
+  }
+  const int handled =
+      spi_ == nullptr ? 0
+                      : spi_->onTcpRecvData(this, buffer_.get(), static_cast<int>(result.value));
+  if (handled < 0) {
+    KVT_LOG_ERROR("sockfd=%d handle tcp data failed, error code: %d", socket_.descriptor(),
+                  handled);
+    return {handled, FailureKind::None};
+  }
+  return {1};
+}
+
+bool TcpChannel::applyReceiveTimeout(std::chrono::microseconds timeout) {
+  if (timeout == appliedReceiveTimeout_) return true;
+  if (!socket_.setReceiveTimeout(timeout).ok()) return false;
+  appliedReceiveTimeout_ = timeout;
+  return true;
 }
 
 TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
   size_t received = 0;
   while (received < length) {
     if (worker_.isExitRequested()) return {0};
-    const SysResult result = socket_.receive(buffer + received, length - received);
+    const SysResult result =
+        socket_.receive(buffer + received, length - received, ReceiveMode::Now);
     if (!result.ok()) {
       if (platform::wouldBlock(result.error)) {
         socket_.wait(Readiness::Readable, std::chrono::microseconds(idleSleepMicros_.load()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,12 @@ enum TcpCloseReason : int32_t {
   kClosePeerClosed = KVT_CLOSE_PEER_CLOSED,
   kClosePeerClosedOther = KVT_CLOSE_PEER_CLOSED_OTHER,
 };
+
+/// The receive timeout that keeps a waiting receive of the worker within its idle time, where
+/// the system counts timeouts in `step` and ends a timed receive up to two steps late; 0 where
+/// none can, and the worker waits for data before a receive that does not wait.
+std::chrono::microseconds workerReceiveTimeout(std::chrono::microseconds idle,
+                                               std::chrono::microseconds step);
 
 /// One client TCP connection with its receive worker. The worker hands every received chunk
 /// to the callback object and runs the tasks posted to the channel's ring.
@@ -111,7 +118,7 @@ class TcpChannel {
   /// Selects the framed receive, which hands over one whole frame at a time.
   void setBlocking(bool blocking) { blocking_ = blocking; }
   void setBusyLoop(bool busy) { busyLoop_.store(busy); }
-  /// How long an empty receive waits for data before the worker's next round.
+  /// How long an empty receive waits for data before the worker's next round; 0 spins.
   void setIdleSleepMicros(uint32_t micros) { idleSleepMicros_.store(micros); }
   /// How long a send waits for the socket to take more bytes before it fails.
   void setSendStallLimitMs(uint32_t ms) { sendStallLimitMs_.store(ms); }
@@ -163,6 +170,8 @@ class TcpChannel {
   void runTasks();
   void idle() const;
   Outcome doRecvDataDontWait();
+  /// Puts `timeout` on the socket unless it is there already; false when the socket refuses it.
+  bool applyReceiveTimeout(std::chrono::microseconds timeout);
   Outcome doRecvDataWait();
   /// Fills the buffer from the socket; result 1 when full, 0 when asked to exit.
   Outcome receiveExactly(char* buffer, size_t length);
@@ -184,6 +193,10 @@ class TcpChannel {
   // Serialises sends, and keeps the descriptor from being closed under a sender.
   std::mutex sendMutex_;
   bool refusedReceiveLogged_ = false;  // the worker's own
+  const std::chrono::microseconds receiveTimeoutStep_;
+  // The receive timeout on the connection's socket, 0 for none; the worker's own, reset by
+  // each open before the worker serves it.
+  std::chrono::microseconds appliedReceiveTimeout_{0};
   TaskRing ring_;
   std::atomic<std::thread::id> workerThread_{};
   ThreadRunner worker_;

@@ -70,17 +70,16 @@ TcpConnectOutcome connectTcp(platform::Socket& socket, const TcpConnectPlan& pla
   TcpConnectOutcome outcome;
   platform::Ipv4Endpoint local;
   if (socket.localEndpoint(local).ok()) outcome.local = local;
-  // Both links receive without blocking a thread that must stop.
-  result = socket.setNonBlocking(true);
-  if (!result.ok()) {
-    if (trade) {
-      KVT_LOG_ERROR("%stcp channel socket set FIONBIO failed, argp %lu, last error %u", prefix, 1ul,
-                    static_cast<unsigned>(result.error));
-    } else {
+  // The market-data link receives without blocking a thread that must stop. The trade link
+  // stays blocking: its worker's receive waits for data with a timeout, and every other call on
+  // it says for itself that it must not wait.
+  if (!trade) {
+    result = socket.setNonBlocking(true);
+    if (!result.ok()) {
       KVT_LOG_INFO("%stcp channel socket set FIONBIO failed, argp %lu, last error %u", prefix, 1ul,
                    static_cast<unsigned>(result.error));
+      return {Step::NonBlocking, result.error, outcome.local};
     }
-    return {Step::NonBlocking, result.error, outcome.local};
   }
   const std::string localIp = outcome.local ? platform::ipv4ToText(outcome.local->address) : "";
   KVT_LOG_INFO("%ssockfd=%d tcp channel connect server[%s:%u] success, local=%s:%u.", prefix,

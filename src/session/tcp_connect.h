@@ -42,8 +42,9 @@ struct TcpConnectOutcome {
 inline constexpr int kTcpSendBufferBytes = 16 * 1024 * 1024;
 inline constexpr int kTcpReceiveBufferBytes = 64 * 1024 * 1024;
 
-/// Opens `socket` for a stream, tunes it, connects it to the plan's server within the limit
-/// and makes it non-blocking; on success logs the link's "connect server ... success" line.
+/// Opens `socket` for a stream, tunes it and connects it to the plan's server within the limit;
+/// the market-data link's socket is then made non-blocking, the trade link's stays blocking. On
+/// success logs the link's "connect server ... success" line.
 TcpConnectOutcome connectTcp(platform::Socket& socket, const TcpConnectPlan& plan);
 
 /// True for the errors of a connect that is still under way.

@@ -173,6 +173,26 @@ TEST_F(NormalDay, AnExchangeAnswerFirstMakesTheOrderAcceptedAndARepeatCallsNobod
   EXPECT_EQ(val(order(kSys)->record()->instrument), storage.instruments().find(kInstrument));
 }
 
+TEST_F(NormalDay, EachAnswerWritesItsNumbersIntoTheOrderItFinds) {
+  send(ev::kInputOrderSysRsp, inputOrder(kSys));
+  FtdInputOrder accepted = inputOrder(kSys);
+  accepted.LimitPrice = 70'010;
+  accepted.VolumeTotalOriginal = 4;
+  accepted.ExchangeOrderSysID.setDecimal(123'456'789'012);
+  send(ev::kInputOrderRsp, accepted);
+  const KVTOrderInternal* record = order(kSys)->record();
+  EXPECT_EQ(record->price, 70'010);
+  EXPECT_EQ(val(record->volume), 4u);
+  EXPECT_EQ(val(record->exchangeOrderID), 123'456'789'012);
+  EXPECT_EQ(storage.orders().findByExchangeOrderID(123'456'789'012), order(kSys));
+  // The exchange's answer to an order that its report made writes its numbers too.
+  send(ev::kOrderReport, report(kSys + 1, '3'));
+  FtdInputOrder late = inputOrder(kSys + 1);
+  late.VolumeTotalOriginal = 5;
+  send(ev::kInputOrderRsp, late);
+  EXPECT_EQ(val(order(kSys + 1)->record()->volume), 5u);
+}
+
 TEST_F(NormalDay, ARefusedActionIsReportedByItsFlag) {
   send(ev::kOrderReport, report(kSys, '3'));
   log.clear();

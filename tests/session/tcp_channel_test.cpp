@@ -4,13 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include "loopback_front.h"
 #include "session/session_result.h"
+#include "session/socket_call_count.h"
 #include "support/process_log.h"
 
 namespace kvt {
@@ -20,6 +23,8 @@ using testing_support::EventLog;
 using testing_support::eventually;
 using testing_support::Latch;
 using testing_support::LoopbackFront;
+using testing_support::SocketCallCount;
+using testing_support::SocketCalls;
 
 /// Records what the channel reports, and on which thread received data arrive.
 class ChannelSpy : public TcpChannelSpi {
@@ -70,10 +75,40 @@ class Channel : public testing::Test {
     ASSERT_EQ(channel.open(), 0);
     ASSERT_TRUE(front.accept());
   }
+  /// Opens with an idle time of a minute and has the worker take one chunk, after which it is
+  /// back in a receive that waits for up to that minute.
+  void openWithTheWorkerWaitingAMinute() {
+    channel.setIdleSleepMicros(60'000'000);
+    openAndAccept();
+    front.send("first");
+    ASSERT_TRUE(spy.log.await("data"));
+  }
+  /// Holds the worker inside the callback of `bytes`, resets the link from the front and sends
+  /// until a send fails, so that only the sender meets the reset; returns the failed result.
+  int failASendWhileTheWorkerIsHeld(const std::string& bytes) {
+    spy.holdReceive = true;
+    front.send(bytes);
+    EXPECT_TRUE(spy.log.await("data"));
+    front.reset();
+    int result = 0;
+    EXPECT_TRUE(eventually([&] { return (result = channel.sendData("x", 1)) < 0; }));
+    return result;
+  }
 
   LoopbackFront front;
   ChannelSpy spy;
   TcpChannel channel;
+};
+
+/// Idle times of the worker: one it waits for before a receive that does not wait, one it waits
+/// for in the receive itself, whatever the system's tick.
+constexpr uint32_t kWaitsBeforeItsReceive = 1'000;
+constexpr uint32_t kWaitsInItsReceive = 200'000;
+
+/// The connection's tests, with the worker waiting for data in each way.
+class ChannelOfEachWait : public Channel, public testing::WithParamInterface<uint32_t> {
+ protected:
+  ChannelOfEachWait() { channel.setIdleSleepMicros(GetParam()); }
 };
 
 TEST_F(Channel, OpenAgainstAClosedPortFailsWithTheConnectErrorAndRetriesFromError) {
@@ -102,7 +137,7 @@ TEST(ChannelStateNames, EachStateHasItsNameAndAnyOtherIdTheUnknownOne) {
   EXPECT_STREQ(tcpStateName(0xFFFFFFFFu), "TCP_UNKNOWN");
 }
 
-TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
+TEST_P(ChannelOfEachWait, EachStateAcceptsOnlyItsActions) {
   EXPECT_EQ(channel.close(1001), kErrNotSupported);
   EXPECT_EQ(channel.sendData("x", 1), kErrNotSupported);
   EXPECT_EQ(channel.state(), TcpChannelState::Init);
@@ -132,7 +167,7 @@ TEST_F(Channel, EachStateAcceptsOnlyItsActions) {
   EXPECT_TRUE(spy.onWorker);
 }
 
-TEST_F(Channel, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
+TEST_P(ChannelOfEachWait, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
   openAndAccept();
   EXPECT_EQ(channel.workerName(),
             "tcp-channel-runner-remote-127.0.0.1-" + std::to_string(front.port()));
@@ -155,7 +190,7 @@ TEST_F(Channel, TheWorkerIsNamedAfterTheRemoteAndRunsPostedTasksInOrder) {
                                                         "task 2 worker", "task 3 worker"}));
 }
 
-TEST_F(Channel, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
+TEST_P(ChannelOfEachWait, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
   openAndAccept();
   front.send("last words");
   ASSERT_TRUE(spy.log.await("data"));
@@ -169,7 +204,7 @@ TEST_F(Channel, APeerThatClosesEndsTheConnectionOnceWithReason1004) {
   openAndAccept();
 }
 
-TEST_F(Channel, AResetReportsTheDisconnectionFirstThenTheError) {
+TEST_P(ChannelOfEachWait, AResetReportsTheDisconnectionFirstThenTheError) {
   openAndAccept();
   front.reset();
   ASSERT_TRUE(spy.log.await("error 0"));
@@ -178,15 +213,9 @@ TEST_F(Channel, AResetReportsTheDisconnectionFirstThenTheError) {
   EXPECT_EQ(channel.state(), TcpChannelState::Error);
 }
 
-TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
+TEST_P(ChannelOfEachWait, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
   openAndAccept();
-  // The worker is held inside a receive callback, so only the sender can meet the reset.
-  spy.holdReceive = true;
-  front.send("hold");
-  ASSERT_TRUE(spy.log.await("data"));
-  front.reset();
-  int result = 0;
-  ASSERT_TRUE(eventually([&] { return (result = channel.sendData("x", 1)) < 0; }));
+  const int result = failASendWhileTheWorkerIsHeld("hold");
   EXPECT_LE(result, kErrTcpSend);
   EXPECT_GT(result, kErrTcpSend - 200);
   EXPECT_EQ(channel.state(), TcpChannelState::Closed);
@@ -197,13 +226,11 @@ TEST_F(Channel, AFailedSendEndsTheConnectionWithReason1003AndReturnsItsCode) {
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
 }
 
-TEST_F(Channel, AReceiveThatFailsAfterAFailedSendLeavesTheStateAsItIsAndSaysSo) {
+TEST_P(ChannelOfEachWait, AReceiveThatFailsAfterAFailedSendLeavesTheStateAsItIsAndSaysSo) {
+  // The framed receive goes on to the next frame without looking at the state in between.
+  channel.setBlocking(true);
   openAndAccept();
-  spy.holdReceive = true;
-  front.send("hold");
-  ASSERT_TRUE(spy.log.await("data"));
-  front.reset();
-  ASSERT_TRUE(eventually([&] { return channel.sendData("x", 1) < 0; }));
+  failASendWhileTheWorkerIsHeld(std::string(6, '\0'));  // a keep-alive frame
   ASSERT_EQ(channel.state(), TcpChannelState::Closed);
   testing_support::LogWatch watch;
   // The worker's next receive meets the same closed connection.
@@ -214,7 +241,19 @@ TEST_F(Channel, AReceiveThatFailsAfterAFailedSendLeavesTheStateAsItIsAndSaysSo) 
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
 }
 
-TEST_F(Channel, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {
+TEST_P(ChannelOfEachWait, AWorkerBackFromItsCallbackToAConnectionASendEndedReceivesNoMore) {
+  openAndAccept();
+  failASendWhileTheWorkerIsHeld("hold");
+  testing_support::LogWatch watch;
+  spy.held.open();
+  EXPECT_TRUE(eventually(
+      [&] { return watch.count("state(TCP_CLOSED): recv action is NOT supported.") == 1; }));
+  channel.stop();
+  EXPECT_EQ(watch.count("tcp channel is closed by peer"), 0u);
+  EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "data", "disconnected 1003"}));
+}
+
+TEST_P(ChannelOfEachWait, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {
   channel.setBlocking(true);
   openAndAccept();
   // A keep-alive frame is its 6 header bytes; a frame of length L is L + 4 bytes.
@@ -231,7 +270,7 @@ TEST_F(Channel, AFramedReceiveHandsOverWholeFramesAndRefusesALengthOfOne) {
   EXPECT_EQ(channel.state(), TcpChannelState::Error);
 }
 
-TEST_F(Channel, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
+TEST_P(ChannelOfEachWait, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
   channel.setSendStallLimitMs(200);
   openAndAccept();
   // The front never reads: far more than both socket buffers can hold.
@@ -242,7 +281,7 @@ TEST_F(Channel, ASendThatMakesNoProgressFailsAfterTheStallLimit) {
   EXPECT_EQ(channel.state(), TcpChannelState::Closed);
 }
 
-TEST_F(Channel, ABlockedSendFailsWhenTheChannelCloses) {
+TEST_P(ChannelOfEachWait, ABlockedSendFailsWhenTheChannelCloses) {
   openAndAccept();
   const std::string block(96 * 1024 * 1024, 'x');
   std::atomic<int> result{1};
@@ -255,6 +294,132 @@ TEST_F(Channel, ABlockedSendFailsWhenTheChannelCloses) {
   EXPECT_LT(result.load(), 0);
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "disconnected 1001"}));
 }
+
+TEST(WorkerReceiveTimeout, KeepsAReceiveThatEndsUpToTwoTicksLateWithinTheIdleTime) {
+  using std::chrono::microseconds;
+  struct Case {
+    uint32_t idle;
+    uint32_t tick;
+    uint32_t timeout;
+  };
+  const Case cases[] = {
+      {5'000, 1'000, 3'000},   // a 1000 Hz system's default
+      {5'000, 4'000, 0},       // 250 Hz: no tick count keeps within 5 ms
+      {12'000, 4'000, 4'000},  // three ticks leave one
+      {13'999, 4'000, 4'000},  // whole ticks only
+      {200'000, 10'000, 180'000},
+      {3'000, 1'000, 1'000},
+      {2'999, 1'000, 0},
+      {0, 1'000, 0},  // spinning: never waits
+      {5'000, 0, 0},  // a system that does not say its tick
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(workerReceiveTimeout(microseconds(each.idle), microseconds(each.tick)),
+              microseconds(each.timeout))
+        << each.idle << " us idle, " << each.tick << " us tick";
+  }
+}
+
+/// Logs its mark when it runs on the worker.
+struct MarkTask final : Task {
+  MarkTask(EventLog& log, TcpChannel& channel, std::string mark)
+      : log(log), channel(channel), mark(std::move(mark)) {}
+  int doTask() override {
+    if (channel.isOnWorkerThread()) log.add(mark);
+    return 0;
+  }
+  EventLog& log;
+  TcpChannel& channel;
+  std::string mark;
+};
+
+TEST_F(Channel, ASpinningWorkerRunsItsTasksAndTakesItsDataWithoutWaiting) {
+  channel.setIdleSleepMicros(0);
+  openAndAccept();
+  channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "spun"));
+  ASSERT_TRUE(spy.log.await("spun"));
+  front.send("tick");
+  ASSERT_TRUE(spy.log.await("data"));
+  channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "spun again"));
+  EXPECT_TRUE(spy.log.await("spun again"));
+}
+
+TEST_F(Channel, AShorterIdleTimeHoldsFromTheReceiveAfterTheNextData) {
+  openWithTheWorkerWaitingAMinute();
+  channel.setIdleSleepMicros(kWaitsInItsReceive);
+  front.send("second");
+  ASSERT_TRUE(eventually([&] { return spy.chunks().size() == 2; }));
+  // Within the new idle time, not the minute the receive before waited.
+  channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "ran"));
+  EXPECT_TRUE(spy.log.await("ran"));
+}
+
+/// How the user's thread ends a connection whose worker waits in its receive.
+enum class Ending { Close, Stop };
+
+class ChannelEnding : public Channel, public testing::WithParamInterface<Ending> {};
+
+TEST_P(ChannelEnding, EndsAWorkerWaitingInItsReceiveAtOnce) {
+  openWithTheWorkerWaitingAMinute();
+  // Once woken the worker pauses for the idle time while the close goes on: made short.
+  channel.setIdleSleepMicros(kWaitsBeforeItsReceive);
+  auto ended = std::async(std::launch::async, [&] {
+    if (GetParam() == Ending::Close) {
+      channel.close(1001);
+    } else {
+      channel.stop();
+    }
+  });
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(channel.state(), TcpChannelState::Closed);
+  EXPECT_TRUE(front.peerHasClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ChannelEnding, testing::Values(Ending::Close, Ending::Stop),
+                         [](const auto& info) {
+                           return std::string(info.param == Ending::Close ? "Close" : "Stop");
+                         });
+
+TEST_P(ChannelOfEachWait, EachChunkCostsOneReceiveAndNoReceiveFindsTheSocketEmpty) {
+  if (!SocketCallCount::available()) GTEST_SKIP() << "the sanitizer owns recv and ppoll";
+  openAndAccept();
+  struct Watch final : Task {
+    explicit Watch(EventLog& log) : log(log) {}
+    int doTask() override {
+      SocketCallCount::watchCallingThread();
+      log.add("watching");
+      return 0;
+    }
+    EventLog& log;
+  };
+  channel.postTask(std::make_unique<Watch>(spy.log));
+  ASSERT_TRUE(spy.log.await("watching"));
+  const SocketCalls before = SocketCallCount::counts();
+  constexpr size_t kChunks = 20;
+  for (size_t chunk = 1; chunk <= kChunks; ++chunk) {
+    front.send("report " + std::to_string(chunk));
+    ASSERT_TRUE(eventually([&] { return spy.chunks().size() == chunk; }));
+  }
+  const SocketCalls after = SocketCallCount::counts();
+  EXPECT_EQ(after.dataReceives - before.dataReceives, kChunks);
+  EXPECT_EQ(after.emptyChecks - before.emptyChecks, 0u);
+  const bool inTheReceive =
+      workerReceiveTimeout(std::chrono::microseconds(GetParam()), platform::receiveTimeoutStep())
+          .count() > 0;
+  if (inTheReceive) {
+    EXPECT_EQ(after.waits - before.waits, 0u);
+  } else {
+    EXPECT_GE(after.waits - before.waits, kChunks);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ChannelOfEachWait,
+                         testing::Values(kWaitsBeforeItsReceive, kWaitsInItsReceive),
+                         [](const auto& info) {
+                           return std::string(info.param == kWaitsBeforeItsReceive
+                                                  ? "BeforeItsReceive"
+                                                  : "InItsReceive");
+                         });
 
 }  // namespace
 }  // namespace kvt

@@ -5,7 +5,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <utility>
@@ -60,6 +63,14 @@ SysResult pollUntil(int descriptor, short events, std::chrono::steady_clock::tim
 
 bool wouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+std::chrono::microseconds receiveTimeoutStep() {
+  // The coarse clock advances once a tick, and says so as its resolution.
+  timespec resolution{};
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0) return {};
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec));
 }
 
 Socket::~Socket() {
@@ -119,6 +130,13 @@ SysResult Socket::setNonBlocking(bool on) {
   return fromCall(fcntl(descriptor_, F_SETFL, wanted));
 }
 
+SysResult Socket::setReceiveTimeout(std::chrono::microseconds interval) {
+  const int64_t micros = interval.count() > 0 ? interval.count() : 0;
+  const timeval value{static_cast<time_t>(micros / 1'000'000),
+                      static_cast<suseconds_t>(micros % 1'000'000)};
+  return fromCall(setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value)));
+}
+
 SysResult Socket::bind(Ipv4Endpoint local) {
   const sockaddr_in address = toSockaddr(local);
   return fromCall(
@@ -167,8 +185,9 @@ SysResult Socket::localEndpoint(Ipv4Endpoint& local) const {
   return result;
 }
 
-SysResult Socket::send(const void* data, size_t length) {
-  return retried([&] { return ::send(descriptor_, data, length, MSG_NOSIGNAL); });
+SysResult Socket::send(const void* data, size_t length, SendMode mode) {
+  const int flags = MSG_NOSIGNAL | (mode == SendMode::Now ? MSG_DONTWAIT : 0);
+  return retried([&] { return ::send(descriptor_, data, length, flags); });
 }
 
 SysResult Socket::sendDatagram(const void* data, size_t length) {
@@ -179,8 +198,9 @@ SysResult Socket::sendDatagram(const void* data, size_t length) {
 }
 
 SysResult Socket::receive(void* buffer, size_t capacity, ReceiveMode mode) {
-  if (mode == ReceiveMode::Available) {
-    return retried([&] { return ::recv(descriptor_, buffer, capacity, 0); });
+  if (mode != ReceiveMode::WaitAll) {
+    const int flags = mode == ReceiveMode::Now ? MSG_DONTWAIT : 0;
+    return retried([&] { return ::recv(descriptor_, buffer, capacity, flags); });
   }
   // MSG_WAITALL returns early after a signal: go on from where it stopped.
   auto* bytes = static_cast<char*>(buffer);

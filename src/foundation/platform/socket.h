@@ -26,10 +26,18 @@ constexpr int failureCode(int base, int error) {
 /// True for the errors of a non-blocking call that found nothing to do yet.
 bool wouldBlock(int error);
 
+/// The system's clock tick, in which it counts a receive timeout: a timed receive ends on a
+/// tick, up to two ticks after its interval. 0 when the system does not say.
+std::chrono::microseconds receiveTimeoutStep();
+
 enum class SocketKind { Stream, Datagram };
 
-/// How a receive waits: for whatever has arrived, or until the buffer is full.
-enum class ReceiveMode { Available, WaitAll };
+/// How a receive waits: for whatever has arrived, as long as the socket's mode and receive
+/// timeout let it; not at all, whatever the socket's mode; or until the buffer is full.
+enum class ReceiveMode { Available, Now, WaitAll };
+
+/// How a send waits for room: as the socket's mode lets it, or not at all.
+enum class SendMode { AsSocket, Now };
 
 /// What a wait waits for.
 enum class Readiness { Readable, Writable };
@@ -64,6 +72,10 @@ class Socket {
   /// Makes a later close reset the connection at once instead of lingering over unsent data.
   SysResult setResetOnClose();
   SysResult setNonBlocking(bool on);
+  /// Bounds a receive that waits on a blocking socket: it fails with EAGAIN once the interval
+  /// passed with nothing arrived. The system counts it in steps of `receiveTimeoutStep()`; an
+  /// interval of 0 lets a receive wait without end.
+  SysResult setReceiveTimeout(std::chrono::microseconds interval);
 
   SysResult bind(Ipv4Endpoint local);
   /// Connects to the peer, waiting at most `timeout` for a stream connection to complete;
@@ -72,8 +84,8 @@ class Socket {
   SysResult connect(Ipv4Endpoint remote, std::chrono::milliseconds timeout);
   SysResult localEndpoint(Ipv4Endpoint& local) const;
 
-  /// Sends what the socket takes now; the value is the count of bytes sent.
-  SysResult send(const void* data, size_t length);
+  /// Sends what the socket takes; the value is the count of bytes sent.
+  SysResult send(const void* data, size_t length, SendMode mode = SendMode::AsSocket);
   /// Sends one datagram to the connected peer. A refusal left over from an earlier datagram
   /// that met a closed port fails a send without sending it; such a send is made once more.
   SysResult sendDatagram(const void* data, size_t length);

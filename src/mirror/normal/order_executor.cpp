@@ -43,7 +43,8 @@ class OrderEntries : public OrderHandleEntries {
   }
 
   Entry create(const FtdInputOrder& field) {
-    return storage_.orders().addOrder(executor_.task()->requestID(), field);
+    made_ = storage_.orders().addOrder(executor_.task()->requestID(), field);
+    return made_;
   }
   int32_t createFailed(const FtdInputOrder& field, EntryStep) {
     KVT_LOG_ERROR("add order failed, request-id=%u, local-id=%d, system-id=%d.",
@@ -66,10 +67,10 @@ class OrderEntries : public OrderHandleEntries {
   }
 
   void applySysRsp(Entry entry, const FtdInputOrder& field, int32_t errorID) {
-    storage_.orders().applyInputOrderSysRsp(entry, field, errorID);
+    storage_.orders().applyInputOrderSysRsp(entry, field, errorID, fieldsOf(entry));
   }
   void applyRsp(Entry entry, const FtdInputOrder& field, int32_t errorID) {
-    storage_.orders().applyInputOrderRsp(entry, field, errorID);
+    storage_.orders().applyInputOrderRsp(entry, field, errorID, fieldsOf(entry));
   }
   Entry applyErrorReport(const FtdInputOrder& field, int32_t errorID) {
     return storage_.orders().applyInputOrderErrorReport(field, errorID);
@@ -108,7 +109,14 @@ class OrderEntries : public OrderHandleEntries {
   }
 
  private:
+  /// An order this event made was filled from the answer it is now given.
+  KvtOrderContainer::AnswerFields fieldsOf(Entry entry) const {
+    return entry == made_ ? KvtOrderContainer::AnswerFields::InRecord
+                          : KvtOrderContainer::AnswerFields::ToWrite;
+  }
+
   KvtOrderStorageTaskNormalExecutor& orderExecutor_;
+  Entry made_ = nullptr;  // the order this event made, if any
 };
 
 /// Runs one step of the entry flow on the task's record.

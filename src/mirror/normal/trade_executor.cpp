@@ -66,32 +66,36 @@ void runMoneySteps(KVTInstrumentInternal& instrument, KVTTradeInternal& trade,
   money->updatePositionProfit(&instrument, trade.price);
 }
 
+/// The report's trade ID, read from its text only for a line that names it.
+long loggedTradeID(const FtdTrade& report) {
+  return static_cast<long>(identifierOf(report.TradeID));
+}
+
 }  // namespace
 
 int32_t KvtTradeStorageTaskNormalExecutor::storeTradeReport(const FtdTrade& report) {
   KvtSessionStorage* mirror = storage();
   if (mirror == nullptr) return kErrTaskNoData;
   const int32_t sysID = static_cast<int32_t>(report.OrderSystemNo.value);
-  const long tradeID = static_cast<long>(identifierOf(report.TradeID));
 
   KvtOrderHandle* order = mirror->orders().findBySysID(sysID);
   if (order == nullptr && task()->replayCount() == 0) {
     KVT_LOG_WARN("the related order for current trade is not found: trade-id=%ld, order-sys-id=%d",
-                 tradeID, sysID);
+                 loggedTradeID(report), sysID);
     mirror->trades().parkTrade(report, task()->seqSeries(), task()->seqNo(), task()->replayCount());
     return 0;
   }
   if (order == nullptr || !order->hasRecord()) {
     KVT_LOG_ERROR(
         "the related order for current trade is not found again: trade-id=%ld, order-sys-id=%d",
-        tradeID, sysID);
+        loggedTradeID(report), sysID);
     reportError(kErrTradeOrderNotFound);
     return kErrTradeOrderNotFound;
   }
 
   KVTTradeInternal* trade = mirror->trades().addTrade(report);
   if (trade == nullptr) {
-    KVT_LOG_ERROR("add trade failed, trade-id=%ld, order-sys-id=%d.", tradeID, sysID);
+    KVT_LOG_ERROR("add trade failed, trade-id=%ld, order-sys-id=%d.", loggedTradeID(report), sysID);
     reportError(kErrNotCreated);
     return kErrNotCreated;
   }
@@ -108,7 +112,8 @@ int32_t KvtTradeStorageTaskNormalExecutor::storeTradeReport(const FtdTrade& repo
   if (task()->positionCalcEnabled() != 0 || task()->moneyCalcEnabled() != 0) {
     KVTInstrumentInternal* instrument = trade->getInstrument();
     if (instrument == nullptr) {
-      KVT_LOG_WARN("the instrument for trade is not found, trade-id: %ld.", tradeID);
+      KVT_LOG_WARN("the instrument for trade is not found, trade-id: %ld.",
+                   static_cast<long>(trade->tradeID));
     } else {
       if (awaitsFreeze(*record)) {
         freezeOrder(*order, calculatorsOf(record->instrumentRecord,
