@@ -17,9 +17,11 @@ void KVTMMTraderSpi::attach(KVTSpi* spi) {
 void KVTMMTraderSpi::detach() {
   detached_.store(true);
   if (insideCallback()) return;
-  for (int inFlight = inFlight_.load(); inFlight != 0; inFlight = inFlight_.load()) {
-    inFlight_.wait(inFlight);
+  for (int word = inFlight_.fetch_add(kWaiter) + kWaiter; (word & (kWaiter - 1)) != 0;
+       word = inFlight_.load()) {
+    inFlight_.wait(word);
   }
+  inFlight_.fetch_sub(kWaiter);
 }
 
 bool KVTMMTraderSpi::insideCallback() {
@@ -31,11 +33,18 @@ void KVTMMTraderSpi::forward(Call&& call) {
   // Counted before the door is looked at, so that a detach either sees this call or shuts it
   // out.
   inFlight_.fetch_add(1);
-  ++callbackDepth;
+  // In a shared library each access to a thread-local asks the dynamic linker for it; the
+  // empty statement keeps the compiler from asking again for the decrement.
+  int* depth = &callbackDepth;
+  asm("" : "+r"(depth));
+  ++*depth;
   KVTSpi* spi = userSpi_.load();
   if (spi != nullptr && !detached_.load()) call(*spi);
-  --callbackDepth;
-  if (inFlight_.fetch_sub(1) == 1) inFlight_.notify_all();
+  --*depth;
+  // The last call in flight wakes the detaches waiting for it, if any; nothing of this object
+  // is touched once the count is down.
+  const int before = inFlight_.fetch_sub(1);
+  if ((before & (kWaiter - 1)) == 1 && before > kWaiter) inFlight_.notify_all();
 }
 
 void KVTMMTraderSpi::onStart(int errorCode, bool isFirstTime) {

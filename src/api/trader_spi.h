@@ -60,6 +60,9 @@ class KVTMMTraderSpi final : public KVTSpiAdapter {
 
   std::atomic<KVTSpi*> userSpi_{nullptr};
   std::atomic<bool> detached_{false};
+  /// The callbacks in flight, plus kWaiter for each detach waiting for them: a callback that
+  /// ends the last one learns from the same word whether anyone is to be woken.
+  static constexpr int kWaiter = 1 << 16;
   std::atomic<int> inFlight_{0};
 };
 
