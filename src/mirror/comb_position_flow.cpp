@@ -67,7 +67,7 @@ void notifyCombPosition(const KvtStorageTaskExecutor& executor, const FtdCombOrd
 
 int32_t storeCombPositionAnswer(const KvtStorageTaskExecutor& executor, CombEventKind kind,
                                 CombLookup lookup) {
-  const std::optional<FtdCombOrderRecord> field = recordOf<FtdCombOrderRecord>(*executor.task());
+  const auto field = recordOf<FtdCombOrderRecord>(*executor.task());
   if (!field) return kErrTaskNoData;
   KvtSessionStorage* storage = executor.storage();
   // Without CFFEX in the session its answers go unreported; the report still is.

@@ -84,7 +84,7 @@ class KvtTradeStorageTaskExecutor : public KvtStorageTaskExecutor {
  public:
   using KvtStorageTaskExecutor::KvtStorageTaskExecutor;
 
-  /// `trade` is the task's copy of the trade report.
+  /// `trade` is the task's trade report, valid during the call.
   virtual int32_t storeTradeReport(const FtdTrade& trade) {
     (void)trade;
     return kErrNotSupported;

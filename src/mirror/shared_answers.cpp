@@ -27,7 +27,7 @@ KVTInstrumentInternal* instrumentNamed(const KvtStorageTaskExecutor& executor,
 
 int32_t storeQuoteDemandAnswer(const KvtStorageTaskExecutor& executor,
                                UnknownDemandInstrument unknown) {
-  const std::optional<FtdQuoteDemand> field = recordOf<FtdQuoteDemand>(*executor.task());
+  const auto field = recordOf<FtdQuoteDemand>(*executor.task());
   if (!field) return kErrTaskNoData;
   const KVTInstrumentInternal* instrument = instrumentNamed(executor, field->instrumentID);
   if (instrument == nullptr) {
@@ -47,8 +47,7 @@ int32_t storeQuoteDemandAnswer(const KvtStorageTaskExecutor& executor,
 }
 
 int32_t storeQuoteDemandNotice(const KvtStorageTaskExecutor& executor) {
-  const std::optional<FtdQuoteDemandNotify> field =
-      recordOf<FtdQuoteDemandNotify>(*executor.task());
+  const auto field = recordOf<FtdQuoteDemandNotify>(*executor.task());
   if (!field) return kErrTaskNoData;
   const KVTInstrumentInternal* instrument = instrumentNamed(executor, field->instrumentID);
   if (KVTSpiAdapter* spi = executor.spi()) {

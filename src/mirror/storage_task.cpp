@@ -20,16 +20,17 @@ void KvtStorageTask::fillFromEvent(const KvtStorageEvent& event, KvtSessionStora
   eventID_ = event.eventID;
   if (hold == RecordHold::Copy) {
     setData(event.data, event.length);
+    setErrorInfo(event.errorInfo);
   } else {
     const bool some = event.data != nullptr && event.length != 0;
     data_ = some ? event.data : nullptr;
     length_ = some ? event.length : 0;
+    errorInfo_ = event.errorInfo;
   }
   seqSeries_ = event.seqSeries;
   seqNo_ = event.seqNo;
   storage_ = storage;
   replayCount_ = event.replayCount;
-  setErrorInfo(event.errorInfo);
 }
 
 void KvtStorageTask::setData(const uint8_t* data, uint64_t length) {
@@ -44,15 +45,19 @@ void KvtStorageTask::setData(const uint8_t* data, uint64_t length) {
 }
 
 void KvtStorageTask::setErrorInfo(const FtdRspInfo* info) {
-  if (info == nullptr) return;
-  if (!errorInfo_) {
-    errorInfo_.reset(new (std::nothrow) FtdRspInfo);
-    if (!errorInfo_) {
+  if (info == nullptr) {
+    errorInfo_ = errorCopy_.get();
+    return;
+  }
+  if (!errorCopy_) {
+    errorCopy_.reset(new (std::nothrow) FtdRspInfo);
+    if (!errorCopy_) {
       KVT_LOG_ERROR("malloc error info failed.");
       return;
     }
   }
-  std::memcpy(errorInfo_.get(), info, sizeof(FtdRspInfo));
+  std::memcpy(errorCopy_.get(), info, sizeof(FtdRspInfo));
+  errorInfo_ = errorCopy_.get();
 }
 
 KvtFtdPacketTask::KvtFtdPacketTask(FtdPacketHandler* session, std::unique_ptr<FtdPacket> packet)

@@ -31,12 +31,14 @@ class KvtStorageTask : public Task {
   /// A task made for one record only reserves nothing: its copy takes just the room it needs.
   explicit KvtStorageTask(uint64_t reservedBytes);
 
-  /// How a filled task holds the event's record: a copy of its own, for a task that runs after
-  /// the producer returned, or the producer's bytes, for one that runs before it returns.
+  /// How a filled task holds the event's record and error record: copies of its own, for a
+  /// task that runs after the producer returned, or the producer's bytes, for one that runs
+  /// before it returns.
   enum class RecordHold : uint8_t { Copy, Borrow };
 
-  /// Fills the task from an event: its ids, its record (held as `hold` says), a copy of its
-  /// error record, its sequence numbers and replay count, and the mirror it applies to.
+  /// Fills the task from an event: its ids, its record and error record (held as `hold` says),
+  /// its sequence numbers and replay count, and the mirror it applies to. A borrowing fill
+  /// without an error record leaves the task without one.
   void fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage,
                      RecordHold hold = RecordHold::Copy);
 
@@ -64,8 +66,8 @@ class KvtStorageTask : public Task {
   uint32_t seqNo() const { return seqNo_; }
   uint32_t replayCount() const { return replayCount_; }
   KvtSessionStorage* storage() const { return storage_; }
-  /// The copy of the last error record given, or null when none was.
-  const FtdRspInfo* errorInfo() const { return errorInfo_.get(); }
+  /// The error record: the copy of the last one given, or the one borrowed; null when none.
+  const FtdRspInfo* errorInfo() const { return errorInfo_; }
   uint8_t positionCalcEnabled() const { return positionCalcEnabled_; }
   uint8_t moneyCalcEnabled() const { return moneyCalcEnabled_; }
   uint8_t historyOnlyCalcEnabled() const { return historyOnlyCalcEnabled_; }
@@ -82,7 +84,8 @@ class KvtStorageTask : public Task {
   uint32_t seqNo_ = 0;
   uint32_t replayCount_ = 0;
   KvtSessionStorage* storage_ = nullptr;
-  std::unique_ptr<FtdRspInfo> errorInfo_;
+  const FtdRspInfo* errorInfo_ = nullptr;  // errorCopy_, or the producer's
+  std::unique_ptr<FtdRspInfo> errorCopy_;
   uint8_t positionCalcEnabled_ = 0;
   uint8_t moneyCalcEnabled_ = 0;
   uint8_t historyOnlyCalcEnabled_ = 0;

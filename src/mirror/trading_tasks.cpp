@@ -99,7 +99,7 @@ int KvtCombPositionStorageTask::doTask() {
 }
 
 int KvtTradeStorageTask::doTask() {
-  const std::optional<FtdTrade> trade = recordOf<FtdTrade>(*this);
+  const auto trade = recordOf<FtdTrade>(*this);
   if (!trade) return kErrTaskNoData;
   if (executor() == nullptr) return 0;
   return executor()->storeTradeReport(*trade);

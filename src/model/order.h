@@ -59,7 +59,8 @@ struct KVTOrderInternal : KVTOrder {
   struct IndexedIDs {
     int64_t exchangeID = 0;  // 0: none; the exchange index takes IDs above 0 only
     int32_t sysID = 0;
-    bool hasSysID = false;
+    bool hasSysID = false;    // the order offered `sysID` to the index
+    bool holdsSysID = false;  // and the index's entry for it is still this order
   };
   IndexedIDs indexed;
 

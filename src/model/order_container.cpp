@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/log.h"
 #include "model/instrument_container.h"
@@ -181,17 +182,25 @@ void KvtOrderContainer::indexBySysID(int32_t sysID, KvtOrderHandle* handle) {
   KVTOrderInternal* order = recordOf(handle);
   if (order == nullptr) return;
   const bool takesOver = order->orderFlag != kOrderFlagNormal;
-  // Once offered, the ID is in the index for the rest of the day, so a normal order that
-  // offers it again would change nothing.
+  // Once offered, the ID is in the index for the rest of the day: offering it again changes
+  // nothing for a normal order, nor for one whose entry it still is.
   KVTOrderInternal::IndexedIDs& indexed = order->indexed;
-  if (!takesOver && indexed.hasSysID && indexed.sysID == sysID) return;
+  if (indexed.hasSysID && indexed.sysID == sysID && (!takesOver || indexed.holdsSysID)) return;
+  KvtOrderHandle* replaced = nullptr;
+  bool holds = false;
   {
     SpinGuard guard(lock_);
     auto [entry, inserted] = bySysID_.tryEmplace(sysID, handle);
-    if (!inserted && takesOver) *entry = handle;
+    if (!inserted && takesOver && *entry != handle) replaced = std::exchange(*entry, handle);
+    holds = *entry == handle;
+  }
+  if (KVTOrderInternal* previous = recordOf(replaced);
+      previous != nullptr && previous->indexed.sysID == sysID) {
+    previous->indexed.holdsSysID = false;
   }
   indexed.sysID = sysID;
   indexed.hasSysID = true;
+  indexed.holdsSysID = holds;
 }
 
 void KvtOrderContainer::indexByExchangeOrderID(int64_t exchangeOrderID, KvtOrderHandle* handle) {

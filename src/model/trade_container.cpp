@@ -51,15 +51,20 @@ KVTTradeInternal* KvtTradeContainer::addTrade(const FtdTrade& field) {
   // Only this thread adds, so the count read here is the index the append gives.
   trade->setIndex(static_cast<uint32_t>(trades_.size()));
   trade->setFromTradeField(field);
-  const int64_t tradeID = trade->tradeID;
-  KVTTradeInternal* sameID = findByTradeID(tradeID);
+  // One probe finds the trade of the same ID or indexes this one: a trade found by its ID is
+  // complete, and one that matches another is listed only once the two are matched.
+  KVTTradeInternal* sameID = nullptr;
+  {
+    SpinGuard guard(lock_);
+    const auto [entry, added] = byTradeID_.tryEmplace(trade->tradeID, trade);
+    if (!added) sameID = *entry;
+  }
   if (sameID != nullptr) {
     trade->matchTrade(sameID);
     sameID->matchTrade(trade);
   }
   SpinGuard guard(lock_);
   trades_.push_back(trade);
-  byTradeID_.tryEmplace(tradeID, trade);
   return trade;
 }
 

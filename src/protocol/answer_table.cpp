@@ -1,9 +1,7 @@
 #include "protocol/answer_table.h"
 
 #include <iterator>
-#include <span>
 
-#include "protocol/packet_route_index.h"
 #include "wire/packet_headers.h"
 #include "wire/storage_event.h"
 
@@ -93,10 +91,5 @@ const AnswerRow kAnswerRows[] = {
      "comb-order report field missing."},
 };
 const size_t kAnswerRowCount = std::size(kAnswerRows);
-
-const AnswerRow* answerRowOf(uint16_t series, uint32_t tid) {
-  static const PacketRouteIndex<AnswerRow> index{std::span<const AnswerRow>(kAnswerRows)};
-  return index.find(series, tid);
-}
 
 }  // namespace kvt

@@ -25,7 +25,4 @@ struct AnswerRow {
 extern const AnswerRow kAnswerRows[];
 extern const size_t kAnswerRowCount;
 
-/// The row of a packet's series and tid, or null.
-const AnswerRow* answerRowOf(uint16_t series, uint32_t tid);
-
 }  // namespace kvt

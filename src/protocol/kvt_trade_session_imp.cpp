@@ -9,20 +9,13 @@
 #include "foundation/task_service.h"
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/packet_fields.h"
-#include "protocol/packet_route_index.h"
+#include "protocol/packet_routes.h"
 #include "protocol/translate.h"
 #include "session/session_result.h"
 
 namespace kvt {
 
 namespace {
-
-/// A packet of the private series is static data, not the trade flow, when its tid is that of
-/// a private topic, of the initial-data push or of a compressed stream.
-bool isPrivateStaticTid(uint32_t tid) {
-  return tid == kTidRtnPrivateEvent || tid == kTidZipStream ||
-         topicRowOfPacket(kSeriesPrivate, tid) != nullptr;
-}
 
 /// Every thousandth packet of the trade flow stamps the receive tracker.
 constexpr uint32_t kTradeFlowStampEvery = 1000;
@@ -188,23 +181,37 @@ void KvtTradeSessionImp::onStreamError(int32_t code) {
 
 // --- Routing ------------------------------------------------------------------------------
 
+const KvtTradeSessionImp::Route* KvtTradeSessionImp::routeOf(uint16_t series, uint32_t tid) {
+  static const PacketRoutes<HandlerRow> routes{std::span<const HandlerRow>(kHandlerRows)};
+  return routes.find(series, tid);
+}
+
 void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
   const FtdcHeader& header = *packet.getFtdcHeader();
+  const Route* route = routeOf(header.seqSerials, header.tid);
   bool handled = false;
   switch (header.seqSerials) {
     case kSeriesDialog:
-      handled = handleDialogFtdPacket(packet);
+      handled = runRoute(route, packet);
+      if (!handled) KVT_LOG_ERROR("unknown dialog tid: 0x%x", unsigned{header.tid});
       break;
     case kSeriesPrivate:
-      if (isPrivateStaticTid(header.tid)) {
-        handled = handlePrivateStaticDataFtdPacket(packet);
+      // A packet of a private topic, of the initial-data push or of a compressed stream is
+      // static data, not the trade flow.
+      if (header.tid == kTidRtnPrivateEvent || header.tid == kTidZipStream ||
+          (route != nullptr && route->topic != nullptr)) {
+        handled = runRoute(route, packet);
+        if (!handled) {
+          KVT_LOG_ERROR("unknown private static data tid: 0x%x", unsigned{header.tid});
+        }
       } else {
-        handlePrivateTradeFlowFtdPacket(packet);
+        handlePrivateTradeFlowFtdPacket(packet, route == nullptr ? nullptr : route->answer);
         handled = true;
       }
       break;
     case kSeriesPublic:
-      handled = handlePublicFtdPacket(packet);
+      handled = runRoute(route, packet);
+      if (!handled) KVT_LOG_ERROR("unknown public tid: 0x%x", unsigned{header.tid});
       break;
     default:
       KVT_LOG_ERROR("unknown seqSerials=0x%x, seqNo=0x%x, tid=0x%x", unsigned{header.seqSerials},
@@ -214,43 +221,25 @@ void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
   if (!handled) notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
 }
 
-bool KvtTradeSessionImp::runHandler(uint16_t series, const FtdPacket& packet) {
-  const uint32_t tid = packet.getFtdcHeader()->tid;
-  static const PacketRouteIndex<HandlerRow> handlers{std::span<const HandlerRow>(kHandlerRows)};
-  if (const HandlerRow* row = handlers.find(series, tid)) {
-    (this->*row->handler)(packet);
+bool KvtTradeSessionImp::runRoute(const Route* route, const FtdPacket& packet) {
+  if (route == nullptr) return false;
+  if (route->handler != nullptr) {
+    (this->*route->handler->handler)(packet);
     return true;
   }
-  if (const TopicRow* topic = topicRowOfPacket(series, tid)) {
-    onTopicPacket(*topic, packet);
+  if (route->topic != nullptr) {
+    onTopicPacket(*route->topic, packet);
     return true;
   }
-  if (const AnswerRow* answer = answerRowOf(series, tid)) {
-    storeAnswer(*answer, packet);
+  if (route->answer != nullptr) {
+    storeAnswer(*route->answer, packet);
     return true;
   }
-  return isUnreadPacket(series, tid);
+  return route->unread;
 }
 
-bool KvtTradeSessionImp::handleDialogFtdPacket(const FtdPacket& packet) {
-  if (runHandler(kSeriesDialog, packet)) return true;
-  KVT_LOG_ERROR("unknown dialog tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
-  return false;
-}
-
-bool KvtTradeSessionImp::handlePublicFtdPacket(const FtdPacket& packet) {
-  if (runHandler(kSeriesPublic, packet)) return true;
-  KVT_LOG_ERROR("unknown public tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
-  return false;
-}
-
-bool KvtTradeSessionImp::handlePrivateStaticDataFtdPacket(const FtdPacket& packet) {
-  if (runHandler(kSeriesPrivate, packet)) return true;
-  KVT_LOG_ERROR("unknown private static data tid: 0x%x", unsigned{packet.getFtdcHeader()->tid});
-  return false;
-}
-
-void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet) {
+void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet,
+                                                         const AnswerRow* row) {
   const FtdcHeader& header = *packet.getFtdcHeader();
   const uint32_t seqNo = header.seqNo;
   if (seqNo % kTradeFlowStampEvery == 0) {
@@ -269,7 +258,7 @@ void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet
                  static_cast<int>(header.tid));
   }
   storage_->setReceivedSeqNo(TrackedData::Private, seqNo);
-  if (const AnswerRow* row = answerRowOf(kSeriesPrivate, header.tid)) {
+  if (row != nullptr) {
     storeAnswer(*row, packet);
   } else {
     KVT_LOG_ERROR("unknown private trade flow tid: 0x%x", unsigned{header.tid});
@@ -283,23 +272,23 @@ void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet
 
 void KvtTradeSessionImp::storeAnswer(const AnswerRow& row, const FtdPacket& packet) {
   const FtdcHeader& header = *packet.getFtdcHeader();
-  const auto fieldID = static_cast<uint16_t>(row.field);
-  const FtdField* data = nullptr;
-  std::optional<FtdRspInfo> info;
-  if (row.withErrorInfo) {
-    data = lastField(packet, fieldID);
-    info = lastRspInfo(packet);
-  } else {
-    data = firstDataField(packet, fieldID);
-  }
-  if (data == nullptr || (row.withErrorInfo && !info)) {
+  const AnswerFields fields =
+      answerFieldsOf(packet, static_cast<uint16_t>(row.field), row.withErrorInfo);
+  // An answer's response information counts only when it holds its whole error id.
+  const bool infoMissing =
+      row.withErrorInfo &&
+      (fields.info == nullptr || fields.info->fieldLen < minimumFieldLength(kFieldRspInfo));
+  if (fields.data == nullptr || infoMissing) {
     KVT_LOG_ERROR("%s", row.missingLine);
     return;
   }
-  EventRecord record(*data, storage_event::find(row.event)->size);
+  static constexpr FtdField kNoInfo{};
+  const EventRecord info(row.withErrorInfo ? *fields.info : kNoInfo,
+                         row.withErrorInfo ? sizeof(FtdRspInfo) : 0);
+  const EventRecord record(*fields.data, storage_event::find(row.event)->size);
   const KvtStorageEvent event{
       row.event, header.requestID, header.seqSerials, header.seqNo,
-      0,         record.data(),    record.size(),     info ? &*info : nullptr};
+      0,         record.data(),    record.size(),     info.as<FtdRspInfo>()};
   storage_->storeEventSync(event);
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/system_version.h"
 #include "mirror/storage_task.h"
 #include "protocol/answer_table.h"
+#include "protocol/packet_routes.h"
 #include "protocol/sync_slot.h"
 #include "protocol/topic_table.h"
 #include "protocol/trade_storage.h"
@@ -164,11 +165,14 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   bool inState(TradeSessionState state) const { return this->state() == state; }
 
   // Routing.
-  bool handleDialogFtdPacket(const FtdPacket& packet);
-  bool handlePublicFtdPacket(const FtdPacket& packet);
-  bool handlePrivateStaticDataFtdPacket(const FtdPacket& packet);
-  void handlePrivateTradeFlowFtdPacket(const FtdPacket& packet);
-  bool runHandler(uint16_t series, const FtdPacket& packet);
+  using Route = PacketRoutes<HandlerRow>::Route;
+  /// The route of a packet's series and tid, from one index built on first use.
+  static const Route* routeOf(uint16_t series, uint32_t tid);
+  /// Hands the packet to its route's handler, topic or answer: false when it has none and is
+  /// not a packet accepted unread.
+  bool runRoute(const Route* route, const FtdPacket& packet);
+  /// `row` is the answer row of the packet's tid, or null for a tid the flow does not know.
+  void handlePrivateTradeFlowFtdPacket(const FtdPacket& packet, const AnswerRow* row);
   void storeAnswer(const AnswerRow& row, const FtdPacket& packet);
   void onTopicPacket(const TopicRow& row, const FtdPacket& packet);
   void storeTopicField(const TopicRow& row, const FtdPacket& packet);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "wire/ftd_fields.h"
 #include "wire/packet_codec.h"
@@ -30,6 +31,28 @@ inline const FtdField* firstDataField(const FtdPacket& packet, uint16_t fieldID)
     if (field->fieldID == fieldID && field->data != nullptr) return field;
   }
   return nullptr;
+}
+
+/// The fields an answer or report is read from, found in one pass: for an answer the last
+/// field of its id and the last response information, as `lastField` finds them; for a report
+/// the first field of its id, as `firstDataField` finds it.
+struct AnswerFields {
+  const FtdField* data = nullptr;
+  const FtdField* info = nullptr;
+};
+inline AnswerFields answerFieldsOf(const FtdPacket& packet, uint16_t fieldID, bool withErrorInfo) {
+  AnswerFields found;
+  for (int32_t i = 0; i < packet.fieldCount(); ++i) {
+    const FtdField* field = packet.getField(i);
+    if (!withErrorInfo) {
+      if (field->fieldID == fieldID && field->data != nullptr) return {field, nullptr};
+    } else if (field->fieldID == fieldID) {
+      found.data = field;
+    } else if (field->fieldID == kFieldRspInfo) {
+      found.info = field;
+    }
+  }
+  return found;
 }
 
 /// The last field of the record's id, as the record: nothing when absent or shorter than
@@ -60,13 +83,14 @@ inline constexpr uint64_t kLargestEventRecord = [] {
 /// record, else a zero-padded copy, so that the storage never reads past what was received.
 class EventRecord {
  public:
+  /// `size` is at most kLargestEventRecord.
   EventRecord(const FtdField& field, uint64_t size) : size_(size) {
     if (field.fieldLen >= size) {
       data_ = field.data;
       return;
     }
-    std::memset(padded_, 0, sizeof(padded_));
     std::memcpy(padded_, field.data, field.fieldLen);
+    std::memset(padded_ + field.fieldLen, 0, size - field.fieldLen);
     data_ = padded_;
   }
   EventRecord(const EventRecord&) = delete;
@@ -74,6 +98,12 @@ class EventRecord {
 
   const uint8_t* data() const { return data_; }
   uint64_t size() const { return size_; }
+  /// The bytes as the wire record they hold, read where they lie; `size` covers it.
+  template <class T>
+  const T* as() const {
+    static_assert(alignof(T) == 1 && std::is_trivially_copyable_v<T>, "a packed wire record");
+    return size_ >= sizeof(T) ? reinterpret_cast<const T*>(data_) : nullptr;
+  }
 
  private:
   const uint8_t* data_ = nullptr;

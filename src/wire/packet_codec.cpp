@@ -282,11 +282,6 @@ int32_t FtdPacket::decodeFtdc(const uint8_t* frame, uint16_t length) {
   return kFtdDecodedFtdc;
 }
 
-const FtdField* FtdPacket::getField(int32_t index) const {
-  if (index < 0 || index >= fieldCount_) return nullptr;
-  return &fields_[index];
-}
-
 const FtdField* FtdPacket::findField(uint16_t fieldID) const {
   for (int32_t i = 0; i < fieldCount_; ++i) {
     if (fields_[i].fieldID == fieldID) return &fields_[i];

@@ -128,7 +128,9 @@ class FtdPacket {
   /// The fields of the current frame: those decoded, or those added since `beginPacket`.
   int32_t fieldCount() const { return fieldCount_; }
   /// The field at `index`, or null outside the fields of the current frame.
-  const FtdField* getField(int32_t index) const;
+  const FtdField* getField(int32_t index) const {
+    return index < 0 || index >= fieldCount_ ? nullptr : &fields_[index];
+  }
   /// The first field of the current frame with that id, or null.
   const FtdField* findField(uint16_t fieldID) const;
 

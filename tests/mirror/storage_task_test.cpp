@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "mirror/record_copy.h"
 #include "support/process_log.h"
 
 namespace kvt {
@@ -120,6 +121,78 @@ TEST(StorageTask, IsFilledFromAnEventWithoutKeepingItsPointers) {
   EXPECT_EQ(task.storage(), storage);
   EXPECT_EQ(copyOf(task), bytes(224, 5));
   EXPECT_EQ(task.errorInfo()->ErrorID, 12);
+}
+
+// A task that runs before its producer returns reads the producer's error record in place; a
+// later report, which carries none, must not find it once the producer's bytes are gone, nor
+// may a later copying fill bring it back.
+TEST(StorageTask, ABorrowingFillReadsTheProducersErrorRecordOnlyForItsOwnEvent) {
+  KvtStorageTask task;
+  FtdRspInfo kept{};
+  kept.ErrorID = 5;
+  task.setErrorInfo(&kept);
+
+  std::vector<uint8_t> record = bytes(192, 1);
+  FtdRspInfo info{};
+  info.ErrorID = -9;
+  task.fillFromEvent({303, 1, 1, 10, 0, record.data(), record.size(), &info}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  EXPECT_EQ(task.data(), record.data());
+  EXPECT_EQ(task.errorInfo(), &info);
+
+  task.fillFromEvent({400, 1, 2, 11, 0, record.data(), record.size(), nullptr}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  EXPECT_EQ(task.errorInfo(), nullptr);
+
+  task.fillFromEvent({303, 1, 1, 10, 0, record.data(), record.size(), &info}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  task.fillFromEvent({400, 1, 2, 12, 0, record.data(), record.size(), nullptr}, nullptr);
+  ASSERT_NE(task.errorInfo(), nullptr);
+  EXPECT_EQ(task.errorInfo()->ErrorID, 5) << "the last copy, not the borrowed record";
+}
+
+// A wire record is read where the task holds it whole; a short one is read from a padded copy
+// of its own, never past the task's bytes, and a record that is not packed is always copied.
+TEST(RecordView, ReadsAWholePackedRecordInPlaceAndPadsAShortOne) {
+#pragma pack(push, 1)
+  struct Packed {
+    uint8_t head;
+    uint32_t value;
+    uint8_t tail[3];
+  };
+#pragma pack(pop)
+  struct Aligned {
+    uint32_t first;
+    uint32_t second;
+  };
+  KvtStorageTask task;
+  const std::vector<uint8_t> longer = bytes(sizeof(Packed) + 4, 1);
+  task.fillFromEvent({400, 0, 2, 1, 0, longer.data(), longer.size(), nullptr}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  {
+    const RecordView<Packed> whole = recordOf<Packed>(task);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(static_cast<const void*>(&*whole), longer.data());
+    EXPECT_EQ(whole->tail[2], 8);
+    EXPECT_FALSE(exactRecordOf<Packed>(task));
+    const RecordView<Aligned> copied = recordOf<Aligned>(task);
+    EXPECT_NE(static_cast<const void*>(&*copied), longer.data());
+    EXPECT_EQ(copied->second, 0x08070605u);
+  }
+
+  const std::vector<uint8_t> shorter = bytes(3, 1);
+  task.fillFromEvent({400, 0, 2, 1, 0, shorter.data(), shorter.size(), nullptr}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  const RecordView<Packed> padded = recordOf<Packed>(task);
+  ASSERT_TRUE(padded);
+  EXPECT_NE(static_cast<const void*>(&*padded), shorter.data());
+  EXPECT_EQ(padded->head, 1);
+  EXPECT_EQ(uint32_t{padded->value}, 0x0302u);
+  EXPECT_EQ(padded->tail[2], 0);
+
+  task.fillFromEvent({400, 0, 2, 1, 0, nullptr, 0, nullptr}, nullptr,
+                     KvtStorageTask::RecordHold::Borrow);
+  EXPECT_FALSE(recordOf<Packed>(task));
 }
 
 class RecordingHandler : public FtdPacketHandler {

@@ -1,5 +1,7 @@
 #include "protocol/packet_route_index.h"
 
+#include "protocol/packet_routes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,6 +44,52 @@ TEST(PacketRouteIndex, FindsWhatAWalkInTableOrderFinds) {
     }
     EXPECT_EQ(index.find(1, 0x1000 + (1u << 20)), nullptr) << size;
   }
+}
+
+template <class Table>
+auto firstOf(const Table& rows, uint16_t series, uint32_t tid) -> decltype(&*std::begin(rows)) {
+  for (const auto& row : rows) {
+    if (row.series == series && row.tid == tid) return &row;
+  }
+  return nullptr;
+}
+
+// One lookup stands for the walks of the four tables: each part of a route is the row a walk
+// of its own table finds, for every key of every table, also where a handler shares its key
+// with a topic or an answer, and a key no table has has no route.
+TEST(PacketRoutes, EachKeyFindsWhatAWalkOfEveryTableFinds) {
+  const Row handlers[] = {
+      {kTopicRows[2].series, kTopicRows[2].tid, 1},
+      {kAnswerRows[0].series, kAnswerRows[0].tid, 2},
+      {kSeriesPrivate, 0x7001, 3},
+      {kSeriesPrivate, 0x7001, 4},
+  };
+  const PacketRoutes<Row> routes{std::span<const Row>(handlers)};
+  std::vector<std::pair<uint16_t, uint32_t>> keys = {{kSeriesPrivate, 0x7001}};
+  for (size_t i = 0; i < kTopicRowCount; ++i)
+    keys.emplace_back(kTopicRows[i].series, kTopicRows[i].tid);
+  for (size_t i = 0; i < kAnswerRowCount; ++i)
+    keys.emplace_back(kAnswerRows[i].series, kAnswerRows[i].tid);
+  for (const UnreadPacket& packet : kUnreadPackets) keys.emplace_back(packet.series, packet.tid);
+  const std::span<const TopicRow> topics(kTopicRows, kTopicRowCount);
+  const std::span<const AnswerRow> answers(kAnswerRows, kAnswerRowCount);
+  for (const auto& [series, tid] : keys) {
+    const auto* route = routes.find(series, tid);
+    ASSERT_NE(route, nullptr) << "series " << series << ", tid 0x" << std::hex << tid;
+    EXPECT_EQ(route->handler, firstOf(handlers, series, tid)) << std::hex << tid;
+    EXPECT_EQ(route->topic, firstOf(topics, series, tid)) << std::hex << tid;
+    EXPECT_EQ(route->answer, firstOf(answers, series, tid)) << std::hex << tid;
+    EXPECT_EQ(route->unread, isUnreadPacket(series, tid)) << std::hex << tid;
+    // The same tid on another series is another key.
+    const auto other =
+        static_cast<uint16_t>(series == kSeriesDialog ? kSeriesPublic : kSeriesDialog);
+    if (const auto* elsewhere = routes.find(other, tid)) {
+      EXPECT_NE(elsewhere, route);
+    }
+  }
+  EXPECT_EQ(routes.find(kSeriesPrivate, 0x7001)->handler->tag, 3);
+  EXPECT_EQ(routes.find(kSeriesDialog, 0x7001), nullptr);
+  EXPECT_EQ(routes.find(kSeriesPrivate, 0x7777), nullptr);
 }
 
 }  // namespace

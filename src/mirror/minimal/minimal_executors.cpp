@@ -192,7 +192,7 @@ int32_t KvtTradeStorageTaskMinimalExecutor::storeTradeReport(const FtdTrade& tra
 // Combinations.
 
 int32_t KvtCombOrderStorageTaskMinimalExecutor::storeCombOrderReport() {
-  const std::optional<FtdCombOrderRecord> field = recordOf<FtdCombOrderRecord>(*task());
+  const auto field = recordOf<FtdCombOrderRecord>(*task());
   if (!field) return kErrTaskNoData;
   const KvtCombInstrument* combInstrument =
       requireCombInstrument(*this, *field, CombLookup::IdOnly);
@@ -213,7 +213,7 @@ int32_t KvtCombPositionStorageTaskMinimalExecutor::storeInputCombPositionErrorRe
   return storeCombPositionAnswer(*this, kCombEventErrorReport, CombLookup::IndexOrId);
 }
 int32_t KvtCombPositionStorageTaskMinimalExecutor::storeCombPositionReport() {
-  const std::optional<FtdCombOrderRecord> field = recordOf<FtdCombOrderRecord>(*task());
+  const auto field = recordOf<FtdCombOrderRecord>(*task());
   if (!field) return kErrTaskNoData;
   const KvtCombInstrument* combInstrument =
       requireCombInstrument(*this, *field, CombLookup::IndexOrId);

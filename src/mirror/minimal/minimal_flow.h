@@ -41,7 +41,7 @@ class MinimalFlow {
   /// An insert answer: rejected with an error (kept as the error ID), else `acceptedStatus`;
   /// kind 1; the record's callback with the error code.
   int32_t insertAnswer(uint8_t acceptedStatus) {
-    const std::optional<typename Kind::InputField> field = input();
+    const auto field = input();
     if (!field) return kErrTaskNoData;
     const int32_t error = responseErrorOf(*executor_->task());
     Scratch& record = filledFromInput(*field);
@@ -54,7 +54,7 @@ class MinimalFlow {
 
   /// An insert error report: rejected, kind 9, the record's callback with the error code.
   int32_t insertErrorReport() {
-    const std::optional<typename Kind::InputField> field = input();
+    const auto field = input();
     if (!field) return kErrTaskNoData;
     const int32_t error = responseErrorOf(*executor_->task());
     Scratch& record = filledFromInput(*field);
@@ -69,8 +69,7 @@ class MinimalFlow {
 
   /// A refused action, reported by its action flag even with error code 0.
   int32_t actionErrorReport() {
-    const std::optional<typename Kind::ActionField> field =
-        recordOf<typename Kind::ActionField>(*executor_->task());
+    const auto field = recordOf<typename Kind::ActionField>(*executor_->task());
     if (!field) return kErrTaskNoData;
     const int32_t error = responseErrorOf(*executor_->task());
     Scratch& record = scratch();
@@ -99,8 +98,7 @@ class MinimalFlow {
   /// A report: kind 9; canceled reaches the cancel callback, queuing and traded the record's
   /// own, with code 0; other statuses call nobody.
   int32_t report() {
-    const std::optional<typename Kind::ReportField> field =
-        recordOf<typename Kind::ReportField>(*executor_->task());
+    const auto field = recordOf<typename Kind::ReportField>(*executor_->task());
     if (!field) return kErrTaskNoData;
     Scratch& record = scratch();
     record.reset();
@@ -129,7 +127,7 @@ class MinimalFlow {
   const Scratch* current() const { return scratch_.get(); }
 
  private:
-  std::optional<typename Kind::InputField> input() const {
+  RecordView<typename Kind::InputField> input() const {
     return recordOf<typename Kind::InputField>(*executor_->task());
   }
 

@@ -28,7 +28,7 @@ int32_t KvtCombPositionStorageTaskNormalExecutor::storeInputCombPositionErrorRep
 }
 
 int32_t KvtCombPositionStorageTaskNormalExecutor::storeCombPositionReport() {
-  const std::optional<FtdCombOrderRecord> field = recordOf<FtdCombOrderRecord>(*task());
+  const auto field = recordOf<FtdCombOrderRecord>(*task());
   if (!field) return kErrTaskNoData;
   KvtCombInstrument* combInstrument = requireCombInstrument(*this, *field, CombLookup::IndexThenId);
   if (combInstrument == nullptr) return kErrCombInstrumentNotFound;

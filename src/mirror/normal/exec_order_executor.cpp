@@ -127,7 +127,7 @@ class ExecOrderEntries : public OrderHandleEntries {
 template <class Field, class Step>
 int32_t runFlow(KvtExecOrderStorageTaskNormalExecutor& executor, Step step) {
   KvtSessionStorage* storage = executor.storage();
-  const std::optional<Field> field = recordOf<Field>(*executor.task());
+  const auto field = recordOf<Field>(*executor.task());
   if (storage == nullptr || !field) return kErrTaskNoData;
   ExecOrderEntries entries(executor, *storage);
   NormalEntryFlow<ExecOrderEntries> flow(executor, entries);
@@ -137,7 +137,7 @@ int32_t runFlow(KvtExecOrderStorageTaskNormalExecutor& executor, Step step) {
 }  // namespace
 
 int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrder() {
-  const std::optional<FtdInputExecOrder> field = recordOf<FtdInputExecOrder>(*task());
+  const auto field = recordOf<FtdInputExecOrder>(*task());
   KVT_LOG_WARN("store exec order is not supported now: request-id=%u, local-id=%d",
                task()->requestID(), field ? ExecOrderEntries::localIDOf(*field) : 0);
   return kErrNotSupported;
@@ -162,7 +162,7 @@ int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrderActionErrorReport()
 
 int32_t KvtExecOrderStorageTaskNormalExecutor::storeExecOrderReport() {
   KvtSessionStorage* mirror = storage();
-  const std::optional<FtdExecOrder> report = recordOf<FtdExecOrder>(*task());
+  const auto report = recordOf<FtdExecOrder>(*task());
   if (mirror == nullptr || !report) return kErrTaskNoData;
   KvtOrderContainer& orders = mirror->orders();
   const int32_t sysID = static_cast<int32_t>(report->systemOrderNo);

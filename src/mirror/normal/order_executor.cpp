@@ -123,7 +123,7 @@ class OrderEntries : public OrderHandleEntries {
 template <class Field, class Step>
 int32_t runFlow(KvtOrderStorageTaskNormalExecutor& executor, Step step) {
   KvtSessionStorage* storage = executor.storage();
-  const std::optional<Field> field = recordOf<Field>(*executor.task());
+  const auto field = recordOf<Field>(*executor.task());
   if (storage == nullptr || !field) return kErrTaskNoData;
   OrderEntries entries(executor, *storage);
   NormalEntryFlow<OrderEntries> flow(executor, entries);
@@ -179,7 +179,7 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeMassOrderActionSysRsp() {
 
 int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
   KvtSessionStorage* mirror = storage();
-  const std::optional<FtdOrder> report = recordOf<FtdOrder>(*task());
+  const auto report = recordOf<FtdOrder>(*task());
   if (mirror == nullptr || !report) return kErrTaskNoData;
   KvtOrderContainer& orders = mirror->orders();
   const int32_t sysID = static_cast<int32_t>(report->OrderSystemNo.value);

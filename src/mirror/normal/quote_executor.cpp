@@ -120,7 +120,7 @@ class QuoteEntries {
 template <class Field, class Step>
 int32_t runFlow(const KvtQuoteStorageTaskNormalExecutor& executor, Step step) {
   KvtSessionStorage* storage = executor.storage();
-  const std::optional<Field> field = recordOf<Field>(*executor.task());
+  const auto field = recordOf<Field>(*executor.task());
   if (storage == nullptr || !field) return kErrTaskNoData;
   QuoteEntries entries(executor, *storage);
   NormalEntryFlow<QuoteEntries> flow(executor, entries);
@@ -178,7 +178,7 @@ int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteActionErrorReport() {
 
 int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteReport() {
   KvtSessionStorage* mirror = storage();
-  const std::optional<FtdQuote> report = recordOf<FtdQuote>(*task());
+  const auto report = recordOf<FtdQuote>(*task());
   if (mirror == nullptr || !report) return kErrTaskNoData;
   KvtQuoteContainer& quotes = mirror->quotes();
   KVTQuoteInternal* quote = quotes.findBySysID(static_cast<int32_t>(report->systemOrderNo));
@@ -210,7 +210,7 @@ int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteDemandRsp() {
 
 int32_t KvtQuoteStorageTaskNormalExecutor::storeQuoteDemandReport() {
   KvtSessionStorage* mirror = storage();
-  const std::optional<FtdQuoteDemand> report = recordOf<FtdQuoteDemand>(*task());
+  const auto report = recordOf<FtdQuoteDemand>(*task());
   if (mirror == nullptr || !report) return kErrTaskNoData;
   KVTInstrumentInternal* instrument = mirror->instruments().find(boundedText(report->instrumentID));
   if (instrument == nullptr) {
