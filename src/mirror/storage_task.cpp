@@ -14,25 +14,6 @@ KvtStorageTask::KvtStorageTask(uint64_t reservedBytes) : Task(TaskType::Storage)
   if (reservedBytes > 0) buffer_.setCapacity(reservedBytes);
 }
 
-void KvtStorageTask::fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage,
-                                   RecordHold hold) {
-  requestID_ = event.requestID;
-  eventID_ = event.eventID;
-  if (hold == RecordHold::Copy) {
-    setData(event.data, event.length);
-    setErrorInfo(event.errorInfo);
-  } else {
-    const bool some = event.data != nullptr && event.length != 0;
-    data_ = some ? event.data : nullptr;
-    length_ = some ? event.length : 0;
-    errorInfo_ = event.errorInfo;
-  }
-  seqSeries_ = event.seqSeries;
-  seqNo_ = event.seqNo;
-  storage_ = storage;
-  replayCount_ = event.replayCount;
-}
-
 void KvtStorageTask::setData(const uint8_t* data, uint64_t length) {
   data_ = nullptr;
   length_ = 0;

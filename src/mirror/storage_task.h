@@ -40,7 +40,23 @@ class KvtStorageTask : public Task {
   /// its sequence numbers and replay count, and the mirror it applies to. A borrowing fill
   /// without an error record leaves the task without one.
   void fillFromEvent(const KvtStorageEvent& event, KvtSessionStorage* storage,
-                     RecordHold hold = RecordHold::Copy);
+                     RecordHold hold = RecordHold::Copy) {
+    requestID_ = event.requestID;
+    eventID_ = event.eventID;
+    if (hold == RecordHold::Copy) {
+      setData(event.data, event.length);
+      setErrorInfo(event.errorInfo);
+    } else {
+      const bool some = event.data != nullptr && event.length != 0;
+      data_ = some ? event.data : nullptr;
+      length_ = some ? event.length : 0;
+      errorInfo_ = event.errorInfo;
+    }
+    seqSeries_ = event.seqSeries;
+    seqNo_ = event.seqNo;
+    storage_ = storage;
+    replayCount_ = event.replayCount;
+  }
 
   /// Copies `length` bytes of `data`. A null pointer, a length of 0, or a record too large for
   /// the buffer to hold leaves the task without a record. The buffer never shrinks, so a cached
