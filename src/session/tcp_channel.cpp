@@ -340,7 +340,7 @@ TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
   if (idle.count() > 0) {
     const std::chrono::microseconds timeout = workerReceiveTimeout(idle, receiveTimeoutStep_);
     if (timeout.count() > 0 && applyReceiveTimeout(timeout)) {
-      mode = ReceiveMode::Available;
+      mode = ReceiveMode::WithinTimeout;
     } else {
       const SysResult ready = socket_.wait(Readiness::Readable, idle);
       if (!ready.ok() || ready.value <= 0) return {};

@@ -1,10 +1,12 @@
 #include "session/tcp_channel.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <future>
 #include <iterator>
@@ -352,6 +354,39 @@ TEST_F(Channel, AShorterIdleTimeHoldsFromTheReceiveAfterTheNextData) {
   // Within the new idle time, not the minute the receive before waited.
   channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "ran"));
   EXPECT_TRUE(spy.log.await("ran"));
+}
+
+TEST_F(Channel, SignalsThatKeepInterruptingTheWorkersReceiveHoldUpNoTask) {
+  // A handler without SA_RESTART, as a user's timer may install it, for the test's process.
+  struct HandlerForTheTest {
+    HandlerForTheTest() {
+      struct sigaction action {};
+      action.sa_handler = [](int) {};
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGUSR1, &action, &previous);
+    }
+    ~HandlerForTheTest() { sigaction(SIGUSR1, &previous, nullptr); }
+    struct sigaction previous {};
+  } handler;
+  channel.setIdleSleepMicros(kWaitsInItsReceive);
+  openAndAccept();
+  std::promise<pthread_t> worker;
+  struct Learn final : Task {
+    explicit Learn(std::promise<pthread_t>& worker) : worker(worker) {}
+    int doTask() override {
+      worker.set_value(pthread_self());
+      return 0;
+    }
+    std::promise<pthread_t>& worker;
+  };
+  channel.postTask(std::make_unique<Learn>(worker));
+  const pthread_t thread = worker.get_future().get();
+  // Each signal comes before the receive's interval is over: retried, it would wait on forever.
+  channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "ran"));
+  EXPECT_TRUE(eventually([&] {
+    pthread_kill(thread, SIGUSR1);
+    return spy.log.count("ran") == 1;
+  }));
 }
 
 /// How the user's thread ends a connection whose worker waits in its receive.

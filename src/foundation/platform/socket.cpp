@@ -198,6 +198,10 @@ SysResult Socket::sendDatagram(const void* data, size_t length) {
 }
 
 SysResult Socket::receive(void* buffer, size_t capacity, ReceiveMode mode) {
+  if (mode == ReceiveMode::WithinTimeout) {
+    const SysResult result = fromCall(::recv(descriptor_, buffer, capacity, 0));
+    return result.error == EINTR ? SysResult{-1, EAGAIN} : result;
+  }
   if (mode != ReceiveMode::WaitAll) {
     const int flags = mode == ReceiveMode::Now ? MSG_DONTWAIT : 0;
     return retried([&] { return ::recv(descriptor_, buffer, capacity, flags); });

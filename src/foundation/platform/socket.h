@@ -32,9 +32,11 @@ std::chrono::microseconds receiveTimeoutStep();
 
 enum class SocketKind { Stream, Datagram };
 
-/// How a receive waits: for whatever has arrived, as long as the socket's mode and receive
-/// timeout let it; not at all, whatever the socket's mode; or until the buffer is full.
-enum class ReceiveMode { Available, Now, WaitAll };
+/// How a receive waits: for whatever has arrived, as long as the socket's mode lets it; for
+/// whatever arrives within the socket's receive timeout, which a signal ends as the timeout would
+/// (a retry would start the whole interval again); not at all, whatever the socket's mode; or
+/// until the buffer is full.
+enum class ReceiveMode { Available, WithinTimeout, Now, WaitAll };
 
 /// How a send waits for room: as the socket's mode lets it, or not at all.
 enum class SendMode { AsSocket, Now };
@@ -44,8 +46,8 @@ enum class Readiness { Readable, Writable };
 
 /// One IPv4 socket and the descriptor it owns. The descriptor is close-on-exec, so a child
 /// process never keeps a connection of the library open; 0 is a valid descriptor. Every call
-/// retries when a signal interrupts it, and every send suppresses SIGPIPE on the call itself,
-/// so the process's signal dispositions stay the user's.
+/// but a receive within a timeout retries when a signal interrupts it, and every send suppresses
+/// SIGPIPE on the call itself, so the process's signal dispositions stay the user's.
 class Socket {
  public:
   Socket() = default;
