@@ -181,7 +181,7 @@ TEST_F(NormalDay, EachAnswerWritesItsNumbersIntoTheOrderItFinds) {
   accepted.ExchangeOrderSysID.setDecimal(123'456'789'012);
   send(ev::kInputOrderRsp, accepted);
   const KVTOrderInternal* record = order(kSys)->record();
-  EXPECT_EQ(record->price, 70'010);
+  EXPECT_EQ(val(record->price), 70'010);
   EXPECT_EQ(val(record->volume), 4u);
   EXPECT_EQ(val(record->exchangeOrderID), 123'456'789'012);
   EXPECT_EQ(storage.orders().findByExchangeOrderID(123'456'789'012), order(kSys));
