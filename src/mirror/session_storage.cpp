@@ -117,13 +117,15 @@ std::unique_ptr<KvtStorageTask> KvtSessionStorage::createTask(const KvtStorageEv
   return task;
 }
 
+void KvtSessionStorage::makeCachedTasks() {
+  cachedTasksMade_ = true;
+  for (size_t i = 0; i < kTaskKindCount; ++i) cachedTasks_[i] = makeTask(TaskKind(i));
+  const Switches switches = readSwitches();
+  for (auto& task : cachedTasks_) prepare(*task, switches);
+}
+
 KvtStorageTask* KvtSessionStorage::getCachedTask(const KvtStorageEvent& event) {
-  if (!cachedTasksMade_) {
-    cachedTasksMade_ = true;
-    for (size_t i = 0; i < kTaskKindCount; ++i) cachedTasks_[i] = makeTask(TaskKind(i));
-    const Switches switches = readSwitches();
-    for (auto& task : cachedTasks_) prepare(*task, switches);
-  }
+  if (!cachedTasksMade_) makeCachedTasks();
   const std::optional<TaskKind> kind = taskKindOf(event.eventID, StorePath::Sync);
   if (!kind) return nullptr;
   KvtStorageTask* task = cachedTasks_[static_cast<size_t>(*kind)].get();

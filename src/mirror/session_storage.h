@@ -153,6 +153,8 @@ class KvtSessionStorage : public SessionStorage, public KvtModelContext {
   KvtInputOrderCache& inputOrderCache() { return inputOrderCache_; }
 
  private:
+  /// Makes the thirteen cached tasks, once; kept off the path of every later event.
+  [[gnu::cold, gnu::noinline]] void makeCachedTasks();
   struct Switches {
     uint8_t positionCalc = 0;
     uint8_t moneyCalc = 0;

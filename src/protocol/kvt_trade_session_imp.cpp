@@ -161,10 +161,14 @@ bool KvtTradeSessionImp::isStreamPacket(const FtdPacket& packet) {
 }
 
 void KvtTradeSessionImp::onPacket(const FtdPacket& packet) {
-  if (!asyncDispatch_.load()) {
+  if (asyncDispatch_.load()) {
+    postPacket(packet);
+  } else {
     handleFtdPacket(packet);
-    return;
   }
+}
+
+void KvtTradeSessionImp::postPacket(const FtdPacket& packet) {
   std::unique_ptr<FtdPacket> copy = copyPacket(packet);
   if (copy == nullptr) {
     KVT_LOG_ERROR("decode ftd packet failed, error code: %d, %s.", kFtdDecodeDataNotEnough,
@@ -218,7 +222,11 @@ void KvtTradeSessionImp::handleFtdPacket(const FtdPacket& packet) {
                     unsigned{header.seqNo}, unsigned{header.tid});
       break;
   }
-  if (!handled) notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
+  if (!handled) passToOwner(packet);
+}
+
+void KvtTradeSessionImp::passToOwner(const FtdPacket& packet) {
+  notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
 }
 
 bool KvtTradeSessionImp::runRoute(const Route* route, const FtdPacket& packet) {
@@ -262,7 +270,7 @@ void KvtTradeSessionImp::handlePrivateTradeFlowFtdPacket(const FtdPacket& packet
     storeAnswer(*row, packet);
   } else {
     KVT_LOG_ERROR("unknown private trade flow tid: 0x%x", unsigned{header.tid});
-    notifyUser([&packet](TradeSessionSpi& spi) { spi.onSessionMessage(&packet); });
+    passToOwner(packet);
   }
   if (!inState(TradeSessionState::DataReady) &&
       seqNo >= storage_->expectedSeqNo(TrackedData::Private)) {

@@ -150,6 +150,9 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   bool isStreamPacket(const FtdPacket& packet) override;
   void onPacket(const FtdPacket& packet) override;
   void onStreamError(int32_t code) override;
+  /// Hands a copy of the packet to the task service, for a session that handles its packets
+  /// there.
+  [[gnu::cold, gnu::noinline]] void postPacket(const FtdPacket& packet);
 
   /// Every request is built in a packet of this capacity: the largest, the login, is 942 bytes.
   static constexpr uint16_t kRequestCapacity = 2048;
@@ -171,6 +174,8 @@ class KvtTradeSessionImp : public TradeSessionImp, private FrameSink, public Ftd
   /// Hands the packet to its route's handler, topic or answer: false when it has none and is
   /// not a packet accepted unread.
   bool runRoute(const Route* route, const FtdPacket& packet);
+  /// A packet no route takes goes to the session's owner.
+  [[gnu::cold, gnu::noinline]] void passToOwner(const FtdPacket& packet);
   /// `row` is the answer row of the packet's tid, or null for a tid the flow does not know.
   void handlePrivateTradeFlowFtdPacket(const FtdPacket& packet, const AnswerRow* row);
   void storeAnswer(const AnswerRow& row, const FtdPacket& packet);

@@ -31,7 +31,9 @@ class PacketRoutes {
     bool unread;
   };
 
-  explicit PacketRoutes(std::span<const Handler> handlers) : handlers_(handlers) {
+  /// Built once, off the path of the packets that use it.
+  [[gnu::cold, gnu::noinline]] explicit PacketRoutes(std::span<const Handler> handlers)
+      : handlers_(handlers) {
     for (const Handler& row : handlers) add(row.series, row.tid);
     for (size_t i = 0; i < kTopicRowCount; ++i) add(kTopicRows[i].series, kTopicRows[i].tid);
     for (size_t i = 0; i < kAnswerRowCount; ++i) add(kAnswerRows[i].series, kAnswerRows[i].tid);
