@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
+#include "model/record_text.h"
 #include "model/seq_deposit.h"
 #include "model_fixture.h"
 #include "support/test_seed.h"
@@ -14,6 +16,50 @@ namespace kvt {
 namespace {
 
 using testing_support::randomRecord;
+
+/// What a record member of N bytes must hold after a copy from `wire`: the wire text up to its
+/// first zero, at most N - 1 characters, then zeros to the end.
+template <size_t N, size_t M>
+std::string expectedMember(const char (&wire)[M]) {
+  std::string member(wire, M);
+  member = member.substr(0, std::min(member.find('\0'), N - 1));
+  member.resize(N, '\0');
+  return member;
+}
+
+/// Copies random wire bytes, with zeros sprinkled in, over a member full of leftovers.
+template <size_t N, size_t M>
+void copyRandomTexts(std::mt19937& random) {
+  for (int round = 0; round < 500; ++round) {
+    char wire[M];
+    for (char& c : wire) c = random() % 4 == 0 ? '\0' : static_cast<char>('!' + random() % 90);
+    char member[N];
+    std::memset(member, 'x', N);
+    copyText(member, wire);
+    ASSERT_EQ(std::string(member, N), expectedMember<N>(wire))
+        << "member " << N << ", wire " << M << ": " << std::string(wire, M);
+  }
+}
+
+TEST(HostileRecords, WireTextsStopAtTheirFirstZeroAndAtTheMember) {
+  std::mt19937 random(testing_support::testSeed());
+  copyRandomTexts<9, 9>(random);    // dates and times
+  copyRandomTexts<9, 13>(random);   // a wider wire member
+  copyRandomTexts<13, 9>(random);   // a wider record member
+  copyRandomTexts<1, 9>(random);    // room for the terminator alone
+  copyRandomTexts<31, 31>(random);  // instrument IDs
+  copyRandomTexts<81, 41>(random);
+
+  // A full wire member has no terminator of its own: the record's member still gets one.
+  const char fullTime[9] = {'0', '9', ':', '3', '0', ':', '0', '0', '7'};
+  char time[9];
+  copyText(time, fullTime);
+  EXPECT_EQ(std::string(time, 9), std::string("09:30:00\0", 9));
+  // Bytes after the wire text's zero are not the text.
+  const char shortTime[9] = {'1', '0', '\0', 'j', 'u', 'n', 'k', '!', '!'};
+  copyText(time, shortTime);
+  EXPECT_EQ(std::string(time, 9), std::string("10\0\0\0\0\0\0\0", 9));
+}
 
 TEST(HostileRecords, RandomBytesThroughEveryReaderThenAReset) {
   std::mt19937 random(testing_support::testSeed());
