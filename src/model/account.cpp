@@ -223,12 +223,16 @@ int32_t KvtAccount::addSeqDeposit(const KVTSeqDepositInternal& record) {
 
 int32_t KvtAccount::addPosition(KVTPositionInternal* position) {
   if (position == nullptr) return kErrPositionNull;
-  return positions_.add(position) ? kModelOk : kErrPositionListed;
+  if (position->listedInAccount || !positions_.add(position)) return kErrPositionListed;
+  position->listedInAccount = true;
+  return kModelOk;
 }
 
 int32_t KvtAccount::removePosition(KVTPositionInternal* position) {
   if (position == nullptr) return kErrPositionNull;
-  return positions_.remove(position) ? kModelOk : kErrPositionNotListed;
+  if (!position->listedInAccount || !positions_.remove(position)) return kErrPositionNotListed;
+  position->listedInAccount = false;
+  return kModelOk;
 }
 
 int32_t KvtAccount::addCombPosition(const KVTCombPosition* combPosition) {
@@ -308,6 +312,7 @@ void KvtAccount::clear() {
     liveOrders_.clear();
     trades_.clear();
   }
+  positions_.forEach([](KVTPositionInternal* position) { position->listedInAccount = false; });
   positions_.clear();
   combPositions_.clear();
   clearFundsSnapshot();

@@ -91,6 +91,9 @@ struct KVTPositionInternal : KVTPosition {
   int32_t openedVolume = 0;
   uint32_t uncombinedFrozenVolume = 0;
   KVTInstrumentInternal* instrument = nullptr;
+  /// Whether the account lists the position, so that a trade that leaves it held or flat asks
+  /// nothing of the account's list. The account writes it, on the storage thread.
+  bool listedInAccount = false;
 
  private:
   void ensureQueues();

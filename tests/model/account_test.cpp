@@ -323,6 +323,25 @@ TEST(AccountLists, PositionsKeepTheirArrivalOrderThroughRemovals) {
   EXPECT_EQ(account.getPosition(static_cast<int>(expected.size())), nullptr);
 }
 
+TEST(AccountLists, ACleanedAccountListsItsPositionsAfreshAndOnce) {
+  KvtAccount account;
+  KVTPositionInternal held;
+  KVTPositionInternal flat;
+  account.addPosition(&held);
+  account.addPosition(&flat);
+  account.removePosition(&flat);
+  account.clear();
+  EXPECT_EQ(account.getPositionCount(), 0);
+  EXPECT_EQ(account.removePosition(&held), kErrPositionNotListed);
+  // The order of listing after the clean is the new day's, not the old one's.
+  EXPECT_EQ(account.addPosition(&flat), kModelOk);
+  EXPECT_EQ(account.addPosition(&held), kModelOk);
+  EXPECT_EQ(account.addPosition(&held), kErrPositionListed);
+  ASSERT_EQ(account.getPositionCount(), 2);
+  EXPECT_EQ(account.getPosition(0), flat.publicPart());
+  EXPECT_EQ(account.getPosition(1), held.publicPart());
+}
+
 TEST(AccountLists, MarginTypeComesFromTheSystemFeatures) {
   model_test::Mirror mirror;
   FtdSystemFeatures features{};
