@@ -320,6 +320,18 @@ KvtOrderHandle* KvtOrderHandle::updateFromInputOrder(const FtdInputOrder& field)
   return write([&field](KVTOrderInternal& o) { updateFromInput(o, field); });
 }
 
+KvtOrderHandle* KvtOrderHandle::applyInsertAnswer(const FtdInputOrder& field, int32_t errorID,
+                                                  uint8_t status, bool withFields) {
+  return write([&field, errorID, status, withFields](KVTOrderInternal& o) {
+    o.errorID = errorID;
+    const bool movesOn =
+        o.orderStatus == KVT_ORDER_STATUS_CREATED ||
+        (status == KVT_ORDER_STATUS_ACCEPTED && o.orderStatus == KVT_ORDER_STATUS_RECEIVED);
+    if (errorID == 0 && movesOn) o.orderStatus = status;
+    if (withFields) updateFromInput(o, field);
+  });
+}
+
 KvtOrderHandle* KvtOrderHandle::updateFromOrder(const FtdOrder& field) {
   return write([&field](KVTOrderInternal& o) { updateFromReport(o, field, true); });
 }

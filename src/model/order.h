@@ -133,6 +133,11 @@ class KvtOrderHandle {
   KvtOrderHandle* fillFromInputExecOrder(const FtdInputExecOrder& field);
   KvtOrderHandle* fillFromExecOrder(const FtdExecOrder& field);
   KvtOrderHandle* updateFromInputOrder(const FtdInputOrder& field);
+  /// One answer to the order's insert, in one step under the guard, so that a reader sees all
+  /// of it or none: its error; when it has none, the status `status` for an order still
+  /// created, or received when `status` is accepted; and, `withFields`, the answer's fields.
+  KvtOrderHandle* applyInsertAnswer(const FtdInputOrder& field, int32_t errorID, uint8_t status,
+                                    bool withFields);
   KvtOrderHandle* updateFromOrder(const FtdOrder& field);
   KvtOrderHandle* updateFromInputExecOrder(const FtdInputExecOrder& field);
   /// As updateFromInputExecOrder, but the result, status, price and volumes stay.

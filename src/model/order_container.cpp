@@ -235,26 +235,18 @@ KvtOrderHandle* KvtOrderContainer::applyInputOrderSysRsp(KvtOrderHandle* handle,
                                                          const FtdInputOrder& field,
                                                          int32_t errorID, AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
-  handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
-  if (errorID == 0 && handle->record()->orderStatus == KVT_ORDER_STATUS_CREATED) {
-    handle->setStatus(KVT_ORDER_STATUS_RECEIVED);
-  }
-  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
-  return handle;
+  return handle->applyInsertAnswer(field, errorID, KVT_ORDER_STATUS_RECEIVED,
+                                   fields == AnswerFields::ToWrite);
 }
 
 KvtOrderHandle* KvtOrderContainer::applyInputOrderRsp(KvtOrderHandle* handle,
                                                       const FtdInputOrder& field, int32_t errorID,
                                                       AnswerFields fields) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
-  handle->setErrorID(errorID);
   indexBySysID(static_cast<int32_t>(field.OrderSystemNo.value), handle);
-  const uint8_t status = handle->record()->orderStatus;
-  if (errorID == 0 && (status == KVT_ORDER_STATUS_CREATED || status == KVT_ORDER_STATUS_RECEIVED)) {
-    handle->setStatus(KVT_ORDER_STATUS_ACCEPTED);
-  }
-  if (fields == AnswerFields::ToWrite) handle->updateFromInputOrder(field);
+  handle->applyInsertAnswer(field, errorID, KVT_ORDER_STATUS_ACCEPTED,
+                            fields == AnswerFields::ToWrite);
   // The record now holds the answer's exchange ID, read from its text once.
   indexByExchangeOrderID(handle->record()->exchangeOrderID, handle);
   return handle;

@@ -97,5 +97,62 @@ TEST(ConcurrentOrders, ReadersWalkAndSearchWhileTheDayGrows) {
   EXPECT_EQ(day.orders.count(), 2 * kRounds);
 }
 
+TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
+  model_test::TradingDay day;
+  constexpr uint32_t kRounds = 20000;
+  std::atomic<KVTOrderInternal*> answered{nullptr};
+  std::atomic<bool> done{false};
+  std::atomic<int> halves{0};
+  std::atomic<int> looks{0};
+  const FtdInputOrder answer = model_test::inputOrder(1, 1, "cu2603");
+
+  // The request asks 70,000 for three lots; the answer the system keeps says 69,990 for two.
+  // An accepted order that still shows the request's price was caught between the status and
+  // the answer's fields.
+  std::thread reader([&] {
+    while (!done.load(std::memory_order_acquire)) {
+      const KVTOrderInternal* order = answered.load(std::memory_order_acquire);
+      if (order == nullptr) continue;
+      SpinGuard hold(order->guard);
+      const bool accepted = order->orderStatus == KVT_ORDER_STATUS_ACCEPTED;
+      const bool received = order->orderStatus == KVT_ORDER_STATUS_RECEIVED;
+      if ((accepted || received) &&
+          (order->price != answer.LimitPrice || order->volume != 2 ||
+           order->sysOrderID != static_cast<int32_t>(order->localOrderID))) {
+        halves.fetch_add(1, std::memory_order_relaxed);
+      }
+      looks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+
+  KVTOrderRequest request{};
+  request.direction = KVT_DIRECTION_BUY;
+  request.offsetFlag = KVT_OFFSET_FLAG_OPEN;
+  request.orderType = KVT_ORDER_TYPE_LIMIT;
+  request.price = 70'000.0;
+  request.volume = 3;
+  request.instrument = day.copper->publicPart();
+  for (uint32_t i = 1; i <= kRounds; ++i) {
+    request.localOrderID = static_cast<int32_t>(i);
+    KvtOrderHandle* order = day.orders.addOrder(0, request);
+    // The reader is looking at this order before it is answered.
+    const int looked = looks.load(std::memory_order_relaxed);
+    answered.store(order->record(), std::memory_order_release);
+    while (looks.load(std::memory_order_relaxed) < looked + 2) std::this_thread::yield();
+    FtdInputOrder field = answer;
+    field.OrderSystemNo.value = i;
+    field.OrderLocalNo.value = i;
+    if (i % 2 == 0) {
+      day.orders.applyInputOrderSysRsp(order, field, 0);
+    } else {
+      day.orders.applyInputOrderRsp(order, field, 0);
+    }
+  }
+  done.store(true, std::memory_order_release);
+  reader.join();
+  EXPECT_GT(looks.load(), 0);
+  EXPECT_EQ(halves.load(), 0);
+}
+
 }  // namespace
 }  // namespace kvt
