@@ -336,6 +336,13 @@ KvtOrderHandle* KvtOrderHandle::updateFromOrder(const FtdOrder& field) {
   return write([&field](KVTOrderInternal& o) { updateFromReport(o, field, true); });
 }
 
+KvtOrderHandle* KvtOrderHandle::updateFromOrder(const FtdOrder& field, uint8_t history) {
+  return write([&field, history](KVTOrderInternal& o) {
+    updateFromReport(o, field, true);
+    o.historyFlag = history;
+  });
+}
+
 KvtOrderHandle* KvtOrderHandle::updateFromInputExecOrder(const FtdInputExecOrder& field) {
   return write([&field](KVTOrderInternal& o) { updateFromInputExec(o, field, true); });
 }

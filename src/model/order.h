@@ -139,6 +139,8 @@ class KvtOrderHandle {
   KvtOrderHandle* applyInsertAnswer(const FtdInputOrder& field, int32_t errorID, uint8_t status,
                                     bool withFields);
   KvtOrderHandle* updateFromOrder(const FtdOrder& field);
+  /// As above, with the history flag of the flow the report came in, in the same step.
+  KvtOrderHandle* updateFromOrder(const FtdOrder& field, uint8_t history);
   KvtOrderHandle* updateFromInputExecOrder(const FtdInputExecOrder& field);
   /// As updateFromInputExecOrder, but the result, status, price and volumes stay.
   KvtOrderHandle* refreshFromInputExecOrder(const FtdInputExecOrder& field);

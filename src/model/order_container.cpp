@@ -282,9 +282,10 @@ KvtOrderHandle* KvtOrderContainer::applyInputExecOrderRsp(KvtOrderHandle* handle
   return handle->updateFromInputExecOrder(field);
 }
 
-KvtOrderHandle* KvtOrderContainer::applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field) {
+KvtOrderHandle* KvtOrderContainer::applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field,
+                                                    uint8_t history) {
   if (handle == nullptr || !handle->hasRecord()) return handle;
-  handle->updateFromOrder(field);
+  handle->updateFromOrder(field, history);
   const KVTOrderInternal* order = handle->record();
   indexBySysID(order->sysOrderID, handle);
   indexByExchangeOrderID(order->exchangeOrderID, handle);

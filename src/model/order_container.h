@@ -70,8 +70,9 @@ class KvtOrderContainer : public KvtDataContainer {
                                             int32_t errorID);
   KvtOrderHandle* applyInputExecOrderRsp(KvtOrderHandle* handle, const FtdInputExecOrder& field,
                                          int32_t errorID);
-  /// The whole report, traded volume and status included, then the IDs it brings indexed.
-  KvtOrderHandle* applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field);
+  /// The whole report, traded volume and status included, with the history flag of the flow
+  /// it came in, then the IDs it brings indexed.
+  KvtOrderHandle* applyOrderReport(KvtOrderHandle* handle, const FtdOrder& field, uint8_t history);
   /// The exec order's IDs only; its executor applies the rest.
   KvtOrderHandle* applyExecOrderReport(KvtOrderHandle* handle, const FtdExecOrder& field);
   /// The order of the field's system ID, refreshed and rejected; null when unknown.

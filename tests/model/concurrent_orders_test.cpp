@@ -108,7 +108,8 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
 
   // The request asks 70,000 for three lots; the answer the system keeps says 69,990 for two.
   // An accepted order that still shows the request's price was caught between the status and
-  // the answer's fields.
+  // the answer's fields, and a queuing one without the report's history flag between the
+  // report and its flow.
   std::thread reader([&] {
     while (!done.load(std::memory_order_acquire)) {
       const KVTOrderInternal* order = answered.load(std::memory_order_acquire);
@@ -116,6 +117,8 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
       SpinGuard hold(order->guard);
       const bool accepted = order->orderStatus == KVT_ORDER_STATUS_ACCEPTED;
       const bool received = order->orderStatus == KVT_ORDER_STATUS_RECEIVED;
+      const bool queuing = order->orderStatus == KVT_ORDER_STATUS_QUEUING;
+      if (queuing && order->historyFlag != 1) halves.fetch_add(1, std::memory_order_relaxed);
       if ((accepted || received) &&
           (order->price != answer.LimitPrice || order->volume != 2 ||
            order->sysOrderID != static_cast<int32_t>(order->localOrderID))) {
@@ -146,6 +149,10 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
       day.orders.applyInputOrderSysRsp(order, field, 0);
     } else {
       day.orders.applyInputOrderRsp(order, field, 0);
+      FtdOrder report = model_test::orderReport(i, i, "cu2603");
+      report.LimitPrice = answer.LimitPrice;
+      report.VolumeTotalOriginal = report.VolumeTotal = 2;
+      day.orders.applyOrderReport(order, report, 1);
     }
   }
   done.store(true, std::memory_order_release);

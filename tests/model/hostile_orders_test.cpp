@@ -58,7 +58,7 @@ TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
     day.orders.applyInputOrderRsp(handles[1], input, 0);
     day.orders.applyInputExecOrderSysRsp(handles[2], execInput, 0);
     day.orders.applyInputExecOrderRsp(handles[3], execInput, 0);
-    day.orders.applyOrderReport(handles[4], report);
+    day.orders.applyOrderReport(handles[4], report, 0);
     day.orders.applyExecOrderReport(handles[4], execReport);
     day.orders.applyInputOrderErrorReport(input, -1);
     day.orders.applyInputExecOrderErrorReport(execInput, -1);

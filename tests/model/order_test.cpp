@@ -68,9 +68,10 @@ TEST(Orders, RequestThroughAnswersAndReportsFoundByEveryID) {
   EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'501), handle);
 
   FtdOrder report = orderReport(501, 12, "cu2603");
-  day.orders.applyOrderReport(handle, report);
+  day.orders.applyOrderReport(handle, report, 1);
   handle->updateFromOrder(report);
   EXPECT_EQ(+order->orderStatus, KVT_ORDER_STATUS_QUEUING);
+  EXPECT_EQ(+order->historyFlag, 1);
   EXPECT_EQ(+order->volumeTraded, 0);
   EXPECT_EQ(text(order->insertTime), "09:30:00");
 
@@ -205,10 +206,10 @@ TEST(Orders, EachLaterAnswerIndexesAsTheFirstDidAndTheNextDayFindsItsOwnOrders) 
   KvtOrderHandle* otherLeg = day.orders.addOrder(0, legReport);
   ASSERT_EQ(day.orders.findBySysID(20), otherLeg);
   // A normal order's reports never take its system ID back; a leg's report takes it each time.
-  day.orders.applyOrderReport(second, orderReport(20, 2, "cu2603"));
+  day.orders.applyOrderReport(second, orderReport(20, 2, "cu2603"), 0);
   day.orders.applyInputOrderRsp(first, inputOrder(20, 1, "cu2603"), 0);
   EXPECT_EQ(day.orders.findBySysID(20), otherLeg);
-  day.orders.applyOrderReport(leg, legReport);
+  day.orders.applyOrderReport(leg, legReport, 0);
   EXPECT_EQ(day.orders.findBySysID(20), leg);
   // The first to bring an exchange ID keeps it: the second's report brought 1'000'020.
   FtdInputOrder accepted = inputOrder(20, 1, "cu2603");
@@ -219,7 +220,7 @@ TEST(Orders, EachLaterAnswerIndexesAsTheFirstDidAndTheNextDayFindsItsOwnOrders) 
   EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'020), second);
   EXPECT_EQ(day.orders.findByExchangeOrderID(7'000'020), first);
   // An answer that brings another system ID indexes the order by that one too.
-  day.orders.applyOrderReport(first, orderReport(21, 1, "cu2603"));
+  day.orders.applyOrderReport(first, orderReport(21, 1, "cu2603"), 0);
   EXPECT_EQ(day.orders.findBySysID(21), first);
   EXPECT_EQ(day.orders.findByExchangeOrderID(1'000'021), first);
   EXPECT_EQ(day.orders.findBySysID(20), leg);
@@ -253,7 +254,7 @@ TEST(Orders, ReleasedOrderStaysIndexedWithoutRecordAndOperationsChangeNothing) {
   EXPECT_EQ(day.orders.releaseOrder(nullptr), -10001);
   EXPECT_EQ(day.orders.findBySysID(40), handle);
   EXPECT_FALSE(handle->hasRecord());
-  EXPECT_EQ(day.orders.applyOrderReport(handle, orderReport(40, 8, "cu2603")), handle);
+  EXPECT_EQ(day.orders.applyOrderReport(handle, orderReport(40, 8, "cu2603"), 0), handle);
   EXPECT_EQ(day.orders.applyInputOrderErrorReport(inputOrder(40, 8, "cu2603"), -1), handle);
   EXPECT_EQ(handle->setStatus(KVT_ORDER_STATUS_REJECTED), handle);
   EXPECT_FALSE(handle->hasRecord());

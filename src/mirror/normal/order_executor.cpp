@@ -208,11 +208,10 @@ int32_t KvtOrderStorageTaskNormalExecutor::storeOrderReport() {
     return kErrEntryReleased;
   }
 
-  orders.applyOrderReport(order, *report);
+  const uint8_t history = historyFlag();
+  orders.applyOrderReport(order, *report, history);
   orders.onOrderUpdated(order);
   linkQuoteLeg(*mirror, order);
-  const uint8_t history = historyFlag();
-  order->setHistory(history);
 
   OrderEntries entries(*this, *mirror);
   const OrderCalculators calculators = entries.calculators(*order);
