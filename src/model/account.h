@@ -95,7 +95,8 @@ class KvtAccount : public KvtDataContainer, public KVTAccount {
   void onPositionsCombined() {}
 
   /// The storage reset: funds to 0 (delivery margin kept, ratio 1.0), lists emptied, the
-  /// start-of-day copy zeroed. The account ID, investor features and login values stay.
+  /// start-of-day copy zeroed. The account ID, investor features and login values stay. The
+  /// positions it lists must still be alive: it marks each as no longer listed.
   void clear() override;
 
   // Readers of the lists, for the exported accessors (each step under the lock).

@@ -161,9 +161,10 @@ struct Mirror {
   KvtInstrumentContainer instruments{&context, &positions};
 
   /// The storage reset, owners of links before what they link to.
+  // As the session's storage does: the account forgets its positions before they are freed.
   void reset() {
-    resetContainers({&positions, &instruments, &products, &groups, &families, &clusters, &exchanges,
-                     &account, &systemInfo});
+    resetContainers({&account, &positions, &instruments, &products, &groups, &families, &clusters,
+                     &exchanges, &systemInfo});
   }
 };
 
