@@ -42,12 +42,11 @@ void stampHead(FastHead& head, const KVTExchange& exchange) {
   stampExchange(head, exchange.clientIndex, exchange.token);
 }
 
+/// The exchange's cancel buffer, ready for the order's numbers; null for a third exchange.
+/// The caller logs the refusal, so that the line names the translation.
 KvtOrderActionMessage* bindAction(const KVTExchange& exchange) {
   KvtOrderActionMessage* message = tActions.bind(exchange);
-  if (message == nullptr) {
-    KVT_LOG_ERROR("order action exchange error.");
-    return nullptr;
-  }
+  if (message == nullptr) return nullptr;
   message->actionFlag = kActionFlagDelete;
   stampHead(message->head, exchange);
   return message;
@@ -88,7 +87,10 @@ int translate(const KVTOrder* order, const KVTExchange* exchange, KvtOrderAction
     return -1;
   }
   KvtOrderActionMessage* message = bindAction(*exchange);
-  if (message == nullptr) return -1;
+  if (message == nullptr) {
+    KVT_LOG_ERROR("order action exchange error.");
+    return -1;
+  }
   message->systemOrderNo = static_cast<uint32_t>(order->sysOrderID);
   message->localOrderNo = static_cast<uint32_t>(order->localOrderID);
   *out = message;
@@ -98,7 +100,10 @@ int translate(const KVTOrder* order, const KVTExchange* exchange, KvtOrderAction
 int translate(uint8_t idType, uint32_t number, const KVTExchange& exchange,
               KvtOrderActionMessage** out) {
   KvtOrderActionMessage* message = bindAction(exchange);
-  if (message == nullptr) return -1;
+  if (message == nullptr) {
+    KVT_LOG_ERROR("order action exchange error.");
+    return -1;
+  }
   if (idType == kCancelBySystemId) {
     message->systemOrderNo = number;
     message->localOrderNo = 0;

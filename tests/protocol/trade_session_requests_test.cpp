@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "foundation/log.h"
 #include "protocol/trade_session_fixture.h"
 #include "protocol/translate.h"
 #include "session/trade_session.h"
@@ -276,6 +277,25 @@ TEST(Translate, AThreadServesTwoExchangesUntilItsCacheIsReset) {
     EXPECT_EQ(uint32_t{action->systemOrderNo}, 77u);
     EXPECT_EQ(uint32_t{action->localOrderNo}, 0u);
   }).join();
+}
+
+TEST(Translate, AThirdExchangeIsRefusedByTheTranslationItself) {
+  KVTExchange exchanges[3] = {};
+  KVTOrder order{};
+  LogWatch log;
+  const bool longForm = getLogLongForm();
+  setLogLongForm(true);
+  std::thread([&] {
+    KvtOrderActionMessage* action = nullptr;
+    EXPECT_EQ(translate(&order, &exchanges[0], &action), 0);
+    EXPECT_EQ(translate(kCancelByLocalId, 5, exchanges[1], &action), 0);
+    EXPECT_EQ(translate(&order, &exchanges[2], &action), -1);
+    EXPECT_EQ(translate(kCancelByLocalId, 5, exchanges[2], &action), -1);
+  }).join();
+  setLogLongForm(longForm);
+  // The long form names the method that refused.
+  EXPECT_EQ(log.count(" translate:line "), 2u) << log.text();
+  EXPECT_EQ(log.count("]: order action exchange error."), 2u);
 }
 
 TEST_F(TradeSessionRequests, LocalQueriesAnswerInPlace) {
