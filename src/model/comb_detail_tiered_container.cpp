@@ -58,11 +58,7 @@ KvtCombPositionDetailTieredSortedContainer3::KvtCombPositionDetailTieredSortedCo
 const KVTPositionDetailInternal* KvtCombPositionDetailTieredSortedContainer3::ownLegOf(
     const KVTCombPositionDetailInternal* detail) const {
   const KVTPositionDetailInternal* leg = sortLegOf(detail, sortSide());
-  if (leg == nullptr || tradeIDOf(leg) == kInvalidLegTradeID) {
-    KVT_LOG_WARN("trade-id is invalid.");
-    return nullptr;
-  }
-  return leg;
+  return leg == nullptr || tradeIDOf(leg) == kInvalidLegTradeID ? nullptr : leg;
 }
 
 bool KvtCombPositionDetailTieredSortedContainer3::contains(
@@ -78,12 +74,16 @@ bool KvtCombPositionDetailTieredSortedContainer3::contains(
 
 int32_t KvtCombPositionDetailTieredSortedContainer3::pushBack(
     KVTCombPositionDetailInternal* detail) {
-  return push(detail, From::kBack);
+  const int32_t result = push(detail, From::kBack);
+  if (result == kCombDetailNotPlaced) KVT_LOG_WARN("trade-id is invalid.");
+  return result;
 }
 
 int32_t KvtCombPositionDetailTieredSortedContainer3::pushFront(
     KVTCombPositionDetailInternal* detail) {
-  return push(detail, From::kFront);
+  const int32_t result = push(detail, From::kFront);
+  if (result == kCombDetailNotPlaced) KVT_LOG_WARN("trade-id is invalid.");
+  return result;
 }
 
 int32_t KvtCombPositionDetailTieredSortedContainer3::push(KVTCombPositionDetailInternal* detail,
@@ -119,7 +119,10 @@ int32_t KvtCombPositionDetailTieredSortedContainer3::push(KVTCombPositionDetailI
 int32_t KvtCombPositionDetailTieredSortedContainer3::remove(KVTCombPositionDetailInternal* detail) {
   if (detail == nullptr) return kCombDetailRefused;
   const KVTPositionDetailInternal* ownLeg = ownLegOf(detail);
-  if (ownLeg == nullptr) return kCombDetailNotPlaced;
+  if (ownLeg == nullptr) {
+    KVT_LOG_WARN("trade-id is invalid.");
+    return kCombDetailNotPlaced;
+  }
   std::unique_ptr<GroupMap>& map = mapOf(ownLeg);
   if (map == nullptr) return kCombDetailRefused;
   const int64_t tradeID = tradeIDOf(ownLeg);

@@ -40,8 +40,10 @@ class KvtCombPositionDetailTieredSortedContainer3 : public KvtCombPositionDetail
 
  private:
   enum class From { kBack, kFront };
-  /// The leg the position holds, or null (warned) when the detail cannot be ordered.
+  /// The leg the position holds, or null when the detail cannot be ordered; the operation
+  /// that asked warns, so that the long log form names it.
   const KVTPositionDetailInternal* ownLegOf(const KVTCombPositionDetailInternal* detail) const;
+  /// -2 only for a detail that cannot be ordered.
   int32_t push(KVTCombPositionDetailInternal* detail, From from);
   std::unique_ptr<GroupMap>& mapOf(const KVTPositionDetailInternal* ownLeg) {
     return isYesterdayLeg(ownLeg) ? yesterday_ : today_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/log.h"
 #include "model/comb_detail_array_container.h"
 #include "model/comb_detail_sorted_list.h"
 #include "model/comb_detail_tiered_container.h"
@@ -206,10 +207,17 @@ TEST_F(TieredOrdering, RefusesAnOwnLegTradeIDOfZeroWithAWarning) {
   configure(tiered, kSortByLeftLeg);
   KVTCombPositionDetailInternal* zero = pair('Z', 0, 120);
   const LogWatch watch;
+  const bool longForm = getLogLongForm();
+  setLogLongForm(true);
   EXPECT_EQ(tiered.pushBack(zero), kCombDetailNotPlaced);
   EXPECT_EQ(tiered.pushFront(zero), kCombDetailNotPlaced);
   EXPECT_EQ(tiered.remove(zero), kCombDetailNotPlaced);
+  setLogLongForm(longForm);
   EXPECT_EQ(watch.count("trade-id is invalid."), 3u);
+  // The long form names the refusing operation.
+  for (const char* operation : {" pushBack:line ", " pushFront:line ", " remove:line "}) {
+    EXPECT_EQ(watch.count(operation), 1u) << operation << "\n" << watch.text();
+  }
   EXPECT_TRUE(tiered.empty());
   EXPECT_EQ(tiered.front(), nullptr);
 
