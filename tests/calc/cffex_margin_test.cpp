@@ -180,6 +180,16 @@ TEST_F(SingleSide, ExerciseOrdersFreezeOnTheAccountAlone) {
   EXPECT_DOUBLE_EQ(d.day.exchange->totals.frozenMargin, 0);
   EXPECT_EQ(margin.unfreezeMargin(exercise), 0);
   EXPECT_EQ(margin.unfreezeMargin(exercise), 0);
+  EXPECT_EQ(margin.unfreezeRemainMargin(exercise), 0);
+  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 0);
+
+  // The remainder's release, should it come first, gives it back as well, and once.
+  KvtOrderHandle* again =
+      d.order(d.IO, {kBuy, KVT_OFFSET_FLAG_CLOSE, 3, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
+  EXPECT_EQ(margin.freezeMargin(again), 0);
+  EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 2400);
+  EXPECT_EQ(margin.unfreezeRemainMargin(again), 0);
+  EXPECT_EQ(margin.unfreezeMargin(again), 0);
   EXPECT_DOUBLE_EQ(d.funds().frozenMargin, 0);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "czce_money_day.h"
 #include "model/account.h"
@@ -162,20 +163,26 @@ TEST_F(CzceSingleSide, ExerciseFreezesOnTheAccountByTheRatioItsBlockChooses) {
     double frozen;  // 2 lots
   };
   for (const Case& c : {Case{false, 2 * 6000}, Case{true, 2 * 6500 * 0.8}}) {
-    SCOPED_TRACE(c.enabled);
-    call->combMarginParams[1].ruleFlag = c.enabled ? 1 : 0;
-    KvtOrderHandle* exercise =
-        d.order(call, {kBuy, kClose, 2, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
-    EXPECT_EQ(model.freezeMargin(exercise), 0);
-    EXPECT_EQ(model.freezeMargin(exercise), 0);
-    EXPECT_NEAR(d.account().frozenMargin, c.frozen, kCents);
-    // Nothing else moves: no premium, no totals.
-    EXPECT_DOUBLE_EQ(d.account().frozenPremium, 0);
-    EXPECT_DOUBLE_EQ(d.day.exchange->totals.longFrozenMargin, 0);
-    // The whole order's release takes it back once.
-    EXPECT_EQ(model.unfreezeMargin(exercise), 0);
-    EXPECT_EQ(model.unfreezeMargin(exercise), 0);
-    EXPECT_NEAR(d.account().frozenMargin, 0, kCents);
+    for (const bool remainderFirst : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.enabled) + (remainderFirst ? ", remainder first" : ""));
+      call->combMarginParams[1].ruleFlag = c.enabled ? 1 : 0;
+      KvtOrderHandle* exercise =
+          d.order(call, {kBuy, kClose, 2, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
+      EXPECT_EQ(model.freezeMargin(exercise), 0);
+      EXPECT_EQ(model.freezeMargin(exercise), 0);
+      EXPECT_NEAR(d.account().frozenMargin, c.frozen, kCents);
+      // Nothing else moves: no premium, no totals.
+      EXPECT_DOUBLE_EQ(d.account().frozenPremium, 0);
+      EXPECT_DOUBLE_EQ(d.day.exchange->totals.longFrozenMargin, 0);
+      // Whichever release comes first takes it back, once.
+      if (remainderFirst) {
+        EXPECT_EQ(model.unfreezeRemainMargin(exercise), 0);
+      }
+      EXPECT_EQ(model.unfreezeMargin(exercise), 0);
+      EXPECT_EQ(model.unfreezeRemainMargin(exercise), 0);
+      EXPECT_EQ(model.unfreezeMargin(exercise), 0);
+      EXPECT_NEAR(d.account().frozenMargin, 0, kCents);
+    }
   }
 }
 

@@ -327,17 +327,22 @@ TEST_F(CzceSpbmOptions, AnExerciseFreezesItsMarginOnceAndMovesTheRequirementOnce
   d.holdYesterday(call, 3, 0);
   EXPECT_NEAR(d.account().margin, (24000 - 15000) * 0.8, kCents);
 
-  KvtOrderHandle* exercise =
-      d.order(call, {kBuy, kClose, 2, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
-  d.report(exercise);
-  d.report(exercise);
-  // 2 x 650 x 0.8 frozen; the 2 lots under exercise no longer count as credit.
-  EXPECT_NEAR(d.account().frozenMargin, 1040, kCents);
-  EXPECT_NEAR(d.account().margin, (24000 - 5000) * 0.8, kCents);
-  d.release(exercise);
-  d.release(exercise);
-  EXPECT_NEAR(d.account().frozenMargin, 0, kCents);
-  EXPECT_NEAR(d.account().margin, (24000 - 15000) * 0.8, kCents);
+  for (const bool remainderFirst : {false, true}) {
+    SCOPED_TRACE(remainderFirst ? "canceled" : "released whole");
+    KvtOrderHandle* exercise =
+        d.order(call, {kBuy, kClose, 2, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise});
+    d.report(exercise);
+    d.report(exercise);
+    // 2 x 650 x 0.8 frozen; the 2 lots under exercise no longer count as credit.
+    EXPECT_NEAR(d.account().frozenMargin, 1040, kCents);
+    EXPECT_NEAR(d.account().margin, (24000 - 5000) * 0.8, kCents);
+    // Whichever release comes first gives both back, once.
+    if (remainderFirst) d.cancel(exercise);
+    d.release(exercise);
+    d.release(exercise);
+    EXPECT_NEAR(d.account().frozenMargin, 0, kCents);
+    EXPECT_NEAR(d.account().margin, (24000 - 15000) * 0.8, kCents);
+  }
 }
 
 TEST_F(CzceSpbm, VolumeProductsDoNotWrap) {

@@ -2,6 +2,7 @@
 // the model's volume adders stand for the position calculator, which has run before.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "calc/dce/dce_rule_accumulator.h"
@@ -34,11 +35,27 @@ TEST(DceRuleFormulas, RoundUpKeepsFractionsFromOneMillionth) {
   for (const auto& row : rows) EXPECT_EQ(roundUpAmount(row.total), row.rounded) << row.total;
 }
 
-TEST(DceRuleFormulas, RuleUnitsAreCutToFourDecimalsAndNeedRatiosAboveZero) {
-  EXPECT_DOUBLE_EQ(lockedRuleUnitsOf(7, 5, 2, 3), 1.6666);
-  EXPECT_DOUBLE_EQ(lockedRuleUnitsOf(7, 5, 2, 1), 3.5);
-  EXPECT_EQ(lockedRuleUnitsOf(7, 5, 0, 3), 0);
-  EXPECT_EQ(lockedRuleUnitsOf(7, 5, 2, -1), 0);
+TEST(DceRuleFormulas, RuleUnitsAreCutToFourDecimalsAndBoundedByTheRatiosThatAskLots) {
+  constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+  const struct {
+    double leftRatio, rightRatio, units;  // 7 lots left and 5 right remaining
+  } rows[] = {
+      {2, 3, 1.6666},
+      {2, 1, 3.5},
+      // A ratio of 0 asks nothing of its family: the other side alone bounds the units.
+      {0, 3, 1.6666},
+      {2, 0, 3.5},
+      // No number of units, negative lots, or lots of no number: nothing is locked.
+      {0, 0, 0},
+      {2, -1, 0},
+      {-2, 3, 0},
+      {kNoEnd, 3, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 3, 0},
+  };
+  for (const auto& row : rows) {
+    EXPECT_DOUBLE_EQ(lockedRuleUnitsOf(7, 5, row.leftRatio, row.rightRatio), row.units)
+        << row.leftRatio << " : " << row.rightRatio;
+  }
 }
 
 /// A rule-model day and its margin calculator, with the position calculator's part played
@@ -148,21 +165,21 @@ TEST_F(DceRuleMargin, HedgeRulesLockRemainingVolumeAcrossFamiliesInTimeRange1) {
   EXPECT_NEAR(d.funds().margin, 7000 + 3334, kCent);
 }
 
-TEST_F(DceRuleMargin, TinyRemainingVolumesAndRatiosNotAboveZeroLockNothing) {
+TEST_F(DceRuleMargin, TinyRemainingVolumesAndRatiosOfNoUseLockNothing) {
   const struct {
     const char* name;
-    double longFactor, leftRatio;
+    double longFactor, leftRatio, rightRatio;
   } rows[] = {
-      {"remaining long of 1e-8", 1e-9, 2},
-      {"left ratio 0", 1, 0},
-      {"left ratio below 0", 1, -2},
+      {"remaining long of 1e-8", 1e-9, 2, 3},
+      {"both ratios 0", 1, 0, 0},
+      {"left ratio below 0", 1, -2, 3},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     RuleBook book;
     KvtProductFamily* a = book.d.family("A", 1000);
     KvtProductFamily* b = book.d.family("B", 2000);
-    book.d.hedgeRule(1, a, b, 0.5, row.leftRatio, 3);
+    book.d.hedgeRule(1, a, b, 0.5, row.leftRatio, row.rightRatio);
     RuleTerms terms;
     terms.longFactor = row.longFactor;
     KVTInstrumentInternal* inA = book.d.instrument("a2509", "a", a, terms);
@@ -173,6 +190,21 @@ TEST_F(DceRuleMargin, TinyRemainingVolumesAndRatiosNotAboveZeroLockNothing) {
     EXPECT_EQ(sums(a).range[0].interProduct + sums(b).range[0].interProduct, 0);
     EXPECT_NEAR(book.funds().margin, roundUpAmount(10 * row.longFactor * 1000) + 5 * 2000, kCent);
   }
+}
+
+TEST_F(DceRuleMargin, ARatioOf0LocksTheOtherFamilysLotsAlone) {
+  KvtProductFamily* a = d.family("A", 1000);
+  KvtProductFamily* b = d.family("B", 2000);
+  d.hedgeRule(1, a, b, 0.5, 0, 3);
+  hold(d.instrument("a2509", "a", a), 10, 0);
+  hold(d.instrument("b2509", "b", b), 0, 5);
+  // n = trunc(min(10 / 0, 5 / 3) x 10000) / 10000 = 1.6666: A gives 0 lots and keeps its
+  // 10,000; B locks 4.9998 short lots at 0.5 x 2,000 and keeps 0.0002 single-sided:
+  // 4,999.8 + 0.4, rounded up to 5,001.
+  EXPECT_EQ(a->dceRange[0].interLockedLong, 0);
+  EXPECT_NEAR(b->dceRange[0].interLockedShort, 4.9998, 1e-12);
+  EXPECT_NEAR(sums(b).bookedRequirement, 5001, kCent);
+  EXPECT_NEAR(d.funds().margin, 10000 + 5001, kCent);
 }
 
 TEST_F(DceRuleMargin, AFamilyWithoutClusterWarnsAndIsMarginedAlone) {

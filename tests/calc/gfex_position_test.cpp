@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/gfex/gfex_position_calculator.h"
@@ -37,9 +39,10 @@ void expectSide(const KVTPositionInternal& side, SideVolumes expected) {
   EXPECT_EQ(+side.frozenCloseVolume, expected.frozenClose);
 }
 
-/// A GFEX day on lithium carbonate futures (multiple 10) and a call and a put on it.
+/// A GFEX day on lithium carbonate futures (multiple 10) and a call and a put on it; or the
+/// same day on DCE, whose single-side positions are GFEX's.
 struct GfexHoldings {
-  GfexHoldings() {
+  explicit GfexHoldings(uint8_t exchange = kExchangeGfex) : d(exchange) {
     lc = d.day.instrument("lc2509", "lc", KVT_PRODUCT_CLASS_FUTURES, 10);
     call = d.day.instrument("lc2509-C-80000", "lc_o", KVT_PRODUCT_CLASS_OPTIONS, 1);
     call->optionsType = KVT_OPTIONS_TYPE_CALL;
@@ -63,7 +66,7 @@ struct GfexHoldings {
   KVTPositionInternal& longs() const { return *lc->longPosition; }
   KVTPositionInternal& shorts() const { return *lc->shortPosition; }
 
-  PositionDay d{kExchangeGfex};
+  PositionDay d;
   KVTInstrumentInternal* lc = nullptr;
   KVTInstrumentInternal* call = nullptr;
   KVTInstrumentInternal* put = nullptr;
@@ -177,38 +180,42 @@ TEST_F(GfexPositions, VolumesTooLargeForTheirCountersWrapAround) {
   EXPECT_EQ(+longs().position, kWrapped);
 }
 
-TEST_F(GfexPositions, ExerciseFreezesTheLongSideAndIsReleasedWhereItWasFrozen) {
+TEST(GfexAndDcePositions, ExerciseFreezesTheLongSideAndIsReleasedWhereItWasFrozen) {
   const ExerciseCase cases[] = {
       {"exercise a call", false, kBuy, kOrderFlagExercise, true, 4, 0, 0, 4, 4, 0},
       {"exercise a put, canceled", true, kBuy, kOrderFlagExercise, false, 4, 0, 0, 4, 0, 4},
       {"sell of the exercise category", false, kSell, kOrderFlagExercise, false, 4, 0, 4, 0, 0, 0},
       {"buy close", false, kBuy, 0, false, 0, 4, 4, 0, 0, 0},
   };
-  for (const ExerciseCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    GfexHoldings fresh;
-    KVTInstrumentInternal* option = c.onPut ? fresh.put : fresh.call;
-    KvtOrderHandle* order =
-        fresh.d.order(option, {c.direction, kClose, 4, 0, KVT_ORDER_TYPE_LIMIT, c.orderFlag});
-    fresh.d.report(order);
-    EXPECT_EQ(+option->longPosition->frozenCloseVolume, c.longFrozenClose);
-    EXPECT_EQ(+option->shortPosition->frozenCloseVolume, c.shortFrozenClose);
-    fresh.d.expectEveryLevel(*option, &Totals::frozenClose, c.frozenCloseTotal, "frozen close");
-    fresh.d.expectEveryLevel(*option, &Totals::execFrozen, c.exercise, "exercise");
-    fresh.d.expectEveryLevel(*option, &Totals::callExecFrozen, c.callExercise, "call part");
-    fresh.d.expectEveryLevel(*option, &Totals::putExecFrozen, c.putExercise, "put part");
+  const std::pair<uint8_t, const char*> exchanges[] = {{kExchangeGfex, "GFEX"},
+                                                       {kExchangeDce, "DCE single-side"}};
+  for (const auto& [exchange, exchangeName] : exchanges) {
+    for (const ExerciseCase& c : cases) {
+      SCOPED_TRACE(std::string(exchangeName) + ": " + c.name);
+      GfexHoldings fresh(exchange);
+      KVTInstrumentInternal* option = c.onPut ? fresh.put : fresh.call;
+      KvtOrderHandle* order =
+          fresh.d.order(option, {c.direction, kClose, 4, 0, KVT_ORDER_TYPE_LIMIT, c.orderFlag});
+      fresh.d.report(order);
+      EXPECT_EQ(+option->longPosition->frozenCloseVolume, c.longFrozenClose);
+      EXPECT_EQ(+option->shortPosition->frozenCloseVolume, c.shortFrozenClose);
+      fresh.d.expectEveryLevel(*option, &Totals::frozenClose, c.frozenCloseTotal, "frozen close");
+      fresh.d.expectEveryLevel(*option, &Totals::execFrozen, c.exercise, "exercise");
+      fresh.d.expectEveryLevel(*option, &Totals::callExecFrozen, c.callExercise, "call part");
+      fresh.d.expectEveryLevel(*option, &Totals::putExecFrozen, c.putExercise, "put part");
 
-    if (c.releasedWhole) {
-      fresh.d.positions()->unfreezePosition(order);
-    } else {
-      fresh.d.cancel(order);
+      if (c.releasedWhole) {
+        fresh.d.positions()->unfreezePosition(order);
+      } else {
+        fresh.d.cancel(order);
+      }
+      EXPECT_EQ(+option->longPosition->frozenCloseVolume, 0u);
+      EXPECT_EQ(+option->shortPosition->frozenCloseVolume, 0u);
+      fresh.d.expectEveryLevel(*option, &Totals::frozenClose, 0u, "frozen close released");
+      fresh.d.expectEveryLevel(*option, &Totals::execFrozen, 0u, "exercise released");
+      fresh.d.expectEveryLevel(*option, &Totals::callExecFrozen, 0u, "call part released");
+      fresh.d.expectEveryLevel(*option, &Totals::putExecFrozen, 0u, "put part released");
     }
-    EXPECT_EQ(+option->longPosition->frozenCloseVolume, 0u);
-    EXPECT_EQ(+option->shortPosition->frozenCloseVolume, 0u);
-    fresh.d.expectEveryLevel(*option, &Totals::frozenClose, 0u, "frozen close released");
-    fresh.d.expectEveryLevel(*option, &Totals::execFrozen, 0u, "exercise released");
-    fresh.d.expectEveryLevel(*option, &Totals::callExecFrozen, 0u, "call part released");
-    fresh.d.expectEveryLevel(*option, &Totals::putExecFrozen, 0u, "put part released");
   }
 }
 

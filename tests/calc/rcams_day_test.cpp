@@ -106,7 +106,8 @@ void closeAcrossARelogin(bool relogin) {
     expectMoney(r.funds(), {153600, 28800, 0, 0});
   }
   // A short IH locks 90,000 of IF's 96,000 free long risk at 0.6: IF asks 99,600, IH 36,000.
-  // The working close now breaks 114,000 of locks: 0.2 x 114,000 + 9,600 + 14,400.
+  // The working close now breaks 114,000 of locks: 0.2 x 114,000 + 9,600 + 14,400. After the
+  // re-login too: the new part finds the listed close again, or the 28,800 would stay.
   r.trade(r.IH, {kSell, kOpen, 1, 3000});
   expectMoney(r.funds(), {135600, 46800, 0, 0});
   r.cancel(close);

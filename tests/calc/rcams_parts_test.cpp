@@ -168,6 +168,32 @@ TEST(RcamsCloseFrozen, LongOptionsBeyondTheUncombinedOnesFreezeTheirSellerMargin
   EXPECT_NEAR(r.funds().frozenMargin, 0, kCent);
 }
 
+TEST(RcamsCloseFrozen, ARoundingRemainderOfLockedRiskIsNoFreeRisk) {
+  RcamsDay r;
+  // A second IF month whose short lot, 0.12 x 4,123.4 x 300, has no exact binary form; one
+  // IH lot long is 0.10 x 4,800 x 300 = 144,000, as much as one IF lot short.
+  KVTInstrumentInternal* far = r.d.day.instrument("IF2509", "IF", KVT_PRODUCT_CLASS_FUTURES, 300);
+  far->marketData.preSettlementPrice = 4123.4;
+  far->marginRatios[1].exchangeShortMarginRatio = 0.12;
+  r.parameters(far, 0, 0);
+  r.IH->marketData.preSettlementPrice = 4800;
+  r.trade(r.IF, {kSell, kOpen, 1, 4000});
+  r.trade(far, {kSell, kOpen, 1, 4123});
+  r.trade(far, {kBuy, kClose, 1, 4123});
+  r.trade(r.IH, {kBuy, kOpen, 1, 4800});
+  // The IH lot locks all of IF's 144,000 short; what the running sums leave over is a
+  // rounding remainder, not risk.
+  const double leftOver = RcamsDay::sums(r.ifFamily).remainingShortRisk;
+  ASSERT_GT(leftOver, 0);
+  ASSERT_LT(leftOver, 1e-8);
+
+  // Buying back 1 IF (1 x 0.10 x 4,000 x 300 = 120,000 of risk) breaks no free risk: the
+  // family's net short 144,000 covers it, so nothing is frozen. Taken for free risk, the
+  // remainder would freeze (2 x 0.6 - 1) x 120,000 = 24,000.
+  r.report(r.order(r.IF, {kBuy, kClose, 1, 4000}));
+  EXPECT_NEAR(r.funds().frozenMargin, 0, kCent);
+}
+
 struct NoOffsets : ::testing::Test {
   void SetUp() override {
     r.IF->marginRatios[1].exchangeLongMarginRatio = 0.12;

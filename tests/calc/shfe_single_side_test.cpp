@@ -288,15 +288,21 @@ TEST_F(ShfeSingleSide, OrderPriceTypeReleasesAtThePricesOfTheOpeningOrders) {
 TEST_F(ShfeSingleSide, ExerciseFreezesOnTheAccountOnly) {
   KVTInstrumentInternal* put = options("cu2506P70000", 10, 500);
   put->optionsMargin.shortMarginPlusOtm[1] = 700;
-  KvtOrderHandle* exercise =
-      day.order(put, {kBuy, kClose, 3, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise, 1});
-  margin.freezeMargin(exercise);
-  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 2100);
-  EXPECT_DOUBLE_EQ(put->product->totals.frozenMargin, 0);
-  EXPECT_DOUBLE_EQ(day.exchange->totals.frozenMargin, 0);
-  EXPECT_DOUBLE_EQ(+put->shortPosition->frozenMargin, 0);
-  margin.unfreezeMargin(exercise);
-  EXPECT_DOUBLE_EQ(day.account.frozenMargin, 0);
+  for (const bool remainderFirst : {false, true}) {
+    SCOPED_TRACE(remainderFirst ? "remainder first" : "whole");
+    KvtOrderHandle* exercise =
+        day.order(put, {kBuy, kClose, 3, 0, KVT_ORDER_TYPE_LIMIT, kOrderFlagExercise, 1});
+    margin.freezeMargin(exercise);
+    EXPECT_DOUBLE_EQ(day.account.frozenMargin, 2100);
+    EXPECT_DOUBLE_EQ(put->product->totals.frozenMargin, 0);
+    EXPECT_DOUBLE_EQ(day.exchange->totals.frozenMargin, 0);
+    EXPECT_DOUBLE_EQ(+put->shortPosition->frozenMargin, 0);
+    // Whichever release comes first gives the 2,100 back, once.
+    if (remainderFirst) margin.unfreezeRemainMargin(exercise);
+    margin.unfreezeMargin(exercise);
+    margin.unfreezeRemainMargin(exercise);
+    EXPECT_DOUBLE_EQ(day.account.frozenMargin, 0);
+  }
 }
 
 TEST_F(ShfeSingleSide, UnknownClassesAndMissingRecordsBookNothing) {

@@ -162,8 +162,8 @@ int32_t KvtCffexMssmMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEve
     }
   } else if (kind == InstrumentClass::kOptions) {
     if (isExerciseBuy(order.orderFlag, direction)) {
-      // Exercise margin is held on the account alone, and only a whole release returns it.
-      if (event == OrderEvent::kFreeze || event == OrderEvent::kRelease) {
+      // Exercise margin is held on the account alone.
+      if (exerciseBooks(event)) {
         const double amount = hasOptionsType(*instrument)
                                   ? exerciseFrozenMarginOf(
                                         double(*lots), exercisePerLot(*instrument, order.hedgeFlag))

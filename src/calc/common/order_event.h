@@ -43,6 +43,13 @@ int64_t signedLotsOf(OrderEvent event, const OrderLots& lots);
 std::optional<int64_t> lotsToBook(uint16_t& calcFlags, FreezeBits bits, OrderEvent event,
                                   const OrderLots& lots);
 
+/// Whether an exercise order books `event`. An exercise never trades, so the first of its
+/// releases (the whole order's, or the remainder's at a cancel) gives back all it froze and
+/// marks the order released; a trade release would give it back twice.
+constexpr bool exerciseBooks(OrderEvent event) {
+  return event != OrderEvent::kReleaseTrade;
+}
+
 /// Whether releases may still run: frozen, and not yet released.
 constexpr bool mayRelease(uint16_t calcFlags, FreezeBits bits) {
   return (calcFlags & bits.frozen) != 0 && (calcFlags & bits.unfrozen) == 0;

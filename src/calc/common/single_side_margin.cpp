@@ -98,7 +98,7 @@ bool SingleSideMargin::bookOptionsOrder(KVTInstrumentInternal& instrument,
       KVT_LOG_ERROR("execute order should not be at here.");
       return true;
     }
-    if (event == OrderEvent::kReleaseTrade) return true;
+    if (!exerciseBooks(event)) return true;
     const double held = options.calculateOrderFrozenMargin(order, volume, freezing);
     if (KvtAccount* account = instrument.account()) {
       account->addFrozenMargin(freezing ? held : -held);

@@ -67,18 +67,28 @@ int32_t KvtCzceMoneyCalculator::freezeMargin(KvtOrderHandle* order) {
   return exercise != 0 ? exercise : recomputed;
 }
 
-int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
+template <typename Release>
+int32_t KvtCzceMoneyCalculator::releaseOrder(KvtOrderHandle* order, Release release) {
   KVTOrderInternal* record = recordOf(order);
   KvtMoneyCalculator* model = KvtCzceMoneyCalculator::algorithmForOrder(order);
-  if (model != &portfolio_ || !isExerciseOrder(*record)) {
-    return route(model,
-                 [order](KvtMoneyCalculator& chosen) { return chosen.unfreezeMargin(order); });
-  }
+  if (model != &portfolio_ || !isExerciseOrder(*record)) return route(model, release);
+  // An exercise is released once, whichever release comes first: the margin-unfrozen bit is
+  // the single-side model's for its step and SPBM's afterwards.
   if (!mayRelease(record->calcFlags, kMarginBits)) return kModelOk;
-  const int32_t exercise = singleSide_.unfreezeMargin(order);
+  const int32_t exercise = release(singleSide_);
   record->calcFlags = static_cast<uint16_t>(record->calcFlags & ~kCalcMarginUnfrozen);
-  const int32_t recomputed = portfolio_.unfreezeMargin(order);
+  const int32_t recomputed = release(portfolio_);
   return exercise != 0 ? exercise : recomputed;
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeMargin(KvtOrderHandle* order) {
+  return releaseOrder(order,
+                      [order](KvtMoneyCalculator& chosen) { return chosen.unfreezeMargin(order); });
+}
+
+int32_t KvtCzceMoneyCalculator::unfreezeRemainMargin(KvtOrderHandle* order) {
+  return releaseOrder(
+      order, [order](KvtMoneyCalculator& chosen) { return chosen.unfreezeRemainMargin(order); });
 }
 
 int32_t KvtCzceMoneyCalculator::updatePositionProfit(KVTInstrumentInternal* instrument,

@@ -34,6 +34,7 @@ class KvtCzceMoneyCalculator
   /// recomputation in SPBM.
   int32_t freezeMargin(KvtOrderHandle* order) override;
   int32_t unfreezeMargin(KvtOrderHandle* order) override;
+  int32_t unfreezeRemainMargin(KvtOrderHandle* order) override;
   using KvtOwnCommission::unfreezeMargin;
   /// The floating profit of futures positions at `price`.
   int32_t updatePositionProfit(KVTInstrumentInternal* instrument, double price) override;
@@ -58,6 +59,10 @@ class KvtCzceMoneyCalculator
                                                                       : trade->orderHandle());
   }
   int32_t withoutAlgorithm() const override { return kErrNoInstrument; }
+  /// One release of an order, by `release` (a call on a model), through both models for an
+  /// exercise under SPBM.
+  template <typename Release>
+  int32_t releaseOrder(KvtOrderHandle* order, Release release);
   std::array<KvtMoneyCalculator*, 2> models() { return {&singleSide_, &portfolio_}; }
 
   KvtCzceMssmMarginCalculator singleSide_;

@@ -70,9 +70,8 @@ bool KvtCzceMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   const uint8_t direction = order.direction;
   if (!isBuy(direction) && !isSell(direction)) return false;
   if (isExerciseBuy(order.orderFlag, direction)) {
-    // Exercise holds a fixed amount on the account alone and no premium; it is released only
-    // with the whole order.
-    if (event != OrderEvent::kFreeze && event != OrderEvent::kRelease) return true;
+    // Exercise holds a fixed amount on the account alone and no premium.
+    if (!exerciseBooks(event)) return true;
     if (!hasOptionsType(instrument)) return true;
     if (KvtAccount* account = instrument.account()) {
       account->addFrozenMargin(exerciseMarginOf(instrument, order.hedgeFlag, double(lots)));

@@ -115,10 +115,14 @@ constexpr double intraProductMarginOf(double rate, double lockedLots, double uni
 inline constexpr double kRuleUnitSteps = 10'000;
 
 /// Rule units two families lock: as many as both remaining volumes cover at the rule's
-/// ratios, cut to four decimals. A ratio not above 0 locks nothing.
+/// ratios, cut to four decimals. A ratio of 0 asks nothing of its family, so the other
+/// ratio alone bounds the units. Two ratios of 0 would lock units without end and lots of
+/// no number, and a ratio below 0 (or no finite number) negative or no lots: such a rule
+/// locks nothing.
 inline double lockedRuleUnitsOf(double leftRemaining, double rightRemaining, double leftRatio,
                                 double rightRatio) {
-  if (!(leftRatio > 0) || !(rightRatio > 0)) return 0;
+  const auto usable = [](double ratio) { return std::isfinite(ratio) && ratio >= 0; };
+  if (!usable(leftRatio) || !usable(rightRatio) || leftRatio + rightRatio == 0) return 0;
   return std::trunc(std::min(leftRemaining / leftRatio, rightRemaining / rightRatio) *
                     kRuleUnitSteps) /
          kRuleUnitSteps;

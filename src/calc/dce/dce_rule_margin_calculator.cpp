@@ -396,12 +396,11 @@ int32_t KvtDceRuleMarginCalculator::bookOrder(KvtOrderHandle* handle, OrderEvent
   if (classOf(*instrument) == InstrumentClass::kOptions &&
       isExerciseBuy(order->orderFlag, order->direction)) {
     // Exercise freezes a fixed amount per lot on the account, and no family volume; the
-    // portfolio prices it with the exchange's ratio. It keeps no traded volume, so the
-    // order's own release gives back every lot and a trade that names it gives back none.
+    // portfolio prices it with the exchange's ratio.
     const double perLot =
         hedgeFlag < kHedgeIndexCount ? instrument->optionsMargin.shortMarginPlusOtm2[hedgeFlag] : 0;
     KvtAccount* account = instrument->account();
-    if (account != nullptr && event != OrderEvent::kReleaseTrade) {
+    if (account != nullptr && exerciseBooks(event)) {
       account->addFrozenMargin(exerciseFrozenMarginOf(double(*lots), perLot) *
                                portfolioRatioOf(account));
     }

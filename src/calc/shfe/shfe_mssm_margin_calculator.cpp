@@ -25,9 +25,8 @@ bool KvtShfeMssmMarginCalculator::bookOptionsOrder(KVTInstrumentInternal& instru
   const uint8_t direction = order.direction;
   if (!isBuy(direction) && !isSell(direction)) return false;
   if (isExerciseBuy(order.orderFlag, direction)) {
-    // Exercise holds a fixed amount on the account alone; it is released only with the whole
-    // order.
-    if (event != OrderEvent::kFreeze && event != OrderEvent::kRelease) return true;
+    // Exercise holds a fixed amount on the account alone.
+    if (!exerciseBooks(event)) return true;
     const double amount = formulas_.options.calculateOptionsExecFrozenMargin(
         instrument, order.hedgeFlag, double(lots));
     if (KvtAccount* account = instrument.account()) account->addFrozenMargin(amount);

@@ -30,7 +30,9 @@ constexpr double brokenOffsetOf(double risk, double rate) {
 
 /// What closing `closing` risk of one side would add to the requirement: from the locks
 /// between families first, then family netting, then instrument netting. A level with free
-/// risk that covers the close ends the walk.
+/// risk that covers the close ends the walk. Free risk no larger than the model's bound is
+/// a rounding remainder the running sums leave of risk locked or netted away: a level
+/// holding only that holds none, as it does for the locks between families.
 double closeIncreaseOf(double closing, double familyRemaining, double familyNet, double ownNet,
                        double lockRate, double familyRate, double instrumentRate) {
   double increase = 0;
