@@ -343,6 +343,69 @@ TEST_F(TradeSessionLogin, ANewRuntimeIdTellsTheRebootBeforeTheMirrorIsCleared) {
   EXPECT_EQ(storage->getRuntimeId(), 2u);
 }
 
+/// How many login results the user was told of.
+size_t loginCalls(const UserCalls& user) {
+  const auto calls = user.calls();
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("login ", 0) == 0; }));
+}
+
+// Taken at any other time, a login answer would tell the user of a login nobody asked for,
+// subscribe the day's data once more, and in LOGGINGOUT end the logout before its answer.
+TEST_F(TradeSessionLogin, ALoginAnswerOutsideTheLoginIsDroppedAndChangesNothing) {
+  std::mutex mutex;
+  std::map<uint32_t, OutFrame> answers;  // the day's answers, by tid, to be sent again
+  const auto keep = [&](uint32_t request, uint32_t answer) {
+    standIn.scriptRequest(request,
+                          [&, answer](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+                            s.answerByDefault(p, r);
+                            const std::lock_guard lock(mutex);
+                            answers[answer] = *r.find(answer);
+                          });
+  };
+  keep(tid::kLogin, tid::kLoginAnswer);
+  keep(tid::kPasswordChange, tid::kPasswordAnswer);
+  loggedInAndReady();
+  FtdUserPasswordUpdate update{};
+  ASSERT_EQ(session->operate(kOpChangePassword, &update, sizeof(update), 77), 0);
+  ASSERT_TRUE(user.await("password 2012"));
+  const auto kept = [&](uint32_t answer) {
+    const std::lock_guard lock(mutex);
+    return answers.at(answer);
+  };
+  const OutFrame login = kept(tid::kLoginAnswer);
+  const OutFrame password = kept(tid::kPasswordAnswer);
+  const size_t subscriptions = standIn.requestsOf(tid::kSubscribe).size();
+  size_t passwordAnswers = 1;
+  const auto expectDropped = [&](const char* state) {
+    // The password answer behind it is handled only once the login answer has been.
+    standIn.send(password);
+    ASSERT_TRUE(user.await("password 2012", ++passwordAnswers)) << state;
+    EXPECT_EQ(logCount(std::string("login response ignored on state ") + state + "."), 1u);
+    EXPECT_EQ(loginCalls(user), 1u) << state;
+    EXPECT_EQ(standIn.requestsOf(tid::kSubscribe).size(), subscriptions) << state;
+  };
+
+  standIn.send(login);
+  expectDropped("DATAREADY");
+  EXPECT_EQ(session->state(), TradeSessionState::DataReady);
+
+  standIn.scriptRequest(tid::kLogout,
+                        [&](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+                          s.answerByDefault(p, r);
+                          r.frames.insert(r.frames.begin(), login);
+                        });
+  ASSERT_EQ(session->logout(3), 0);
+  ASSERT_TRUE(user.await("logout 0"));
+  expectDropped("LOGGINGOUT");
+  EXPECT_EQ(session->state(), TradeSessionState::Openned);
+  EXPECT_EQ(logCount("action onRequestOk is unsupported"), 0u);
+
+  standIn.send(login);
+  expectDropped("OPENNED");
+  EXPECT_EQ(session->state(), TradeSessionState::Openned);
+}
+
 TEST_F(TradeSessionLogin, LogoutAndPasswordChangeAreAnswered) {
   loggedInAndReady();
   FtdUserPasswordUpdate update{};
