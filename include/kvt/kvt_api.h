@@ -88,6 +88,7 @@ class KVT_EXPORT KVTSpi {
   virtual void onServerReboot();
   /// The login response: errorCode 0 and the number of exchanges of the account, or the trading
   /// system's code and 0; 2039 when the trading system is older than this library supports.
+  /// Once for each login: a login answer that arrives while no login waits is dropped.
   virtual void onLogin(int errorCode, int exchangeCount);
   /// The logout response.
   virtual void onLogout(int errorCode);

@@ -1,6 +1,7 @@
 #include "foundation/encrypted_system_info.h"
 
 #include <openssl/bio.h>
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -18,8 +19,6 @@
 namespace kvt {
 
 namespace {
-
-constexpr int kKeyBits = 2048;
 
 /// Each item of the text and the most characters it may take.
 enum ItemWidth : size_t {
@@ -71,6 +70,7 @@ OpenSslError lastOpenSslError() {
 
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using KeyDecoder = std::unique_ptr<OSSL_DECODER_CTX, decltype(&OSSL_DECODER_CTX_free)>;
 using KeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
 
 }  // namespace
@@ -92,14 +92,24 @@ int EncryptedSystemInfo::generateEncryptedSystemInfo(const ClientSystemInfo& rec
   text_.fill('\0');
   std::memcpy(text_.data(), text.data(), std::min(text.size(), text_.size() - 1));
 
+  // Without a key there is nothing to encrypt with: one line says so, not an error of a key.
+  if (publicKey_.empty()) {
+    KVT_LOG_WARN("no rsa public key, the client information is sent unencrypted.");
+    markEncryptionFailed();
+    return -1;
+  }
   const int length = encrypt(reinterpret_cast<const uint8_t*>(text_.data()),
                              static_cast<uint32_t>(std::strlen(text_.data())), block_.cipher,
                              sizeof(block_.cipher), publicKey_);
   if (length >= 0) return 0;
   KVT_LOG_ERROR("rsa encrypt failed.");
+  markEncryptionFailed();
+  return -1;
+}
+
+void EncryptedSystemInfo::markEncryptionFailed() {
   record_.markEncryptionFailed();
   block_.status = '0' + kClientInfoEncryptionFailed;
-  return -1;
 }
 
 uint32_t EncryptedSystemInfo::getChecksum() const {
@@ -152,21 +162,18 @@ int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity
                   error.text);
     return -1;
   }
-  Key key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
-  // The trading system's key is RSA 2048: any other key gives a cipher it cannot read. A key
-  // that reads but is of another kind or size leaves OpenSSL nothing to say, so the line says
-  // what the key is; the key itself never reaches the log.
-  if (!key) {
+  // Only an RSA key reads; its size is the trading system's choice, and a cipher longer than
+  // the block is refused below. The key itself never reaches the log.
+  EVP_PKEY* decoded = nullptr;
+  KeyDecoder decoder(OSSL_DECODER_CTX_new_for_pkey(&decoded, "PEM", "SubjectPublicKeyInfo", "RSA",
+                                                   EVP_PKEY_PUBLIC_KEY, nullptr, nullptr),
+                     &OSSL_DECODER_CTX_free);
+  const bool read = decoder && OSSL_DECODER_from_bio(decoder.get(), bio.get()) == 1;
+  Key key(decoded, &EVP_PKEY_free);
+  if (!read || !key) {
     const OpenSslError error = lastOpenSslError();
-    KVT_LOG_ERROR("get rsa failed, errcode: %d, errmsg: not an RSA %d-bit public key, %s",
-                  static_cast<int>(error.code), kKeyBits, error.text);
-    return -1;
-  }
-  if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA || EVP_PKEY_get_bits(key.get()) != kKeyBits) {
-    const char* kind = EVP_PKEY_get_base_id(key.get()) == EVP_PKEY_RSA ? "RSA" : "non-RSA";
-    KVT_LOG_ERROR(
-        "get rsa failed, errcode: 0, errmsg: not an RSA %d-bit public key, a %d-bit %s key",
-        kKeyBits, EVP_PKEY_get_bits(key.get()), kind);
+    KVT_LOG_ERROR("get rsa failed, errcode: %d, errmsg: %s", static_cast<int>(error.code),
+                  error.text);
     return -1;
   }
   KeyContext context(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
@@ -194,7 +201,9 @@ std::string readPublicKeyFile(const std::string& path) {
   const platform::SmallFile file = platform::readSmallFile(path, kPublicKeyFileLimit);
   switch (file.status) {
     case platform::SmallFileStatus::Read:
-      return file.bytes;
+      if (!file.bytes.empty()) return file.bytes;
+      KVT_LOG_ERROR("rsa public key file is empty: %s", path.c_str());
+      break;
     case platform::SmallFileStatus::CannotOpen:
       KVT_LOG_ERROR("rsa public key file cannot be opened: %s, errno=%d, errmsg=%s", path.c_str(),
                     file.error, std::strerror(file.error));

@@ -24,15 +24,17 @@ static_assert(offsetof(ClientInfoBlock, appId) == 2 && offsetof(ClientInfoBlock,
               offsetof(ClientInfoBlock, cipher) == 48);
 
 /// The client machine's description as the trading system receives it at login: eleven
-/// "@"-separated items of fixed maximum widths, encrypted with the trading system's RSA 2048
-/// public key (PKCS #1 v1.5), with a checksum of the cipher and the missing-item flags.
+/// "@"-separated items of fixed maximum widths, encrypted with the trading system's RSA public
+/// key (PKCS #1 v1.5), with a checksum of the cipher and the missing-item flags.
 class EncryptedSystemInfo {
  public:
   /// `publicKeyPem` is the trading system's public key, a PEM "PUBLIC KEY" block.
   explicit EncryptedSystemInfo(std::string publicKeyPem = {});
 
   /// Describes this machine and encrypts the description: 0, or -1 when the encryption failed
-  /// (the block then says '4', carries no cipher, and the checksum is 0).
+  /// or there is no key (the block then says '4', carries no cipher, and the checksum is 0).
+  /// A key of any size encrypts whose cipher fits the block's 256 bytes: a 1024-bit key's
+  /// 128 bytes fill its start and leave the rest zero, a 4096-bit key's 512 do not fit.
   int generateEncryptedSystemInfo();
   /// The same for a description gathered elsewhere.
   int generateEncryptedSystemInfo(const ClientSystemInfo& record);
@@ -51,6 +53,8 @@ class EncryptedSystemInfo {
  private:
   static constexpr size_t kTextCapacity = 1024;
 
+  void markEncryptionFailed();
+
   ClientSystemInfo record_;
   ClientInfoBlock block_{};
   std::array<char, kTextCapacity> text_{};
@@ -61,19 +65,20 @@ class EncryptedSystemInfo {
 /// width, blank pairs dropped, "@" written as "&at", and trimmed.
 std::string renderClientInfoText(const ClientSystemInfo& record);
 
-/// Encrypts the bytes with the RSA 2048 public key of the PEM text, PKCS #1 v1.5 padding: the
-/// cipher length, or -1 (logged) when the key cannot be read or is not RSA 2048, the
-/// encryption fails or the cipher exceeds the capacity.
+/// Encrypts the bytes with the RSA public key of the PEM text, PKCS #1 v1.5 padding: the
+/// cipher length, or -1 (logged) when the text holds no RSA public key, the encryption fails
+/// or the cipher exceeds the capacity.
 int encrypt(const uint8_t* text, uint32_t length, uint8_t* out, int32_t capacity,
             std::string_view publicKeyPem);
 
-/// The most bytes a key file may hold: the PEM text of an RSA 2048 public key is 451 bytes,
-/// 460 with CRLF line ends, and a trailing blank line or two fits beside it.
-inline constexpr size_t kPublicKeyFileLimit = 512;
+/// The most bytes a key file may hold: the PEM text of the largest RSA public key OpenSSL takes
+/// (16384 bits) is under 3 KiB with CRLF line ends, which leaves room for comments beside it.
+inline constexpr size_t kPublicKeyFileLimit = 16 * 1024;
 
 /// The PEM text of the key file at `path`, read without blocking; empty when the path is empty
-/// or the file cannot be opened, is not a regular file or is longer than a key (each logged
-/// with the path, never with the file's bytes). An empty key fails the encryption.
+/// or the file cannot be opened, is not a regular file, is empty or is longer than a key (each
+/// logged with the path, never with the file's bytes). Without a key the client information
+/// goes out unencrypted.
 std::string readPublicKeyFile(const std::string& path);
 
 /// Removes leading and trailing blanks, tabs, carriage returns and line feeds.

@@ -61,14 +61,13 @@ void ThreadRunner::threadBody() {
   tCurrentRunner = this;
   KVT_LOG_INFO("%s: thread run.", name_.c_str());
   const int core = coreId_.load();
-  if (core >= 0) {
-    if (bindCurrentThreadToCore(core) == 0) {
-      KVT_LOG_INFO("bind thread(%s) to core success: %d", name_.c_str(), core);
-    } else {
-      KVT_LOG_WARN("bind thread(%s) to core failed: %d", name_.c_str(), core);
-    }
+  const bool bound = core >= 0 && bindCurrentThreadToCore(core) == 0;
+  if (bound) {
+    KVT_LOG_INFO("bind thread(%s) to core success: %d", name_.c_str(), core);
   } else {
-    // A new thread would otherwise keep the pinning of whichever thread started it.
+    if (core >= 0) KVT_LOG_WARN("bind thread(%s) to core failed: %d", name_.c_str(), core);
+    // A new thread would otherwise keep the pinning of whichever thread started it: a core
+    // nobody named for this thread.
     platform::unpinCurrentThread();
   }
   if (body_) body_(this, argument_);

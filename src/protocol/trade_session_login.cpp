@@ -116,15 +116,18 @@ int KvtTradeSessionImp::doLogin(const std::string& accountId, const std::string&
   getReportFilter(&filter);
   FtdPacket packet;
   if (packet.init(kRequestCapacity) != 0) return kErrInvalidArgument;
-  const int result =
-      sendFrame(buildLoginPacket(packet, nextDialogSeqNo(), static_cast<uint32_t>(requestId),
-                                 loginField, clientInfo, &filter));
+  const FtdOutput* frame = buildLoginPacket(
+      packet, nextDialogSeqNo(), static_cast<uint32_t>(requestId), loginField, clientInfo, &filter);
+  const int result = sendFrame(frame);
   KVT_LOG_INFO("send login request, data size: %ld, account: %s",
-               static_cast<long>(result == 0 ? kLoginRequestSize : result), accountId.c_str());
+               static_cast<long>(result == 0 ? frame->length : result), accountId.c_str());
   return result;
 }
 
 void KvtTradeSessionImp::onResponseLogin(const FtdPacket& packet) {
+  // Only the login waits for this answer. Taken at any other time it would tell the user of a
+  // login nobody asked for, subscribe the day's data once more and, while logging out, end the
+  // logout before the trading system has answered it.
   if (!inState(TradeSessionState::LoggingIn)) {
     KVT_LOG_WARN("login response ignored on state %s.", sessionStateName(state()));
     return;

@@ -142,40 +142,102 @@ TEST(EncryptedSystemInfo, OneAdapterFillsBothAdapterItems) {
   EXPECT_NE(renderClientInfoText(record).find(":01@@@@@traderbox@"), std::string::npos);
 }
 
-TEST(EncryptedSystemInfo, AKeyThatIsNotRsa2048FailsTheEncryption) {
+/// Checks the block of a failed encryption: marked '4', no cipher, no checksum, bit 64.
+void expectUnencrypted(const EncryptedSystemInfo& info, const std::string& name) {
+  const ClientInfoBlock& block = blockOf(info);
+  EXPECT_EQ(block.version, '1') << name;
+  EXPECT_EQ(block.status, '4') << name;
+  EXPECT_EQ(std::vector<uint8_t>(block.cipher, block.cipher + sizeof(block.cipher)),
+            std::vector<uint8_t>(sizeof(block.cipher), 0))
+      << name;
+  EXPECT_EQ(info.getChecksum(), 0u) << name;
+  EXPECT_EQ(info.getInvalidReason(), 64) << name;
+  EXPECT_EQ(info.record().status(), kClientInfoEncryptionFailed) << name;
+}
+
+TEST(EncryptedSystemInfo, ATextThatHoldsNoRsaPublicKeyFailsTheEncryption) {
   setLogLevel("info");
   const struct {
     std::string name;
     std::string pem;
-    const char* line;
   } cases[] = {
-      {"no key", "", "get rsa failed"},
-      {"no PEM", "-----BEGIN PUBLIC KEY-----\nnonsense\n-----END PUBLIC KEY-----\n",
-       "get rsa failed"},
-      // A key that reads says what it is, where OpenSSL has no error to tell.
-      {"RSA 1024", KeyPair::rsa(1024).publicPem,
-       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 1024-bit RSA key"},
-      {"EC", KeyPair::ec().publicPem,
-       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 256-bit non-RSA key"},
+      {"no PEM", "a key file that holds no key\n"},
+      {"broken PEM", "-----BEGIN PUBLIC KEY-----\nnonsense\n-----END PUBLIC KEY-----\n"},
+      {"EC", KeyPair::ec().publicPem},
   };
   size_t failures = 0;
   for (const auto& c : cases) {
     EncryptedSystemInfo info(c.pem);
     EXPECT_EQ(info.generateEncryptedSystemInfo(machineRecord()), -1) << c.name;
-    const ClientInfoBlock& block = blockOf(info);
-    EXPECT_EQ(block.version, '1');
-    EXPECT_EQ(block.status, '4') << c.name;
-    EXPECT_EQ(std::vector<uint8_t>(block.cipher, block.cipher + sizeof(block.cipher)),
-              std::vector<uint8_t>(sizeof(block.cipher), 0));
-    EXPECT_EQ(info.getChecksum(), 0u);
-    EXPECT_EQ(info.getInvalidReason(), 64);
-    EXPECT_EQ(info.record().status(), kClientInfoEncryptionFailed);
-    EXPECT_EQ(testing_support::logCount("get rsa failed"), ++failures) << c.name;
-    EXPECT_GE(testing_support::logCount(c.line), 1u) << c.name;
+    expectUnencrypted(info, c.name);
+    // OpenSSL's own reason follows the code.
+    EXPECT_EQ(testing_support::logCount("get rsa failed, errcode: "), ++failures) << c.name;
+    EXPECT_EQ(testing_support::logCount(", errmsg: error:"), failures) << c.name;
     // Nothing of the failure is left for the thread's next OpenSSL call to report as its own.
     EXPECT_EQ(ERR_peek_error(), 0u) << c.name;
   }
   EXPECT_EQ(testing_support::logCount("rsa encrypt failed."), failures);
+}
+
+TEST(EncryptedSystemInfo, NoKeyIsOneWarningAndNoErrorOfAKey) {
+  setLogLevel("info");
+  testing_support::LogWatch log;
+  EncryptedSystemInfo info;
+  EXPECT_EQ(info.generateEncryptedSystemInfo(machineRecord()), -1);
+  expectUnencrypted(info, "no key");
+  EXPECT_EQ(testing_support::levelledLines(log.text(), "rsa"),
+            std::vector<std::string>{
+                "warn: no rsa public key, the client information is sent unencrypted."});
+}
+
+TEST(EncryptedSystemInfo, AnRsaKeyOfAnySizeEncryptsWhatItCanTakeIntoTheBlock) {
+  setLogLevel("info");
+  const KeyPair small = KeyPair::rsa(1024);
+  const KeyPair large = KeyPair::rsa(4096);
+  ClientSystemInfo::Items items;
+  items.collectionTime = "2024-01-02 09:30:01";
+  items.hostName = "box";
+  items.adapterResult = -1;
+  const ClientSystemInfo shortRecord = ClientSystemInfo::fromItems(items);
+  const std::string shortText = "2@2024-01-02 09:30:01@@@@@box@@@@";
+  const std::string fullText =
+      "2@2024-01-02 09:30:01@10.0.0.5@192.168.1.7@0a1b2c3d4e5f@001122334455@traderbox@"
+      "6.1@S3R1ALNUMB3R0001@EA060900FFFBEBBF@PF2ABCDEF";
+  const struct {
+    const char* name;
+    const KeyPair& key;
+    const ClientSystemInfo record;
+    const std::string& text;
+    size_t cipherLength;  // 0: not encrypted
+    const char* line;     // the error line when not encrypted
+  } cases[] = {
+      // A 1024-bit key takes at most 117 bytes, and gives a cipher of 128.
+      {"RSA 1024, 33 bytes", small, shortRecord, shortText, 128, nullptr},
+      {"RSA 1024, 139 bytes", small, machineRecord(), fullText, 0, "encrypt error, errcode: "},
+      {"RSA 2048", tradingSystemKey(), machineRecord(), fullText, 256, nullptr},
+      {"RSA 4096", large, machineRecord(), fullText, 0,
+       "encrypt length too long, length: 512 > 256"},
+  };
+  for (const auto& c : cases) {
+    testing_support::LogWatch log;
+    EncryptedSystemInfo info(c.key.publicPem);
+    const ClientInfoBlock& block = blockOf(info);
+    if (c.cipherLength == 0) {
+      EXPECT_EQ(info.generateEncryptedSystemInfo(c.record), -1) << c.name;
+      expectUnencrypted(info, c.name);
+      EXPECT_EQ(log.count(c.line), 1u) << c.name;
+      EXPECT_EQ(log.count("rsa encrypt failed."), 1u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(info.generateEncryptedSystemInfo(c.record), 0) << c.name;
+    EXPECT_EQ(block.status, c.record.incomplete() ? '3' : '0') << c.name;
+    EXPECT_EQ(c.key.decrypt(block.cipher, c.cipherLength), c.text) << c.name;
+    // A shorter cipher fills the start of the block; the rest stays zero.
+    EXPECT_EQ(std::vector<uint8_t>(block.cipher + c.cipherLength, std::end(block.cipher)),
+              std::vector<uint8_t>(sizeof(block.cipher) - c.cipherLength, 0))
+        << c.name;
+    EXPECT_EQ(log.count("error ["), 0u) << c.name;
+  }
 }
 
 TEST(EncryptedSystemInfo, EncryptRefusesACipherLongerThanTheOutput) {

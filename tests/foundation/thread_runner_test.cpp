@@ -169,17 +169,21 @@ TEST(ThreadRunner, BindsToItsCoreAndOtherwiseRunsOnEveryCoreOfTheProcess) {
   pinTo(processCores);
 }
 
-TEST(ThreadRunner, ACoreTheMachineLacksFailsTheBindingButTheLoopStillRuns) {
+TEST(ThreadRunner, ACoreTheMachineLacksFailsTheBindingAndTheLoopRunsOnEveryCore) {
+  const std::set<int> processCores = coresOf(pthread_self());
   LogWatch log;
   const int missing = configuredCores() + 3;
   ThreadRunner runner;
   runner.setName("lost");
   runner.setCoreId(missing);
-  std::atomic<bool> ran{false};
-  ASSERT_EQ(runner.run([&](ThreadRunner*, void*) { ran = true; }, nullptr), 0);
+  // Nor does the worker keep the pinning of the thread that starts it.
+  pinTo({*processCores.begin()});
+  std::set<int> seen;
+  ASSERT_EQ(runner.run([&](ThreadRunner*, void*) { seen = coresOf(pthread_self()); }, nullptr), 0);
   ASSERT_TRUE(eventually([&] { return runner.isStopped(); }));
   runner.exit();
-  EXPECT_TRUE(ran);
+  pinTo(processCores);
+  EXPECT_EQ(seen, processCores);
   EXPECT_EQ(
       log.count("bind current thread to core failed, get last error: " + std::to_string(EINVAL)),
       1u);

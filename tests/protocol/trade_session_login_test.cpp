@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
+#include "foundation/encrypted_system_info.h"
 #include "protocol/login_request.h"
 #include "protocol/trade_session_fixture.h"
 #include "support/process_log.h"
@@ -148,30 +152,48 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-TEST_F(TradeSessionLogin, AKeyFileThatIsNoUsableKeyNeverHoldsTheLoginAndSaysWhy) {
+TEST_F(TradeSessionLogin, TheKeyFileNeverHoldsTheLoginAndEachWayItFailsHasItsOwnLines) {
   ASSERT_EQ(mkfifo("key.fifo", 0600), 0);
   std::filesystem::create_directory("key.dir");
-  writeFile("key.long", std::string(600, 'A'));
-  const std::string smallKey = rsaPublicKeyPem(1024);
+  writeFile("key.empty", "");
+  writeFile("key.text", "the broker's key goes here\n");
+  writeFile("key.long", std::string(kPublicKeyFileLimit + 1, 'A'));
+  const std::string key = rsaPublicKeyPem(2048);
   const std::string largeKey = rsaPublicKeyPem(4096);
-  writeFile("key.1024", smallKey);
+  std::string crlf;
+  for (char c : key) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  writeFile("key.lf", key);
+  writeFile("key.crlf", crlf);
   writeFile("key.4096", largeKey);
+  const std::string noKey = "warn: no rsa public key, the client information is sent unencrypted.";
+  const std::string failed = "error: rsa encrypt failed.";
   const struct {
     const char* path;
-    const char* line;
+    bool encrypted;                  // the client-information block
+    std::vector<std::string> lines;  // every warning and error line of the key, in order
   } cases[] = {
-      {"key.fifo", "rsa public key file is not a regular file: key.fifo"},
-      {"/dev/zero", "rsa public key file is not a regular file: /dev/zero"},
-      {"key.dir", "rsa public key file is not a regular file: key.dir"},
-      {"key.missing", "rsa public key file cannot be opened: key.missing, errno=2"},
-      {"key.long", "rsa public key file is too long: key.long, more than 512 bytes"},
-      {"key.1024",
-       "get rsa failed, errcode: 0, errmsg: not an RSA 2048-bit public key, a 1024-bit RSA key"},
-      // A larger key's PEM text is longer than a 2048-bit key's can be.
-      {"key.4096", "rsa public key file is too long: key.4096, more than 512 bytes"},
+      {"", false, {noKey}},
+      {"key.missing",
+       false,
+       {"error: rsa public key file cannot be opened: key.missing, errno=2, errmsg=No such file "
+        "or directory",
+        noKey}},
+      {"key.empty", false, {"error: rsa public key file is empty: key.empty", noKey}},
+      {"key.fifo", false, {"error: rsa public key file is not a regular file: key.fifo", noKey}},
+      {"/dev/zero", false, {"error: rsa public key file is not a regular file: /dev/zero", noKey}},
+      {"key.dir", false, {"error: rsa public key file is not a regular file: key.dir", noKey}},
+      {"key.long",
+       false,
+       {"error: rsa public key file is too long: key.long, more than 16384 bytes", noKey}},
+      // OpenSSL's own reason follows the code.
+      {"key.text", false, {"error: get rsa failed, errcode: ", failed}},
+      {"key.lf", true, {}},
+      {"key.crlf", true, {}},
+      {"key.4096", false, {"error: encrypt length too long, length: 512 > 256", failed}},
   };
   size_t logins = 0;
   for (const auto& c : cases) {
+    testing_support::LogWatch log;
     SessionConfig values = config();
     values.rsaPublicKeyFile = c.path;
     open(values);
@@ -191,30 +213,22 @@ TEST_F(TradeSessionLogin, AKeyFileThatIsNoUsableKeyNeverHoldsTheLoginAndSaysWhy)
     ASSERT_EQ(sent.size(), logins);
     const auto block = sent.back().read<FtdClientInfo>();
     ASSERT_TRUE(block.has_value()) << c.path;
-    EXPECT_EQ(block->status, '4') << c.path;
-    EXPECT_EQ(logCount(c.line), 1u) << c.path;
-    session.reset();
-  }
-  // A 2048-bit key is read whole, with either line end.
-  const std::string key = rsaPublicKeyPem(2048);
-  std::string crlf;
-  for (char c : key) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  writeFile("key.lf", key);
-  writeFile("key.crlf", crlf);
-  for (const char* path : {"key.lf", "key.crlf"}) {
-    SessionConfig values = config();
-    values.rsaPublicKeyFile = path;
-    open(values);
-    ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
-    ASSERT_TRUE(user.await("ready", ++logins)) << path;
-    const auto block = standIn.requestsOf(tid::kLogin).back().read<FtdClientInfo>();
-    ASSERT_TRUE(block.has_value());
-    EXPECT_NE(block->status, '4') << path;
+    EXPECT_EQ(block->status != '4', c.encrypted) << c.path;
+    std::vector<std::string> lines;
+    for (const std::string& line : testing_support::levelledLines(log.text(), "")) {
+      const bool ofTheKey =
+          line.find("rsa") != std::string::npos || line.find("encrypt") != std::string::npos;
+      if (ofTheKey && line.rfind("info: ", 0) != 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.path;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << c.path << ": " << lines[i];
+    }
     session.reset();
   }
   // Not a line of any key's body reaches the log.
   const std::string log = processLogText();
-  for (const std::string* pem : {&smallKey, &largeKey, &key}) {
+  for (const std::string* pem : {&largeKey, &key}) {
     const std::string body = pem->substr(pem->find('\n') + 1, 64);
     EXPECT_EQ(log.find(body), std::string::npos);
   }
@@ -327,6 +341,69 @@ TEST_F(TradeSessionLogin, ANewRuntimeIdTellsTheRebootBeforeTheMirrorIsCleared) {
   EXPECT_EQ(clearsAtReboot, clearsBefore);
   EXPECT_EQ(storage->clears(), clearsBefore + 1);
   EXPECT_EQ(storage->getRuntimeId(), 2u);
+}
+
+/// How many login results the user was told of.
+size_t loginCalls(const UserCalls& user) {
+  const auto calls = user.calls();
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("login ", 0) == 0; }));
+}
+
+// Taken at any other time, a login answer would tell the user of a login nobody asked for,
+// subscribe the day's data once more, and in LOGGINGOUT end the logout before its answer.
+TEST_F(TradeSessionLogin, ALoginAnswerOutsideTheLoginIsDroppedAndChangesNothing) {
+  std::mutex mutex;
+  std::map<uint32_t, OutFrame> answers;  // the day's answers, by tid, to be sent again
+  const auto keep = [&](uint32_t request, uint32_t answer) {
+    standIn.scriptRequest(request,
+                          [&, answer](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+                            s.answerByDefault(p, r);
+                            const std::lock_guard lock(mutex);
+                            answers[answer] = *r.find(answer);
+                          });
+  };
+  keep(tid::kLogin, tid::kLoginAnswer);
+  keep(tid::kPasswordChange, tid::kPasswordAnswer);
+  loggedInAndReady();
+  FtdUserPasswordUpdate update{};
+  ASSERT_EQ(session->operate(kOpChangePassword, &update, sizeof(update), 77), 0);
+  ASSERT_TRUE(user.await("password 2012"));
+  const auto kept = [&](uint32_t answer) {
+    const std::lock_guard lock(mutex);
+    return answers.at(answer);
+  };
+  const OutFrame login = kept(tid::kLoginAnswer);
+  const OutFrame password = kept(tid::kPasswordAnswer);
+  const size_t subscriptions = standIn.requestsOf(tid::kSubscribe).size();
+  size_t passwordAnswers = 1;
+  const auto expectDropped = [&](const char* state) {
+    // The password answer behind it is handled only once the login answer has been.
+    standIn.send(password);
+    ASSERT_TRUE(user.await("password 2012", ++passwordAnswers)) << state;
+    EXPECT_EQ(logCount(std::string("login response ignored on state ") + state + "."), 1u);
+    EXPECT_EQ(loginCalls(user), 1u) << state;
+    EXPECT_EQ(standIn.requestsOf(tid::kSubscribe).size(), subscriptions) << state;
+  };
+
+  standIn.send(login);
+  expectDropped("DATAREADY");
+  EXPECT_EQ(session->state(), TradeSessionState::DataReady);
+
+  standIn.scriptRequest(tid::kLogout,
+                        [&](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+                          s.answerByDefault(p, r);
+                          r.frames.insert(r.frames.begin(), login);
+                        });
+  ASSERT_EQ(session->logout(3), 0);
+  ASSERT_TRUE(user.await("logout 0"));
+  expectDropped("LOGGINGOUT");
+  EXPECT_EQ(session->state(), TradeSessionState::Openned);
+  EXPECT_EQ(logCount("action onRequestOk is unsupported"), 0u);
+
+  standIn.send(login);
+  expectDropped("OPENNED");
+  EXPECT_EQ(session->state(), TradeSessionState::Openned);
 }
 
 TEST_F(TradeSessionLogin, LogoutAndPasswordChangeAreAnswered) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kvt::testing_support {
 
@@ -66,6 +67,24 @@ class LogWatch {
  private:
   size_t start_;
 };
+
+/// The lines of a log text that hold `needle`, each as its level and message ("warn: text"),
+/// without the time and thread between them.
+inline std::vector<std::string> levelledLines(const std::string& text, const std::string& needle) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t stamp = line.find(" [");
+    const size_t message = line.find("]: ");
+    if (line.find(needle) == std::string::npos || stamp == std::string::npos ||
+        message == std::string::npos) {
+      continue;
+    }
+    const size_t level = line.find_first_not_of(' ');
+    lines.push_back(line.substr(level, stamp - level) + ": " + line.substr(message + 3));
+  }
+  return lines;
+}
 
 /// Waits up to ten seconds for a condition; true when it came.
 inline bool eventually(const std::function<bool()>& condition) {

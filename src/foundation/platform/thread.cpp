@@ -63,6 +63,8 @@ LoadTimeCores captureLoadTimeCores() {
 const LoadTimeCores gLoadTimeCores = captureLoadTimeCores();
 
 int pin(pthread_t thread, int core) {
+  // The named core or none: an id the machine lacks is never folded onto a core that another
+  // loop may own.
   if (core < 0 || core >= configuredCores()) return EINVAL;
   CoreSet set(core + 1);
   if (!set.valid()) return ENOMEM;
