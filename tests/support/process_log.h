@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include "support/await_limit.h"
 
 namespace kvt::testing_support {
 
@@ -67,9 +68,9 @@ class LogWatch {
   size_t start_;
 };
 
-/// Waits up to ten seconds for a condition; true when it came.
+/// Waits for a condition, up to the suite's limit; true when it came.
 inline bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();
