@@ -178,7 +178,7 @@ TEST_F(TradeSessionLogin, AKeyFileThatIsNoUsableKeyNeverHoldsTheLoginAndSaysWhy)
     // A login takes milliseconds: the bound only tells a return from a hang.
     auto login =
         std::async(std::launch::async, [&] { return session->login("880001", "Trade1234", 1); });
-    const bool returned = login.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    const bool returned = login.wait_for(kAwaitLimit) == std::future_status::ready;
     EXPECT_TRUE(returned) << c.path;
     if (!returned && std::string(c.path) == "key.fifo") {
       // Frees a reader that waits for a writer, so that the test ends.
