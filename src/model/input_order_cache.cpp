@@ -22,10 +22,11 @@ bool KvtInputOrderCache::setCapacity(int32_t n) {
   instruments_.reset();
   execFlags_.reset();
   allocatedSize_ = 0;
-  // The size is a setting: one too large for this machine is refused, never thrown.
+  // The size is a setting: one too large for this machine is refused, never thrown. The larger
+  // table is asked for first, and once it is refused the other is not had and zeroed in vain.
   const size_t entries = static_cast<size_t>(n) + 1;
   instruments_.reset(new (std::nothrow) std::atomic<KVTInstrumentInternal*>[entries]);
-  execFlags_.reset(new (std::nothrow) std::atomic<uint8_t>[entries]);
+  if (instruments_ != nullptr) execFlags_.reset(new (std::nothrow) std::atomic<uint8_t>[entries]);
   if (instruments_ == nullptr || execFlags_ == nullptr) {
     instruments_.reset();
     execFlags_.reset();

@@ -17,6 +17,7 @@
 #include "api/fast/fast_session_link.h"
 #include "foundation/task_service.h"
 #include "session/session_config.h"
+#include "support/await_limit.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::testing_support {
@@ -43,7 +44,7 @@ class FastUser : public KVTSpi {
   template <class Condition>
   bool await(Condition&& condition) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), condition);
+    return changed_.wait_for(lock, kAwaitLimit, condition);
   }
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "api/fast_fixture.h"
+#include "support/process_log.h"
 
 namespace kvt::testing_support {
 namespace {
@@ -234,16 +235,6 @@ TEST_F(FastApiAgainstStandIn, ASendThatReportsFewerBytesThanTheMessageIsAFailure
 
 using Relogin = FastApiAgainstStandIn;
 
-/// Polls a condition of the API object, which no stand-in event announces.
-bool eventually(const std::function<bool()>& condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 TEST_F(Relogin, EveryOperationCarriesTheNewTokens) {
   loggedIn();
   constexpr uint32_t kNewShfe = 0x51000099;
@@ -340,8 +331,7 @@ TEST_F(FastApiAgainstStandIn, WarmUpsRunThroughTheInsertCodesAndStopAtLogout) {
   values.warmEnabled = true;
   values.warmInterval = 10;
   loggedIn(values);
-  ASSERT_TRUE(
-      standIn.await([&] { return standIn.warmUpsReceived() >= 33; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(standIn.await([&] { return standIn.warmUpsReceived() >= 33; }));
   std::vector<uint8_t> codes;
   for (const auto& message : standIn.fastMessages()) {
     const auto& insert = std::get<KvtOrderInsertMessage>(message);

@@ -28,14 +28,18 @@ TEST(GlobalFunctions, TheLogSwitchRestoresTheThresholdBeforeIt) {
 }
 
 TEST(GlobalFunctions, TimeStampsMoveForwardInNanoseconds) {
-  const uint64_t first = getKVTNanoTimestamp();
   const auto wallStart = std::chrono::steady_clock::now();
+  const uint64_t first = getKVTNanoTimestamp();
   while (std::chrono::steady_clock::now() - wallStart < std::chrono::milliseconds(20)) {
   }
   const uint64_t elapsed = getKVTNanoTimestamp() - first;
-  // 20 ms of waiting measured within a generous band: the counter's rate is estimated.
+  // The wall time around both stamps, however long a busy machine held the thread off its core.
+  const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - wallStart)
+                        .count();
+  // At least 20 ms of waiting, measured within a generous band: the counter's rate is estimated.
   EXPECT_GT(elapsed, 15'000'000u);
-  EXPECT_LT(elapsed, 200'000'000u);
+  EXPECT_LT(elapsed, 10 * static_cast<uint64_t>(wall));
 }
 
 class Quiet : public KVTSpi {};

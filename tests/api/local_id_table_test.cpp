@@ -2,10 +2,8 @@
 // login announces, and a maximum whose table cannot be allocated shuts order entry.
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "api/fast_fixture.h"
 #include "foundation/child_process.h"
@@ -111,11 +109,7 @@ TEST_F(LocalIdTableAcrossANewDay, ACancelByALocalIdOfTheDayBeforeFindsNoInstrume
     const KvtTradeSessionImp* session = api->trade();
     return session != nullptr && session->state() == TradeSessionState::Openned;
   };
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!reopened()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), limit);
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(eventually(reopened));
   ASSERT_EQ(api->login("880001", "Trade1234"), 0);
   ASSERT_TRUE(user.awaitReady(2));
 

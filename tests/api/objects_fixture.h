@@ -25,6 +25,7 @@
 #include "foundation/platform/socket.h"
 #include "foundation/task_service.h"
 #include "protocol/trade_session_fixture.h"
+#include "support/await_limit.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::testing_support {
@@ -80,17 +81,17 @@ class RecordingSpi : public KVTSpi {
     std::lock_guard lock(mutex_);
     return calls_;
   }
-  /// Waits until the call has come; false after five seconds.
+  /// Waits until the call has come; false after the suite's limit.
   bool await(const std::string& call) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+    return changed_.wait_for(lock, kAwaitLimit, [&] {
       return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
     });
   }
-  /// Waits until the call has come `times` times; false after five seconds.
+  /// Waits until the call has come `times` times; false after the suite's limit.
   bool awaitCount(const std::string& call, size_t times) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+    return changed_.wait_for(lock, kAwaitLimit, [&] {
       return static_cast<size_t>(std::count(calls_.begin(), calls_.end(), call)) >= times;
     });
   }
@@ -163,10 +164,10 @@ class Latch {
     cv_.notify_all();
     cv_.wait(lock, [&] { return opened_; });
   }
-  /// Waits until a callback waits here; false after five seconds.
+  /// Waits until a callback waits here; false after the suite's limit.
   bool awaitEntered() {
     std::unique_lock lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_; });
+    return cv_.wait_for(lock, kAwaitLimit, [&] { return entered_; });
   }
   void open() {
     {

@@ -84,7 +84,6 @@ TEST(OrderMemoryPool, ThreadsShareThePoolWithoutLosingBlocks) {
         }
         std::memset(batch, mark, OrderMemoryPool::kOrdersBlockSize);
         std::memset(order, mark, OrderMemoryPool::kOrderBlockSize);
-        std::this_thread::yield();
         const auto held = [mark](const unsigned char* block, size_t size) {
           return std::all_of(block, block + size, [mark](unsigned char b) { return b == mark; });
         };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "allocation_count.h"
 #include "mirror/book_update.h"
 #include "mirror/market_data_task.h"
 #include "mirror/trading_tasks.h"
@@ -194,6 +195,30 @@ TEST_F(SessionStorageTest, NewTradingDayEmptiesTheMirrorAndTheSameDayKeepsIt) {
   EXPECT_EQ(storage.instruments().count(), 1u);
   storage.setTradingDay("20250317");
   EXPECT_TRUE(storage.instruments().isEmpty());
+}
+
+// A highest local ID whose tables this process cannot have leaves no ID in range, and once the
+// first table is refused the second is not allocated and zeroed in vain.
+TEST_F(SessionStorageTest, LocalIdTablesThatCannotBeHadAreRefusedWithoutAllocatingTheOther) {
+  if (!testing_support::AllocationCount::available()) GTEST_SKIP() << "no allocation hook";
+  KvtInputOrderCache& table = storage.inputOrderCache();
+  constexpr int32_t kHighest = 1 << 20;  // a table of 8 MB and one of 1 MB
+  {
+    const testing_support::AllocationCount allocations;
+    const testing_support::AllocationRefusal noMemory(4 << 20);
+    EXPECT_FALSE(table.configure(/*singleExchange=*/false, kHighest));
+    EXPECT_EQ(noMemory.refused(), 1u);
+    EXPECT_EQ(allocations.count(), 0u);
+  }
+  EXPECT_EQ(table.allocatedSize(), 0u);
+  EXPECT_EQ(table.maxLocalID(), 0);
+  EXPECT_EQ(table.execFlagOf(1), 0);
+
+  // With the memory there, the same maximum has both.
+  EXPECT_TRUE(table.configure(/*singleExchange=*/false, kHighest));
+  EXPECT_EQ(table.allocatedSize(), static_cast<uint32_t>(kHighest));
+  table.setExecFlag(kHighest, KvtInputOrderCache::kExecOrderMark);
+  EXPECT_EQ(table.execFlagOf(kHighest), KvtInputOrderCache::kExecOrderMark);
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
   model_test::TradingDay day;
   constexpr uint32_t kRounds = 20000;
   std::atomic<KVTOrderInternal*> answered{nullptr};
+  std::atomic<const KVTOrderInternal*> lookedAt{nullptr};  // the order of the reader's last look
   std::atomic<bool> done{false};
   std::atomic<int> halves{0};
-  std::atomic<int> looks{0};
   const FtdInputOrder answer = model_test::inputOrder(1, 1, "cu2603");
 
   // The request asks 70,000 for three lots; the answer the system keeps says 69,990 for two.
@@ -124,7 +124,7 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
            order->sysOrderID != static_cast<int32_t>(order->localOrderID))) {
         halves.fetch_add(1, std::memory_order_relaxed);
       }
-      looks.fetch_add(1, std::memory_order_relaxed);
+      lookedAt.store(order, std::memory_order_release);
     }
   });
 
@@ -138,10 +138,9 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
   for (uint32_t i = 1; i <= kRounds; ++i) {
     request.localOrderID = static_cast<int32_t>(i);
     KvtOrderHandle* order = day.orders.addOrder(0, request);
-    // The reader is looking at this order before it is answered.
-    const int looked = looks.load(std::memory_order_relaxed);
+    // The reader has looked at this order, and looks on, before it is answered.
     answered.store(order->record(), std::memory_order_release);
-    while (looks.load(std::memory_order_relaxed) < looked + 2) std::this_thread::yield();
+    while (lookedAt.load(std::memory_order_acquire) != order->record()) std::this_thread::yield();
     FtdInputOrder field = answer;
     field.OrderSystemNo.value = i;
     field.OrderLocalNo.value = i;
@@ -157,7 +156,6 @@ TEST(ConcurrentOrders, AReaderUnderTheGuardSeesAnAnswerWholeOrNotAtAll) {
   }
   done.store(true, std::memory_order_release);
   reader.join();
-  EXPECT_GT(looks.load(), 0);
   EXPECT_EQ(halves.load(), 0);
 }
 

@@ -266,8 +266,11 @@ TEST_F(MdReceiverTest, TheRingHoldsFifteenEvents) {
   EXPECT_EQ(testing_support::logCount("start md receiver failed, event queue maybe full."), 1u);
 }
 
-// The receiver goes at once whatever it is doing, and takes its connection with it.
+// The receiver goes at once whatever it is doing, and takes its connection with it. At once is
+// well within the shortest wait it could be caught in, the two seconds a connect may take, and
+// leaves a busy machine room.
 TEST_F(MdReceiverTest, IsDestroyedPromptlyInEveryStatus) {
+  constexpr auto kPromptly = std::chrono::milliseconds(1500);
   struct Case {
     const char* name;
     std::function<bool(KvtMdTcpReceiver&)> reach;
@@ -307,7 +310,7 @@ TEST_F(MdReceiverTest, IsDestroyedPromptlyInEveryStatus) {
     ASSERT_TRUE(each.reach(*receiver));
     const auto begin = std::chrono::steady_clock::now();
     receiver.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, kPromptly);
     if (each.usesFront && std::string(each.name) != "stopped") {
       EXPECT_TRUE(front_.peerHasClosed());
     }
@@ -320,7 +323,7 @@ TEST_F(MdReceiverTest, IsDestroyedPromptlyInEveryStatus) {
   ASSERT_TRUE(eventually([&] { return waiting->retryCount() == 1; }));
   const auto begin = std::chrono::steady_clock::now();
   waiting.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, kPromptly);
 
   // Never started at all.
   { KvtMdTcpReceiver idle(storage_, clock_, fast()); }

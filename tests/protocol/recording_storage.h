@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "protocol/trade_storage.h"
+#include "support/await_limit.h"
 
 namespace kvt::testing_support {
 
@@ -207,10 +208,10 @@ class RecordingStorage : public TradeStorage, public SessionStorage {
     }
     return found;
   }
-  /// Waits until `condition` holds over the events; false after five seconds.
+  /// Waits until `condition` holds over the events; false after the suite's limit.
   bool awaitEvents(const std::function<bool(const std::vector<StoredEvent>&)>& condition) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+    return changed_.wait_for(lock, kAwaitLimit, [&] {
       return condition(std::vector<StoredEvent>(events_.begin(), events_.end()));
     });
   }

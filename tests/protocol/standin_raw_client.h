@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/await_limit.h"
 #include "support/standin_wire.h"
 
 namespace kvt::standin::testing {
@@ -29,7 +30,7 @@ T valueOf(T member) {
 
 class RawClient {
  public:
-  static constexpr int kWaitMs = 5000;
+  static constexpr int kWaitMs = static_cast<int>(testing_support::kAwaitLimit.count());
 
   RawClient(uint16_t tcpPort, uint16_t udpPort)
       : tcp_(connectTo(SOCK_STREAM, tcpPort)), udp_(connectTo(SOCK_DGRAM, udpPort)) {}

@@ -18,6 +18,7 @@
 #include "mirror/kvt_spi_adapter.h"
 #include "protocol/kvt_trade_session_imp.h"
 #include "protocol/recording_storage.h"
+#include "support/await_limit.h"
 #include "support/trading_system_standin.h"
 
 namespace kvt::testing_support {
@@ -74,10 +75,10 @@ class UserCalls : public KVTSpiAdapter {
     const auto all = calls();
     return static_cast<size_t>(std::count(all.begin(), all.end(), call));
   }
-  /// Waits until the call has come `times` times; false after five seconds.
+  /// Waits until the call has come `times` times; false after the suite's limit.
   bool await(const std::string& call, size_t times = 1) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+    return changed_.wait_for(lock, kAwaitLimit, [&] {
       return static_cast<size_t>(std::count(calls_.begin(), calls_.end(), call)) >= times;
     });
   }
@@ -114,7 +115,7 @@ class SessionCalls : public TradeSessionSpi {
   }
   bool await(const std::string& call) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+    return changed_.wait_for(lock, kAwaitLimit, [&] {
       return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
     });
   }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/await_limit.h"
 #include "support/process_log.h"
 
 namespace kvt::testing_support {
@@ -55,7 +56,7 @@ class LoopbackFront {
 
   uint16_t port() const { return port_; }
 
-  /// Takes the next connection; false when none came within ten seconds.
+  /// Takes the next connection; false when none came within the suite's limit.
   bool accept() {
     if (!ready(listener_)) return false;
     closePeer();
@@ -64,9 +65,9 @@ class LoopbackFront {
     return peer_ >= 0;
   }
 
-  /// What the peer sent so far, after waiting until it holds `needle` (or ten seconds).
+  /// What the peer sent so far, after waiting until it holds `needle` (or the suite's limit).
   std::string receiveUntil(const std::string& needle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
     while (received_.find(needle) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       if (!ready(peer_, 100)) continue;
@@ -88,7 +89,7 @@ class LoopbackFront {
 
   /// True once the connection was closed from the library's side.
   bool peerHasClosed() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       if (!ready(peer_, 100)) continue;
       char chunk[4096];
@@ -117,7 +118,7 @@ class LoopbackFront {
   }
 
  private:
-  static bool ready(int descriptor, int timeoutMs = 10'000) {
+  static bool ready(int descriptor, int timeoutMs = static_cast<int>(kAwaitLimit.count())) {
     pollfd entry{descriptor, POLLIN, 0};
     return ::poll(&entry, 1, timeoutMs) > 0;
   }
@@ -139,7 +140,7 @@ class EventLog {
     const std::lock_guard lock(mutex_);
     return events_;
   }
-  /// Waits until `event` was recorded; false after ten seconds.
+  /// Waits until `event` was recorded; false after the suite's limit.
   bool await(const std::string& event) const {
     return eventually([&] { return count(event) > 0; });
   }

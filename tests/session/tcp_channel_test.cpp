@@ -357,17 +357,22 @@ TEST_F(Channel, AShorterIdleTimeHoldsFromTheReceiveAfterTheNextData) {
 }
 
 TEST_F(Channel, SignalsThatKeepInterruptingTheWorkersReceiveHoldUpNoTask) {
-  // A handler without SA_RESTART, as a user's timer may install it, for the test's process.
+  // A handler without SA_RESTART, as a user's timer may install it, for the test's process. The
+  // worker may still have the last signal pending: it ends before the default action is back.
   struct HandlerForTheTest {
-    HandlerForTheTest() {
+    explicit HandlerForTheTest(TcpChannel& channel) : channel(channel) {
       struct sigaction action {};
       action.sa_handler = [](int) {};
       sigemptyset(&action.sa_mask);
       sigaction(SIGUSR1, &action, &previous);
     }
-    ~HandlerForTheTest() { sigaction(SIGUSR1, &previous, nullptr); }
+    ~HandlerForTheTest() {
+      channel.stop();
+      sigaction(SIGUSR1, &previous, nullptr);
+    }
+    TcpChannel& channel;
     struct sigaction previous {};
-  } handler;
+  } handler(channel);
   channel.setIdleSleepMicros(kWaitsInItsReceive);
   openAndAccept();
   std::promise<pthread_t> worker;

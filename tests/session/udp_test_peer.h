@@ -10,6 +10,7 @@
 
 #include "foundation/platform/ipv4.h"
 #include "foundation/platform/socket.h"
+#include "support/await_limit.h"
 
 namespace kvt::testing_support {
 
@@ -36,10 +37,9 @@ class UdpTestPeer {
     return socket_.connect(loopback(port), std::chrono::milliseconds(1000)).ok();
   }
 
-  /// The next datagram, or nothing when none came within five seconds.
+  /// The next datagram, or nothing when none came within the suite's limit.
   std::optional<std::string> receive() {
-    const platform::SysResult ready =
-        socket_.wait(platform::Readiness::Readable, std::chrono::seconds(5));
+    const platform::SysResult ready = socket_.wait(platform::Readiness::Readable, kAwaitLimit);
     if (!ready.ok() || ready.value == 0) return std::nullopt;
     char buffer[2048];
     const platform::SysResult got = socket_.receive(buffer, sizeof(buffer));
@@ -65,10 +65,10 @@ inline uint16_t freeLoopbackPort() {
   return UdpTestPeer().port();
 }
 
-/// Waits up to ten seconds for a condition; true when it came.
+/// Waits for a condition, up to the suite's limit; true when it came.
 template <class Condition>
 bool eventuallyTrue(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

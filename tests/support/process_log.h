@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/await_limit.h"
+
 namespace kvt::testing_support {
 
 /// Everything the process log holds so far, from all tests of the process.
@@ -86,9 +88,9 @@ inline std::vector<std::string> levelledLines(const std::string& text, const std
   return lines;
 }
 
-/// Waits up to ten seconds for a condition; true when it came.
+/// Waits for a condition, up to the suite's limit; true when it came.
 inline bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kAwaitLimit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/await_limit.h"
 #include "support/fast_message_decoder.h"
 #include "support/standin_wire.h"
 #include "support/trading_day.h"
@@ -170,7 +171,6 @@ class TradingSystemStandIn {
     std::optional<std::string> tradingDay;
   };
 
-  static constexpr std::chrono::milliseconds kAwaitLimit{5000};
   /// Asked of the kernel for the order socket; it grants up to its own limit.
   static constexpr int kUdpReceiveBufferBytes = 4 << 20;
 
@@ -241,7 +241,8 @@ class TradingSystemStandIn {
 
   // What happened. Every accessor may be called from any thread, and from scripts.
   /// Waits until `condition` holds, checking it after every event; false when the limit passed.
-  bool await(const std::function<bool()>& condition, std::chrono::milliseconds limit = kAwaitLimit);
+  bool await(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = testing_support::kAwaitLimit);
   /// Every frame the client sent, keep-alives included, in order.
   std::vector<ClientPacket> requests() const;
   std::vector<ClientPacket> requestsOf(uint32_t requestTid) const;

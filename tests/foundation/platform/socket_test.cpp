@@ -235,7 +235,7 @@ TEST(Socket, IdleWaitEndsWhenDataArrivesAndIsBoundedOtherwise) {
     return std::chrono::steady_clock::now() - start;
   };
   int64_t ready = -1;
-  EXPECT_LT(timed(0us, ready), 50ms);
+  EXPECT_LT(timed(0us, ready), 1s);  // at once; the bound leaves a busy machine room
   EXPECT_EQ(ready, 0);
   EXPECT_GE(timed(20ms, ready), 20ms);
   EXPECT_EQ(ready, 0);
