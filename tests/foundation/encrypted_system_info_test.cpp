@@ -13,6 +13,7 @@
 
 #include "foundation/log.h"
 #include "support/process_log.h"
+#include "support/rsa_test_keys.h"
 
 namespace kvt {
 namespace {
@@ -32,6 +33,10 @@ struct KeyPair {
     publicPem.assign(data, static_cast<size_t>(length));
   }
   static KeyPair rsa(unsigned bits) { return KeyPair(KeyPtr(EVP_RSA_gen(bits), &EVP_PKEY_free)); }
+  /// A public key only, made without a search for primes: it encrypts, nothing decrypts.
+  static KeyPair rsaPublicOnly(unsigned bits) {
+    return KeyPair(testing_support::rsaPublicKeyOfAnyModulus(bits));
+  }
   static KeyPair ec() {
     return KeyPair(KeyPtr(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), &EVP_PKEY_free));
   }
@@ -193,7 +198,7 @@ TEST(EncryptedSystemInfo, NoKeyIsOneWarningAndNoErrorOfAKey) {
 TEST(EncryptedSystemInfo, AnRsaKeyOfAnySizeEncryptsWhatItCanTakeIntoTheBlock) {
   setLogLevel("info");
   const KeyPair small = KeyPair::rsa(1024);
-  const KeyPair large = KeyPair::rsa(4096);
+  const KeyPair large = KeyPair::rsaPublicOnly(4096);
   ClientSystemInfo::Items items;
   items.collectionTime = "2024-01-02 09:30:01";
   items.hostName = "box";

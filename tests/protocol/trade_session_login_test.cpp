@@ -1,10 +1,7 @@
 // Login, logout and password change of the trade session against the stand-in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <sys/stat.h>
@@ -25,6 +22,7 @@
 #include "protocol/login_request.h"
 #include "protocol/trade_session_fixture.h"
 #include "support/process_log.h"
+#include "support/rsa_test_keys.h"
 
 namespace kvt::testing_support {
 namespace {
@@ -142,42 +140,10 @@ TEST_F(TradeSessionLogin, GetLoginPacketBuildsTheSameLoginWithoutTheFilter) {
   EXPECT_EQ(built, expected);
 }
 
-using PkeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-/// The PEM text of an RSA public key.
-std::string pemOf(const PkeyPtr& key) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
-  PEM_write_bio_PUBKEY(bio.get(), key.get());
-  char* data = nullptr;
-  const long length = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<size_t>(length));
-}
-
 /// The PEM text of a fresh RSA public key of `bits` bits.
 std::string rsaPublicKeyPem(unsigned bits) {
-  return pemOf(PkeyPtr(EVP_RSA_gen(bits), &EVP_PKEY_free));
-}
-
-/// The PEM text of an RSA public key whose modulus is a random odd number of `bits` bits: a key
-/// as a file holds it, without the search for two large primes that takes a 4096-bit key
-/// generation seconds on a busy machine.
-std::string rsaPublicKeyPemOfAnyModulus(unsigned bits) {
-  std::unique_ptr<BIGNUM, decltype(&BN_free)> modulus(BN_new(), &BN_free);
-  std::unique_ptr<BIGNUM, decltype(&BN_free)> exponent(BN_new(), &BN_free);
-  BN_rand(modulus.get(), static_cast<int>(bits), BN_RAND_TOP_ONE, BN_RAND_BOTTOM_ODD);
-  BN_set_word(exponent.get(), RSA_F4);
-  std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(),
-                                                                        &OSSL_PARAM_BLD_free);
-  OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, modulus.get());
-  OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, exponent.get());
-  std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(
-      OSSL_PARAM_BLD_to_param(build.get()), &OSSL_PARAM_free);
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-      EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr), &EVP_PKEY_CTX_free);
-  EVP_PKEY* key = nullptr;
-  EVP_PKEY_fromdata_init(context.get());
-  EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get());
-  return pemOf(PkeyPtr(key, &EVP_PKEY_free));
+  const testing_support::PkeyPtr key(EVP_RSA_gen(bits), &EVP_PKEY_free);
+  return testing_support::publicPemOf(key.get());
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -191,7 +157,8 @@ TEST_F(TradeSessionLogin, TheKeyFileNeverHoldsTheLoginAndEachWayItFailsHasItsOwn
   writeFile("key.text", "the broker's key goes here\n");
   writeFile("key.long", std::string(kPublicKeyFileLimit + 1, 'A'));
   const std::string key = rsaPublicKeyPem(2048);
-  const std::string largeKey = rsaPublicKeyPemOfAnyModulus(4096);
+  const std::string largeKey =
+      testing_support::publicPemOf(testing_support::rsaPublicKeyOfAnyModulus(4096).get());
   std::string crlf;
   for (char c : key) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   writeFile("key.lf", key);
