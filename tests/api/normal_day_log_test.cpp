@@ -1,5 +1,5 @@
-// A normal day writes no warning or error line but those its page lists as no fault, and the
-// program's own stop writes no peer's close.
+// A normal day writes no warning or error line but those its page lists as no fault: the
+// program's own stop writes no peer's close, and deleting the stopped object writes nothing.
 #include <kvt/kvt_api.h>
 
 #include <fstream>
@@ -50,12 +50,13 @@ std::vector<std::string> warningsAndErrorsOf(const std::string& text) {
   return lines;
 }
 
-using NormalDay = ApiAgainstStandIn;
+/// In each run mode: 0 keeps the day, 1 only passes it on.
+class NormalDay : public ApiAgainstStandIn, public ::testing::WithParamInterface<int> {};
 
-TEST_F(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
+TEST_P(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
   const std::vector<std::regex> listed = linesOfThePage();
-  ASSERT_EQ(listed.size(), 10u) << "the page's lines, the key lines aside";
-  make();
+  ASSERT_EQ(listed.size(), 9u) << "the page's lines, the key lines aside";
+  make("RUN_MODE=" + std::to_string(GetParam()) + "\n");
   ready();
   const KVTInstrument* copper = api->getInstrumentByID("cu2606");
   ASSERT_NE(copper, nullptr);
@@ -72,7 +73,7 @@ TEST_F(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
   order.price = 69'000.0;  // rests
   ASSERT_EQ(api->insertOrder(order), 0);
   ASSERT_TRUE(spi.await("order 2 queuing"));
-  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 2), 0);
+  ASSERT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 2, api->getExchange(0)), 0);
   ASSERT_TRUE(spi.await("cancel 2 canceled"));
   ASSERT_EQ(api->logout(), 0);
   ASSERT_TRUE(spi.await("logout 0"));
@@ -82,7 +83,8 @@ TEST_F(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
   api.reset();
 
   EXPECT_EQ(logCount("tcp channel is closed by peer"), 0u);
-  EXPECT_EQ(logCount("repeat destroy."), 1u);
+  // Deleting a stopped object finds no session, and has nothing to say about it.
+  EXPECT_EQ(logCount("repeat destroy."), 0u);
   size_t matched = 0;
   for (const std::string& line : warningsAndErrorsOf(processLogText())) {
     // The client information's key lines, which the page names by what they are about.
@@ -92,9 +94,12 @@ TEST_F(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
     EXPECT_TRUE(known) << line;
     matched += known ? 1 : 0;
   }
-  // At least the stop's, the delete's and the lookup of the loopback's hardware address.
+  // At least the stop's, the running task service's and the loopback's hardware address.
   EXPECT_GE(matched, 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(RunModes, NormalDay, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Normal" : "Minimal"; });
 
 }  // namespace
 }  // namespace kvt::testing_support
