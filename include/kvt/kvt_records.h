@@ -120,7 +120,9 @@ struct KVT_PACKED KVTAccount {
   KVT_EXPORT const KVTCombPosition* getCombPosition(int i) const;
   /* Whether orders may be canceled by their local order ID (an investor feature). */
   KVT_EXPORT bool isSupportCancelOrderByLocalID() const;
-  /* The largest local order ID allowed; 0 unless cancel by local ID is supported. */
+  /* The trading system's own limit of the account's local order IDs, as the login announced
+     it; 0 unless cancel by local ID is supported. The library bounds nothing by it: cancels by
+     local ID take 1 to the API object's MAX_ALLOWED_LOCAL_ORDER_ID (see kvt_api.h). */
   KVT_EXPORT uint32_t getMaxAllowedLocalOrderID() const;
   /* The trading system's combination-margin type, 1 to 4; 0 when there is none. */
   KVT_EXPORT int getMarginType() const;
