@@ -221,8 +221,9 @@ class KVT_EXPORT KVTApi {
   // trading system cancels by local ID (KVTAccount::isSupportCancelOrderByLocalID), the
   // object's local-ID table covers 1 to the object's own MAX_ALLOWED_LOCAL_ORDER_ID, as
   // getConfig gives it (a setConfig takes effect at the next login; the login's own number
-  // does not change it): an order or quote whose local ID lies there is recorded with its
-  // instrument, one outside is not, and a single cancel by local ID outside it gives -21101.
+  // does not change it): with several exchanges an order or quote whose local ID lies there
+  // is recorded with its instrument, so that a cancel by that ID finds its exchange, and one
+  // outside is not; a single cancel by local ID outside the range gives -21101.
   // KVTAccount::getMaxAllowedLocalOrderID is the trading system's own limit for the account,
   // as its login announced it: the library bounds nothing by it; it tells the program which
   // local IDs the trading system takes.
