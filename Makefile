@@ -1,4 +1,5 @@
-# A thin front over CMake presets. `make` builds build/liborvik_futures_trader_api_c.so.
+# A thin front over CMake presets. `make` builds everything of the release build, the tests
+# among them; `make lib` builds build/liborvik_futures_trader_api_c.so alone.
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
 
@@ -6,11 +7,21 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 SOAK_SEEDS ?= 200
 
-.PHONY: all deps test demo sanitize asan tsan fuzz bench soak lint format install clean
+.PHONY: all lib examples deps test demo sanitize asan tsan fuzz bench soak lint format install clean
 
 all:
 	cmake --preset release >/dev/null
 	cmake --build build -j $(JOBS)
+
+lib:
+	cmake --preset release >/dev/null
+	cmake --build build -j $(JOBS) --target orvik_futures_trader_api_c
+
+# The example programs, built against the library installed into build/demo-prefix.
+examples: lib
+	cmake --install build --prefix $(CURDIR)/build/demo-prefix >/dev/null
+	cmake -S examples -B build/examples -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/build/demo-prefix >/dev/null
+	cmake --build build/examples -j $(JOBS)
 
 deps:
 	@scripts/install-deps.sh
@@ -18,10 +29,8 @@ deps:
 test: deps all
 	$(CTEST) build
 
-demo: deps all
-	cmake --install build --prefix $(CURDIR)/build/demo-prefix >/dev/null
-	cmake -S examples -B build/examples -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/build/demo-prefix >/dev/null
-	cmake --build build/examples -j $(JOBS)
+demo: deps examples
+	cmake --build build -j $(JOBS) --target kvt_standin
 	scripts/run-demo.sh
 
 asan: deps
@@ -55,7 +64,7 @@ lint: deps
 	scripts/check-layers.sh
 	scripts/check-test-seeds.sh
 
-install: all
+install: lib
 	cmake --install build --prefix $(PREFIX)
 
 format:

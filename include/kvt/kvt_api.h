@@ -103,8 +103,10 @@ class KVT_EXPORT KVTSpi {
   /// An order insert response, reject or report. The order carries the kind of event that this
   /// callback reports.
   virtual void onOrder(int errorCode, const KVTOrder* order);
-  /// A cancel response or reject, or a canceled order. order is null for the error of a batch
-  /// or mass cancel.
+  /// Three events call it: the report of a canceled order (errorCode 0, eventKind 9), the
+  /// trading system's or exchange's refusal of a cancel (its code, eventKind 2), and the
+  /// refusal of a whole batch or mass cancel (its code, order null). The answers to a cancel
+  /// that goes through call nothing: a successful cancel is heard once, by its report.
   virtual void onCancelOrder(int errorCode, const KVTOrder* order);
   /// A trade, reported after positions and funds were updated.
   virtual void onTrade(const KVTTrade* trade);
@@ -215,27 +217,40 @@ class KVT_EXPORT KVTApi {
   // them. An idType is KVT_ORDER_ID_TYPE_LOCAL (0, the program's local order ID),
   // KVT_ORDER_ID_TYPE_SYSTEM (1, the trading system's order ID) or KVT_ORDER_ID_TYPE_EXCHANGE
   // (2, the exchange's order ID, widened from the signed 32-bit argument).
+  //
+  // Local IDs. Order entry sends any local ID as it stands and never refuses one. Where the
+  // trading system cancels by local ID (KVTAccount::isSupportCancelOrderByLocalID), the
+  // object's local-ID table covers 1 to the object's own MAX_ALLOWED_LOCAL_ORDER_ID, as
+  // getConfig gives it (a setConfig takes effect at the next login; the login's own number
+  // does not change it): with several exchanges an order or quote whose local ID lies there
+  // is recorded with its instrument, so that a cancel by that ID finds its exchange, and one
+  // outside is not; a single cancel by local ID outside the range gives -21101.
+  // KVTAccount::getMaxAllowedLocalOrderID is the trading system's own limit for the account,
+  // as its login announced it: the library bounds nothing by it; it tells the program which
+  // local IDs the trading system takes.
 
   /// Sends one order. -10001 channelSelectionType above 2 or a volume above 65535; -23001 no
   /// instrument. The insert code is formed from direction, offset flag and order type; the codes
   /// 0 (market, force-close) and 255 (no such combination) are sent and judged by the trading
-  /// system. An orderFlag of 254 runs the path without transmitting the order.
+  /// system. An orderFlag of 254 runs the path without transmitting the order. The local ID is
+  /// sent whatever it is (see Local IDs above): no -21101 here.
   virtual int insertOrder(const KVTOrderRequest& order) = 0;
   /// Sends 1 to 16 orders as one datagram. -21005 more than 16; -10001 orders null, count 0, or
   /// an order with channelSelectionType above 2 or a volume above 65535; -23001 an order without
   /// instrument; in each case nothing is sent, though the message counters may have moved for
   /// the orders before the refused one. orderFlag is not read: a 254 here sends a live order.
+  /// Local IDs as for insertOrder.
   virtual int insertOrders(const KVTOrderRequest* orders, size_t count) = 0;
   /// Cancels an order the library handed out. -10001 order null or without instrument; -21005
   /// its status cannot be canceled (only accepted, queuing, part-traded and received can).
   /// Refused with -10002 in the minimal run mode.
   virtual int cancelOrder(const KVTOrder* order) = 0;
   /// Cancels an order by ID. idType 0 (local ID): where the trading system cancels by local ID
-  /// the ID is sent as it is and must lie in 1 to the account's maximum (-21101); otherwise the
-  /// order is looked up. idType 1 (system ID), 2 (exchange ID): looked up. -21004 unknown idType
-  /// or no such order (also one already released); -21005 status not cancelable. With several
-  /// exchanges a local ID is sent to the exchange of the instrument it was inserted on. Refused
-  /// with -10002 in the minimal run mode.
+  /// the ID is sent as it is and must lie in 1 to MAX_ALLOWED_LOCAL_ORDER_ID (-21101, see Local
+  /// IDs above); otherwise the order is looked up. idType 1 (system ID), 2 (exchange ID): looked
+  /// up. -21004 unknown idType or no such order (also one already released); -21005 status not
+  /// cancelable. With several exchanges a local ID is sent to the exchange of the instrument it
+  /// was inserted on. Refused with -10002 in the minimal run mode.
   virtual int cancelOrder(uint8_t idType, int orderID) = 0;
   /// As cancelOrder(idType, orderID), sent to exchange. idType 1 is sent without a lookup. With
   /// exchange null and several exchanges, a cancel by system ID goes to the exchange the last
@@ -285,9 +300,9 @@ class KVT_EXPORT KVTApi {
   /// status not accepted, queuing or received. Refused with -10002 in the minimal run mode.
   virtual int cancelExecOrder(const KVTOrder* order) = 0;
   /// Cancels an exec order by ID, as cancelOrder(idType, orderID): a local ID where the trading
-  /// system cancels by local ID is sent as it is (1 to the maximum, else -21101); otherwise the
-  /// exec order is looked up (-21004 unknown idType or not found, -21005 status). Refused with
-  /// -10002 in the minimal run mode.
+  /// system cancels by local ID is sent as it is (1 to MAX_ALLOWED_LOCAL_ORDER_ID, else -21101);
+  /// otherwise the exec order is looked up (-21004 unknown idType or not found, -21005 status).
+  /// Refused with -10002 in the minimal run mode.
   virtual int cancelExecOrder(uint8_t idType, int orderID) = 0;
   /// As cancelExecOrder(idType, orderID), sent to exchange. In the minimal run mode only local
   /// IDs with cancel by local ID are accepted (else -10002), and exchange is required with
@@ -304,8 +319,8 @@ class KVT_EXPORT KVTApi {
   /// instrument. Refused with -10002 in the minimal run mode.
   virtual int cancelQuote(const KVTQuote* quote) = 0;
   /// Cancels a quote by ID: a local ID where the trading system cancels by local ID is sent as
-  /// it is (1 to the maximum, else -21101); otherwise the quote is looked up. -21024 unknown
-  /// idType or no such quote. Refused with -10002 in the minimal run mode.
+  /// it is (1 to MAX_ALLOWED_LOCAL_ORDER_ID, else -21101); otherwise the quote is looked up.
+  /// -21024 unknown idType or no such quote. Refused with -10002 in the minimal run mode.
   virtual int cancelQuote(uint8_t idType, int quoteID) = 0;
   /// As cancelQuote(idType, quoteID), sent to exchange; idType 1 with an exchange is sent
   /// without a lookup. In the minimal run mode exchange is required with several exchanges
@@ -359,9 +374,14 @@ class KVT_EXPORT KVTApi {
 
   // --- Local queries ---
   //
-  // Answered from the mirror on the calling thread, once the session has its trading
-  // connection (-10002 before). The records returned stay valid as the top of this file says.
-  // The pointer getters give null on any refusal and write it to the process log.
+  // Answered from the mirror on the calling thread. They refuse -20004 before KVTApi::start
+  // (and after KVTApi::stop) and -20005 while the session is not logged in (before the login
+  // is answered, after the logout is); between a logout and its answer they give -10002. The
+  // records returned stay valid as the top of this file says. The pointer getters give null on
+  // any refusal. Written to the process log (error level) are the refusals before the start or
+  // the login, a negative index and a null ID, each under the getter's name, and the session's
+  // own refusal during a logout; an index at or past the count and an ID the mirror does not
+  // hold give null without a line.
 
   /// The account, or null.
   virtual const KVTAccount* getAccount() = 0;

@@ -70,7 +70,8 @@ typedef struct KVTSpiCallbacks {
   void (*onReadyToTrade)(const KVTAccount* account);
   /// An order insert response, reject or report.
   void (*onOrder)(int errorCode, const KVTOrder* order);
-  /// A cancel response or reject, or a canceled order.
+  /// A canceled order's report (errorCode 0) or a refused cancel (its code); a cancel that
+  /// goes through is heard once, by its report.
   void (*onCancelOrder)(int errorCode, const KVTOrder* order);
   /// A trade, after positions and funds were updated.
   void (*onTrade)(const KVTTrade* trade);
@@ -175,9 +176,10 @@ KVT_EXPORT int CKVTChangePassword(const char* oldPassword, const char* newPasswo
 
 /* --- Orders --- */
 
-/// KVTApi::insertOrder. -2 order null.
+/// KVTApi::insertOrder. -2 order null. Any local ID is sent; only those within 1 to
+/// MAX_ALLOWED_LOCAL_ORDER_ID are recorded for cancels by local ID (never -21101).
 KVT_EXPORT int CKVTInsertOrder(const KVTOrderRequest* order, int handle);
-/// KVTApi::insertOrders. -2 orders null; -3 count above 16.
+/// KVTApi::insertOrders. -2 orders null; -3 count above 16. Local IDs as CKVTInsertOrder.
 KVT_EXPORT int CKVTInsertOrders(const KVTOrderRequest* orders, size_t count, int handle);
 /// KVTApi::cancelOrder(const KVTOrder*).
 KVT_EXPORT int CKVTCancelOrder(const KVTOrder* order, int handle);
@@ -314,9 +316,9 @@ KVT_EXPORT int CKVTSetChannelPriorities(const KVTExchange* exchange, const int* 
 
 /* --- Accessors of the account --- */
 
-/// KVTAccount::getOrderCount: the number of live orders.
+/// KVTAccount::getOrderCount: the number of the day's orders the mirror holds.
 KVT_EXPORT int CKVTGetOrderCount(const KVTAccount* account);
-/// KVTAccount::getOrder: live order index, or null outside 0 to the count - 1.
+/// KVTAccount::getOrder: order index, or null outside 0 to the count - 1.
 KVT_EXPORT const KVTOrder* CKVTGetOrder(int index, const KVTAccount* account);
 /// KVTAccount::getPrePositionCount: the number of yesterday positions.
 KVT_EXPORT int CKVTGetPrePositionCount(const KVTAccount* account);
@@ -341,7 +343,9 @@ KVT_EXPORT const KVTCombPosition* CKVTGetCombPositionByAccount(int index,
                                                                const KVTAccount* account);
 /// KVTAccount::isSupportCancelOrderByLocalID: the trading system cancels by local order ID.
 KVT_EXPORT bool CKVTIsSupportCancelOrderByLocalID(const KVTAccount* account);
-/// KVTAccount::getMaxAllowedLocalOrderID: the largest local order ID such cancels accept.
+/// KVTAccount::getMaxAllowedLocalOrderID: the trading system's own limit of the account's local
+/// order IDs, as the login announced it (0 without cancels by local ID). The library bounds
+/// nothing by it: cancels by local ID take 1 to the object's MAX_ALLOWED_LOCAL_ORDER_ID.
 KVT_EXPORT uint32_t CKVTGetMaxAllowedLocalOrderID(const KVTAccount* account);
 /// KVTAccount::getMarginType: the combination-margin type 1 to 4, else 0.
 KVT_EXPORT int CKVTGetMarginType(const KVTAccount* account);

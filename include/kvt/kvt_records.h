@@ -92,9 +92,11 @@ struct KVT_PACKED KVTAccount {
   uint8_t reserved[32];
 
 #ifdef __cplusplus
-  /* Number of live (not finished) orders. Takes the account's lock. */
+  /* Number of the day's orders and exec orders the mirror holds, finished ones (canceled,
+     filled, rejected) included; an order released under RELEASE_FINISHED_ORDER_ENABLED drops
+     out. 0 in the minimal run mode, which keeps no orders. Takes the account's lock. */
   KVT_EXPORT int getOrderCount() const;
-  /* Live order i, 0 <= i < getOrderCount(), in no particular order; null outside. Locks. */
+  /* Order i, 0 <= i < getOrderCount(), in no particular order; null outside. Locks. */
   KVT_EXPORT const KVTOrder* getOrder(int i) const;
   /* Number of yesterday positions (one per instrument and hedge flag that has one). */
   KVT_EXPORT int getPrePositionCount() const;
@@ -118,7 +120,9 @@ struct KVT_PACKED KVTAccount {
   KVT_EXPORT const KVTCombPosition* getCombPosition(int i) const;
   /* Whether orders may be canceled by their local order ID (an investor feature). */
   KVT_EXPORT bool isSupportCancelOrderByLocalID() const;
-  /* The largest local order ID allowed; 0 unless cancel by local ID is supported. */
+  /* The trading system's own limit of the account's local order IDs, as the login announced
+     it; 0 unless cancel by local ID is supported. The library bounds nothing by it: cancels by
+     local ID take 1 to the API object's MAX_ALLOWED_LOCAL_ORDER_ID (see kvt_api.h). */
   KVT_EXPORT uint32_t getMaxAllowedLocalOrderID() const;
   /* The trading system's combination-margin type, 1 to 4; 0 when there is none. */
   KVT_EXPORT int getMarginType() const;
@@ -338,7 +342,11 @@ struct KVT_PACKED KVTMarketData {
   uint32_t tradedVolume;   /* volume traded today */
   double furtherValues[2]; /* two further values of the market-data front */
   uint8_t reserved[39];
-  double referencePrice; /* the price positions are valued at (position profit, options margin) */
+  /* The price the instrument's latest market data (feed or KVTApi::updateBook) valued its
+     positions at (position profit, options margin); 0 until the first. Each trade of the
+     account values the instrument's positions at the trade's price until the next market data,
+     so that before the first tick a position is valued at the price of its latest fill. */
+  double referencePrice;
 
 #ifdef __cplusplus
   /* The instrument this market data belongs to. */
@@ -468,7 +476,8 @@ struct KVT_PACKED KVTPosition {
   double frozenMargin;        /* margin frozen by pending open orders */
   double frozenCommission;    /* commission frozen by pending orders */
   double positionCost;        /* open cost; positionCost / position is the average open price */
-  double positionProfit;      /* floating profit at the market data's reference price */
+  double positionProfit;      /* floating profit at the market data's reference price, or at
+                                 the price of a later trade (see KVTMarketData) */
   double closeProfit;         /* realised profit of today's closing trades */
   double reserved[4];
 

@@ -18,9 +18,13 @@
  *                         (see KVTExchange::getChannel for the IDs an exchange has).
  *   userRef               any 32-bit value; sent unchanged and echoed by the trading system in
  *                         its responses and reports (KVTOrder, KVTQuote, KVTCombOrder).
- *   localOrderID          the program's own number for the request. Where the trading system
- *                         accepts cancels by local order ID it is also the key of those cancels,
- *                         valid from 1 to KVTAccount::getMaxAllowedLocalOrderID().
+ *   localOrderID          the program's own number for the request, sent as it stands (the
+ *                         message carries it as an unsigned 32-bit number: -7 goes out as
+ *                         4294967289). Where the trading system accepts cancels by local order
+ *                         ID it is also the key of those cancels: the API object takes them for
+ *                         IDs from 1 to its own MAX_ALLOWED_LOCAL_ORDER_ID (-21101 outside), and
+ *                         records in its local-ID table only the orders whose ID lies there.
+ *                         An order outside that range is sent all the same, never refused.
  *   instrument pointers   point to records the library handed out (KVTApi::getInstrument and
  *                         the like); the library reads them during the call only.
  *

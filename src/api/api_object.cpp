@@ -85,7 +85,7 @@ KVTMMDaveriRer::KVTMMDaveriRer()
       reportFilter_(passAllFilter()) {}
 
 KVTMMDaveriRer::~KVTMMDaveriRer() {
-  if (session_.load() != nullptr) destroy();
+  destroyIfStarted();
 }
 
 void KVTMMDaveriRer::applyConfig(const SessionConfig& config) {

@@ -151,9 +151,14 @@ class KVTMMDaveriRer : public KVTApi, public TradeSessionSpi {
 
   /// Releases the session as stop does, without its refusals: closes it in any state that has
   /// a link (onStop with 1001 before returning, unless called from inside a callback), hands
-  /// it to the session manager and shuts the callback door. 0. A derived object calls it first
-  /// thing in its destructor, so that no session thread enters its members while they go.
+  /// it to the session manager and shuts the callback door. 0.
   int destroy();
+  /// What deleting the object does: `destroy` when a session exists. After a stop there is
+  /// none, and nothing is done or written. A derived object calls it first thing in its
+  /// destructor, so that no session thread enters its members while they go.
+  void destroyIfStarted() {
+    if (session_.load() != nullptr) destroy();
+  }
 
   /// Order entry is prepared on the current trade session: the login ran `prepareOrderEntry`
   /// on it with success, and no close, logout or new opening came since. While set, the state

@@ -352,6 +352,8 @@ TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
     return {};
   }
   if (result.value == 0) {
+    // Our own close shuts the socket down before it stops the worker: that end is no peer's.
+    if (state() == TcpChannelState::Closing) return {};
     KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
     return {kErrTcpPeerClosed, FailureKind::PeerClosed};
   }
@@ -389,6 +391,7 @@ TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
       return {platform::failureCode(kErrTcpReceive, result.error), FailureKind::None, result.error};
     }
     if (result.value == 0) {
+      if (state() == TcpChannelState::Closing) return {0};
       KVT_LOG_ERROR("sockfd=%d tcp channel is closed by peer, errno: %d", socket_.descriptor(), 0);
       return {kErrTcpPeerClosed, FailureKind::PeerClosed};
     }

@@ -129,7 +129,7 @@ class FastApiUnderTest : public KVTMMDaveriRerFast {
  public:
   // The most derived object releases the session, so that no session thread calls into it
   // while its destructors run.
-  ~FastApiUnderTest() override { destroy(); }
+  ~FastApiUnderTest() override { destroyIfStarted(); }
   KvtSessionStorage* mirror() const {
     SessionRefs refs = sessionRefs();
     return refs.trade == nullptr ? nullptr : linkOf(*refs.trade).mirror;

@@ -1,5 +1,6 @@
 // The local-ID table is sized by the object's own MAX_ALLOWED_LOCAL_ORDER_ID, whatever the
-// login announces, and a maximum whose table cannot be allocated shuts order entry.
+// login announces; order entry sends any local ID and records only those within the table; a
+// maximum whose table cannot be allocated shuts order entry.
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -84,6 +85,37 @@ class LocalIdTableAcrossANewDay : public FastApiAgainstStandIn {
  protected:
   LocalIdTableAcrossANewDay() : FastApiAgainstStandIn(cancellingByLocalIdOnTwoExchanges()) {}
 };
+
+TEST_F(LocalIdTableAcrossANewDay, OrderEntrySendsAnyLocalIdAndRecordsOnlyThoseWithinTheTable) {
+  SessionConfig values = config();
+  values.maxAllowedLocalOrderId = 1000;
+  loggedIn(values);
+  const KVTInstrument* index = instrument("IF2606");
+  ASSERT_NE(index, nullptr);
+  struct Case {
+    int32_t localID;
+    uint32_t onTheWire;
+    bool recorded;
+  };
+  const Case cases[] = {{0, 0, false},
+                        {-7, 4294967289u, false},
+                        {1001, 1001, false},
+                        {1000, 1000, true},
+                        {1, 1, true}};
+  for (const Case& c : cases) ASSERT_EQ(api->insertOrder(buyOpen(index, c.localID)), 0);
+  const auto messages = awaitMessages(std::size(cases));
+  ASSERT_EQ(messages.size(), std::size(cases));
+  const KvtInputOrderCache& table = api->mirror()->inputOrderCache();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].localID);
+    EXPECT_EQ(valueOf(std::get<KvtOrderInsertMessage>(messages[i]).localOrderNo),
+              cases[i].onTheWire);
+    EXPECT_EQ(table.instrumentOf(cases[i].localID) != nullptr, cases[i].recorded);
+  }
+  // The cancels by local ID follow the same range.
+  EXPECT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 1001), -21101);
+  EXPECT_EQ(api->cancelOrder(KVT_ORDER_ID_TYPE_LOCAL, 0), -21101);
+}
 
 // A new trading day (or a reboot of the trading system) empties the mirror and its instruments
 // go; a cancel that names a local ID of the day before must not follow the table to one of

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/objects_fixture.h"
+#include "support/process_log.h"
 #include "wire/ftd_fields.h"
 
 namespace kvt::testing_support {
@@ -39,6 +40,12 @@ TEST_F(Queries, RecordsByIndexAndById) {
   EXPECT_EQ(api->getProductByID(nullptr), nullptr);
   EXPECT_EQ(api->getQuoteCount(), 0);
   EXPECT_EQ(api->getQuote(0), nullptr);
+  // A bad argument is logged; an index past the count or an unknown ID finds nothing quietly.
+  EXPECT_EQ(logCount("getExchange() - "), 1u);
+  EXPECT_EQ(logCount("getExchange() - pos invalid: -1"), 1u);
+  EXPECT_EQ(logCount("getInstrumentByID() - "), 1u);
+  EXPECT_EQ(logCount("getInstrumentByID() - instrument id is null."), 1u);
+  EXPECT_EQ(logCount("getQuote() - "), 0u);
 }
 
 TEST_F(Queries, ASearchWithoutAnArrayCountsItsMatches) {

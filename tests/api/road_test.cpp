@@ -4,6 +4,7 @@
 #include <kvt/kvt_api.h>
 #include <kvt/kvt_c_api.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -28,6 +29,7 @@ class Program {
   virtual const KVTInstrument* instrument(const char* instrumentID) = 0;
   virtual const KVTPosition* longPosition(const KVTInstrument* instrument) = 0;
   virtual int tradeCount(const KVTAccount* account) = 0;
+  virtual int orderCount(const KVTAccount* account) = 0;
 };
 
 class CppProgram : public Program {
@@ -53,6 +55,7 @@ class CppProgram : public Program {
     return instrument->getLongPosition();
   }
   int tradeCount(const KVTAccount* account) override { return account->getTradeCount(); }
+  int orderCount(const KVTAccount* account) override { return account->getOrderCount(); }
 
  private:
   std::unique_ptr<KVTApi> api_;
@@ -108,6 +111,7 @@ class CProgram : public Program {
     return CKVTGetLongPosition(instrument);
   }
   int tradeCount(const KVTAccount* account) override { return CKVTGetTradeCountByAccount(account); }
+  int orderCount(const KVTAccount* account) override { return CKVTGetOrderCount(account); }
 
  private:
   int made_;
@@ -179,6 +183,7 @@ TEST_P(Road, FromLoginThroughAFillAndACancelToStop) {
   ASSERT_TRUE(copper && shfe && account);
   const int heldBefore = heldLong(copper);
   const int tradesBefore = program->tradeCount(account);
+  const int ordersBefore = program->orderCount(account);
   const Funds before = fundsOf(*account);
 
   ASSERT_EQ(program->insertOrder(buyOpen(copper, 1, kCopperPrice)), 0);
@@ -190,18 +195,26 @@ TEST_P(Road, FromLoginThroughAFillAndACancelToStop) {
   ASSERT_TRUE(spi.await("order 2 queuing"));
   ASSERT_EQ(program->cancelOrder(KVT_ORDER_ID_TYPE_SYSTEM, spi.systemIdOf(2), shfe), 0);
   ASSERT_TRUE(spi.await("cancel 2 canceled"));
+  // The cancel is heard once, by the canceled order's report; its answers call nothing.
+  const auto calls = spi.calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.rfind("cancel ", 0) == 0; }),
+            1);
 
   const Funds after = fundsOf(*account);
   if (minimal()) {
     // Nothing is kept or computed: the positions and funds are the start of the day's.
     EXPECT_EQ(heldLong(copper), heldBefore);
     EXPECT_EQ(program->tradeCount(account), tradesBefore);
+    EXPECT_EQ(program->orderCount(account), 0);
     EXPECT_EQ(after.margin, before.margin);
     EXPECT_EQ(after.commission, before.commission);
   } else {
     // One lot of 5 t at 70000, 10 % margin by money, 3.0 commission a lot.
     EXPECT_EQ(heldLong(copper), heldBefore + 1);
     EXPECT_EQ(program->tradeCount(account), tradesBefore + 1);
+    // The account lists the day's orders, the filled and the canceled one included.
+    EXPECT_EQ(program->orderCount(account), ordersBefore + 2);
     EXPECT_DOUBLE_EQ(after.margin, before.margin + 35'000.0);
     EXPECT_DOUBLE_EQ(after.commission, before.commission + 3.0);
   }

@@ -1,4 +1,6 @@
-// The page of result codes names every code of the table, each at its value, and no other.
+// The page of result codes names every code of the table, each at its value, and no other,
+// and lists the codes that have texts of their own.
+#include <kvt/kvt_api.h>
 #include <kvt/kvt_result_codes.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,56 @@ TEST(ResultCodesPage, NamesEveryCodeOfTheTableAtItsValueAndNoOther) {
   for (const auto& [name, value] : documented) {
     EXPECT_TRUE(tableNames.count(name)) << name << " (" << value << ") is not in the table";
   }
+}
+
+std::string pageText() {
+  std::ifstream page(KVT_RESULT_CODES_PAGE);
+  std::stringstream text;
+  text << page.rdbuf();
+  return text.str();
+}
+
+/// The codes a text names: "0 to 4, 6, 8" gives 0, 1, 2, 3, 4, 6 and 8; a quoted text is skipped.
+std::set<int> codesIn(const std::string& text) {
+  static const std::regex item("([0-9]+)( to ([0-9]+))?");
+  const std::string bare = std::regex_replace(text, std::regex("\\(\"[^\"]*\"\\)"), "");
+  std::set<int> codes;
+  for (std::sregex_iterator it(bare.begin(), bare.end(), item), end; it != end; ++it) {
+    const int first = std::stoi((*it)[1]);
+    const int last = (*it)[3].matched ? std::stoi((*it)[3]) : first;
+    for (int code = first; code <= last; ++code) codes.insert(code);
+  }
+  return codes;
+}
+
+TEST(ResultCodesPage, ListsEveryCodeThatHasATextOfItsOwnAndNoOther) {
+  const std::string page = pageText();
+  const size_t texts = page.find("## Texts");
+  ASSERT_NE(texts, std::string::npos);
+  const size_t meaningFrom = page.find("Of these, ", texts);
+  const size_t meaningTo = page.find(" have", meaningFrom);
+  const size_t listFrom = page.find("```\n", texts);
+  const size_t listTo = page.find("```", listFrom + 4);
+  ASSERT_TRUE(meaningFrom != std::string::npos && meaningTo != std::string::npos &&
+              listFrom != std::string::npos && listTo != std::string::npos);
+  const std::set<int> meaning = codesIn(page.substr(meaningFrom, meaningTo - meaningFrom));
+  const std::set<int> listed = codesIn(page.substr(listFrom, listTo - listFrom));
+  ASSERT_EQ(meaning.size(), 17u);
+  const std::string unknown = getKVTErrorMessage(-20004, 1);
+  for (int code = -30000; code <= 200000; ++code) {
+    const std::string text = getKVTErrorMessage(code, 1);
+    const std::string neutral = "Error " + std::to_string(code);
+    if (meaning.count(code)) {
+      EXPECT_TRUE(listed.count(code)) << code;
+      EXPECT_NE(text, neutral) << code;
+    } else if (listed.count(code)) {
+      EXPECT_EQ(text, neutral) << code;
+    } else {
+      EXPECT_EQ(text, unknown) << code;
+    }
+  }
+  EXPECT_EQ(std::string(getKVTErrorMessage(31, 1)), "Error 31");
+  EXPECT_EQ(std::string(getKVTErrorMessage(110, 1)), unknown);
 }
 
 TEST(ResultCodes, EachNameOnceAndEachValueOnceButTheThreeUsesOfMinusOne) {

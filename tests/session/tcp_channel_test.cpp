@@ -392,6 +392,9 @@ TEST_F(Channel, SignalsThatKeepInterruptingTheWorkersReceiveHoldUpNoTask) {
     pthread_kill(thread, SIGUSR1);
     return spy.log.count("ran") == 1;
   }));
+  // The worker ends while the handler stands: a signal of the last round still on its way
+  // would otherwise meet the default action, which ends the process.
+  channel.stop();
 }
 
 /// How the user's thread ends a connection whose worker waits in its receive.
@@ -403,6 +406,7 @@ TEST_P(ChannelEnding, EndsAWorkerWaitingInItsReceiveAtOnce) {
   openWithTheWorkerWaitingAMinute();
   // Once woken the worker pauses for the idle time while the close goes on: made short.
   channel.setIdleSleepMicros(kWaitsBeforeItsReceive);
+  testing_support::LogWatch watch;
   auto ended = std::async(std::launch::async, [&] {
     if (GetParam() == Ending::Close) {
       channel.close(1001);
@@ -413,6 +417,19 @@ TEST_P(ChannelEnding, EndsAWorkerWaitingInItsReceiveAtOnce) {
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(channel.state(), TcpChannelState::Closed);
   EXPECT_TRUE(front.peerHasClosed());
+  EXPECT_EQ(watch.count("tcp channel is closed by peer"), 0u);
+}
+
+TEST_F(Channel, OurOwnCloseIsNoPeersCloseInEitherReceive) {
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "framed" : "chunks");
+    channel.setBlocking(framed);
+    openAndAccept();
+    testing_support::LogWatch watch;
+    ASSERT_EQ(channel.close(1001), 0);
+    EXPECT_EQ(watch.count("tcp channel is closed by peer"), 0u);
+    EXPECT_EQ(spy.log.count("disconnected 1001"), framed ? 2u : 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ChannelEnding, testing::Values(Ending::Close, Ending::Stop),

@@ -36,7 +36,7 @@ KVTMMDaveriRerFast::KVTMMDaveriRerFast()
 
 KVTMMDaveriRerFast::~KVTMMDaveriRerFast() {
   // No session thread may enter the templates or the warm-up while they go.
-  destroy();
+  destroyIfStarted();
 }
 
 KVTMMDaveriRerFast::Opened KVTMMDaveriRerFast::openChecked() const {

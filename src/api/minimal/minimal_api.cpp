@@ -15,7 +15,7 @@ constexpr uint8_t kExtendedCancel = 2;
 
 KVTMMDaveriRerMinimal::~KVTMMDaveriRerMinimal() {
   // No session thread may call into this object while its parts go.
-  destroy();
+  destroyIfStarted();
 }
 
 bool KVTMMDaveriRerMinimal::namesOrderAlone(uint8_t idType) const {
