@@ -392,9 +392,6 @@ TEST_F(Channel, SignalsThatKeepInterruptingTheWorkersReceiveHoldUpNoTask) {
     pthread_kill(thread, SIGUSR1);
     return spy.log.count("ran") == 1;
   }));
-  // The worker ends while the handler stands: a signal of the last round still on its way
-  // would otherwise meet the default action, which ends the process.
-  channel.stop();
 }
 
 /// How the user's thread ends a connection whose worker waits in its receive.
