@@ -26,7 +26,6 @@ std::vector<std::regex> linesOfThePage() {
     if (!std::regex_search(text, found, row)) continue;
     const std::string level = found[1].str();
     const std::string cell = found[2].str();
-    if (cell.front() != '`') continue;  // a line named by what it is about, not by its text
     for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it) {
       std::string pattern = std::regex_replace((*it)[1].str(), special, "\\$&");
       pattern = std::regex_replace(pattern, std::regex("=N\\b"), "=[0-9]+");
@@ -55,7 +54,7 @@ class NormalDay : public ApiAgainstStandIn, public ::testing::WithParamInterface
 
 TEST_P(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
   const std::vector<std::regex> listed = linesOfThePage();
-  ASSERT_EQ(listed.size(), 9u) << "the page's lines, the key lines aside";
+  ASSERT_EQ(listed.size(), 10u) << "the page's lines";
   make("RUN_MODE=" + std::to_string(GetParam()) + "\n");
   ready();
   const KVTInstrument* copper = api->getInstrumentByID("cu2606");
@@ -87,15 +86,14 @@ TEST_P(NormalDay, WritesOnlyTheLinesItsPageListsAndNoPeersCloseAtItsOwnStop) {
   EXPECT_EQ(logCount("repeat destroy."), 0u);
   size_t matched = 0;
   for (const std::string& line : warningsAndErrorsOf(processLogText())) {
-    // The client information's key lines, which the page names by what they are about.
-    if (line.find("rsa") != std::string::npos) continue;
     bool known = false;
     for (const std::regex& pattern : listed) known = known || std::regex_search(line, pattern);
     EXPECT_TRUE(known) << line;
     matched += known ? 1 : 0;
   }
-  // At least the stop's, the running task service's and the loopback's hardware address.
-  EXPECT_GE(matched, 3u);
+  // At least the stop's, the running task service's, the loopback's hardware address and the
+  // missing key's.
+  EXPECT_GE(matched, 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RunModes, NormalDay, ::testing::Values(0, 1),
