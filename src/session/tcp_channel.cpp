@@ -490,6 +490,8 @@ void TcpChannel::runTasks() {
 }
 
 void TcpChannel::idle() {
+  // The wait of this round's receive may have taken the wake of an exit already.
+  if (worker_.isExitRequested()) return;
   ring_.awaitPost(
       std::chrono::microseconds(std::max<uint32_t>(idleSleepMicros_.load(), kYieldMicros)));
 }

@@ -443,5 +443,22 @@ TEST_F(ChannelWake, ATaskPostedToTheWaitingWorkerRunsAtOnceAndDataStillComes) {
   }
 }
 
+TEST_F(ChannelWake, ACloseAndAStopEndTheWaitingWorkerAtOnce) {
+  for (const Ending ending : {Ending::Close, Ending::Stop}) {
+    openAndAccept();
+    front.send("tick");
+    ASSERT_TRUE(eventually([&] { return !spy.chunks().empty(); }));
+    auto ended = std::async(std::launch::async, [&] {
+      if (ending == Ending::Close) {
+        channel.close(1001);
+      } else {
+        channel.stop();
+      }
+    });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(channel.state(), TcpChannelState::Closed);
+  }
+}
+
 }  // namespace
 }  // namespace kvt
