@@ -123,9 +123,9 @@ void TaskRing::endWait(bool signalled) {
   if (signalled) wake_.drain();
 }
 
-platform::WakeEvent::Seen TaskRing::awaitPost(std::chrono::microseconds interval,
-                                              const platform::Socket* socket) {
-  if (!beginWait()) return {};
+std::optional<platform::WakeEvent::Seen> TaskRing::awaitPost(std::chrono::microseconds interval,
+                                                             const platform::Socket* socket) {
+  if (!beginWait()) return std::nullopt;
   const platform::WakeEvent::Seen seen =
       socket != nullptr ? wake_.waitBeside(*socket, interval)
                         : platform::WakeEvent::Seen{false, wake_.wait(interval)};

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "foundation/platform/wake_event.h"
@@ -60,11 +61,11 @@ class TaskRing {
   /// signal. Only the consumer calls them.
   bool beginWait();
   void endWait(bool signalled);
-  /// The consumer waits until a task is posted, the socket (when given) is readable, `wake`
-  /// is called or the interval has passed; it returns at once when a task waits already. Only
-  /// the consumer calls it.
-  platform::WakeEvent::Seen awaitPost(std::chrono::microseconds interval,
-                                      const platform::Socket* socket = nullptr);
+  /// The consumer waits until a task is posted, the socket (when given) is readable, the wake
+  /// event is signalled or the interval has passed, and says what it saw; nothing, at once, when
+  /// a task waits already. Only the consumer calls it.
+  std::optional<platform::WakeEvent::Seen> awaitPost(std::chrono::microseconds interval,
+                                                     const platform::Socket* socket = nullptr);
   /// What ends the consumer's current or next wait when signalled, whatever the ring holds.
   const platform::WakeEvent& wakeEvent() const { return wake_; }
 

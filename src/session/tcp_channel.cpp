@@ -325,10 +325,15 @@ TcpChannel::Outcome TcpChannel::doRecvData() {
 TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
   // One pass makes one receive, which takes what arrived; the worker's round (its tasks) comes
   // straight back to the next. With an idle time the pass first waits for data up to that
-  // time, and a task posted meanwhile ends the wait: the worker goes back to run it.
+  // time, and a task posted meanwhile ends the wait: the worker goes back to run it. Tasks left
+  // over from the last round skip the wait, not the receive, so that data never wait for a ring
+  // that does not empty.
   if (worker_.isExitRequested()) return {};
   const std::chrono::microseconds idle(idleSleepMicros_.load());
-  if (idle.count() > 0 && !ring_.awaitPost(idle, &socket_).socketReady) return {};
+  if (idle.count() > 0) {
+    const auto seen = ring_.awaitPost(idle, &socket_);
+    if (seen && !seen->socketReady) return {};
+  }
   const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize, ReceiveMode::Now);
   if (!result.ok()) {
     if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};

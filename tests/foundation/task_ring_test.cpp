@@ -293,7 +293,9 @@ TEST(TaskRingWake, OnlyAPostToAWaitingConsumerSignals) {
   ring.post(new CountingTask(runs));
   EXPECT_FALSE(ring.beginWait());
   delete ring.take();
-  EXPECT_FALSE(ring.awaitPost(std::chrono::microseconds(1)).signalled);
+  const auto seen = ring.awaitPost(std::chrono::microseconds(1));
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->signalled);
 
   // About to wait: the first post signals, once.
   ASSERT_TRUE(ring.beginWait());

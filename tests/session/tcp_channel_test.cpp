@@ -460,5 +460,29 @@ TEST_F(ChannelWake, ACloseAndAStopEndTheWaitingWorkerAtOnce) {
   }
 }
 
+TEST_F(ChannelWake, DataStillComeWhileTheRingNeverEmpties) {
+  // Each run posts the next, so the worker always finds a task left when its round ends.
+  struct Repost final : Task {
+    Repost(TcpChannel& channel, std::atomic<int>& runs, std::atomic<bool>& done)
+        : channel(channel), runs(runs), done(done) {}
+    int doTask() override {
+      ++runs;
+      if (!done.load()) channel.postTask(std::make_unique<Repost>(channel, runs, done));
+      return 0;
+    }
+    TcpChannel& channel;
+    std::atomic<int>& runs;
+    std::atomic<bool>& done;
+  };
+  std::atomic<int> runs{0};
+  std::atomic<bool> done{false};
+  openAndAccept();
+  channel.postTask(std::make_unique<Repost>(channel, runs, done));
+  ASSERT_TRUE(eventually([&] { return runs.load() > 1'000; }));
+  front.send("tick");
+  EXPECT_TRUE(eventually([&] { return !spy.chunks().empty(); }));
+  done.store(true);
+}
+
 }  // namespace
 }  // namespace kvt
