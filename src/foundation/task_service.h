@@ -27,7 +27,8 @@ class PeriodicCheck {
 class ServiceClock : public Clock {
  public:
   virtual void sleepMicros(uint32_t micros) const = 0;
-  /// Sleeps up to `micros`, ending early once `wake` is signalled: whether it was.
+  /// Sleeps up to `micros`, and says whether `wake` ended the sleep early; the machine's clock
+  /// ends it once `wake` is signalled, this default only sleeps.
   virtual bool waitMicros(uint32_t micros, const platform::WakeEvent& wake) const {
     (void)wake;
     sleepMicros(micros);
