@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -682,15 +683,20 @@ void BM_ReportToOnOrderDefault(benchmark::State& state) {
   reportToOnOrder(state, defaultDesk(), "default");
 }
 
-/// A loopback TCP link whose far end a bare thread reads, spinning or blocked in recv; it
-/// stamps the moment a whole reply has arrived. Its near end is written as the stand-in writes
+/// How a bare thread waits for its bytes: spinning on a receive that does not wait, blocked in
+/// recv, or in ppoll for the socket before a receive that does not wait, as the market-data
+/// thread waits.
+enum class BareWait { Spinning, Blocked, Polling };
+
+/// A loopback TCP link whose far end a bare thread reads, waiting as it is told; it stamps the
+/// moment a whole reply has arrived. Its near end is written as the stand-in writes
 /// the library's: by a thread of its own that sleeps until a datagram asks for the reply and
 /// stamps its write just before it, so that both rows time a write from a thread just woken.
 class BareReceiver {
  public:
   /// The receiver is pinned to `core` and the writer to `writerCore` unless they are negative.
-  BareReceiver(bool spinning, size_t replyBytes, int core, int writerCore)
-      : spinning_(spinning), replyBytes_(replyBytes), reply_(replyBytes, 0) {
+  BareReceiver(BareWait wait, size_t replyBytes, int core, int writerCore)
+      : wait_(wait), replyBytes_(replyBytes), reply_(replyBytes, 0) {
     ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, asks_);
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -760,8 +766,13 @@ class BareReceiver {
     std::vector<uint8_t> buffer(replyBytes_);
     size_t got = 0;
     while (!stop_.load(std::memory_order_relaxed)) {
-      const ssize_t n =
-          ::recv(receiver_, buffer.data() + got, replyBytes_ - got, spinning_ ? MSG_DONTWAIT : 0);
+      if (wait_ == BareWait::Polling) {
+        pollfd entry{receiver_, POLLIN, 0};
+        const timespec bound{0, 1'000'000};  // the market-data thread's longest wait
+        ::ppoll(&entry, 1, &bound, nullptr);
+      }
+      const ssize_t n = ::recv(receiver_, buffer.data() + got, replyBytes_ - got,
+                               wait_ == BareWait::Blocked ? 0 : MSG_DONTWAIT);
       if (n == 0) return;
       if (n < 0) continue;
       got += static_cast<size_t>(n);
@@ -772,7 +783,7 @@ class BareReceiver {
     }
   }
 
-  bool spinning_;
+  BareWait wait_;
   size_t replyBytes_;
   std::vector<uint8_t> reply_;
   int receiver_ = -1;
@@ -786,11 +797,11 @@ class BareReceiver {
   std::thread writing_;
 };
 
-/// A bare thread's receive of `bytes` at a time, spinning or blocked, pinned to `core` unless it
+/// A bare thread's receive of `bytes` at a time, waiting as told, pinned to `core` unless it
 /// is negative, from a writer pinned to `writerCore` unless it is negative. The calling thread
 /// waits off both cores when they are pinned, as it does for the library's reports.
-void bareRecv(benchmark::State& state, bool spinning, size_t bytes, int core, int writerCore) {
-  BareReceiver receiver(spinning, bytes, core, writerCore);
+void bareRecv(benchmark::State& state, BareWait wait, size_t bytes, int core, int writerCore) {
+  BareReceiver receiver(wait, bytes, core, writerCore);
   std::optional<OnCore> waiting;
   if (core >= 0) waiting.emplace(-1);
   Latencies latencies;
@@ -826,12 +837,12 @@ size_t reportBytes(benchmark::State& state) {
 
 void BM_BareRecvSpinning(benchmark::State& state) {
   if (const size_t bytes = reportBytes(state)) {
-    bareRecv(state, true, bytes, receivingCore(), writingCore());
+    bareRecv(state, BareWait::Spinning, bytes, receivingCore(), writingCore());
   }
 }
 void BM_BareRecvBlocked(benchmark::State& state) {
   if (const size_t bytes = reportBytes(state)) {
-    bareRecv(state, false, bytes, receivingCore(), writingCore());
+    bareRecv(state, BareWait::Blocked, bytes, receivingCore(), writingCore());
   }
 }
 
@@ -940,20 +951,23 @@ void BM_TickToOnBookUpdateDefault(benchmark::State& state) {
   tickToOnBookUpdate(state, false);
 }
 
-/// The tick's bytes are the same from either stand-in: the default desk's give them.
-void bareTickRecv(benchmark::State& state, bool spinning) {
+/// The tick's bytes are the same from either stand-in: the default desk's give them. The
+/// market-data thread waits for its socket in ppoll whatever the TCP worker does, so the
+/// baseline of the spinning worker's row waits so too; the default row's is a thread blocked in
+/// its receive, the shortest way a waiting thread has.
+void bareTickRecv(benchmark::State& state, BareWait wait) {
   TickDesk& ticks = tickDesk(false);
   if (!ticks.ok) {
     skipBeforeLoop(state, "no market data");
     return;
   }
-  bareRecv(state, spinning, ticks.tickBytes, -1, -1);
+  bareRecv(state, wait, ticks.tickBytes, -1, -1);
 }
-void BM_BareTickRecvSpinning(benchmark::State& state) {
-  bareTickRecv(state, true);
+void BM_BareTickRecvPolling(benchmark::State& state) {
+  bareTickRecv(state, BareWait::Polling);
 }
 void BM_BareTickRecvBlocked(benchmark::State& state) {
-  bareTickRecv(state, false);
+  bareTickRecv(state, BareWait::Blocked);
 }
 
 // --- Login to ready ----------------------------------------------------------------------
@@ -1086,7 +1100,7 @@ void registerAll() {
            benchmark::RegisterBenchmark("BareRecvBlocked", BM_BareRecvBlocked),
            benchmark::RegisterBenchmark("TickToOnBookUpdateSpinning",
                                         BM_TickToOnBookUpdateSpinning),
-           benchmark::RegisterBenchmark("BareTickRecvSpinning", BM_BareTickRecvSpinning),
+           benchmark::RegisterBenchmark("BareTickRecvPolling", BM_BareTickRecvPolling),
            benchmark::RegisterBenchmark("TickToOnBookUpdateDefault", BM_TickToOnBookUpdateDefault),
            benchmark::RegisterBenchmark("BareTickRecvBlocked", BM_BareTickRecvBlocked),
        }) {
@@ -1127,14 +1141,14 @@ void registerAll() {
           "<= 1.25x thread blocked in recv"});
   addRow({"tick -> onBookUpdate, calculators on, WIN_TCP_INTERVAL 0: median",
           {"TickToOnBookUpdateSpinning", "median_ns"},
-          {"BareTickRecvSpinning", "median_ns"},
-          kNoGoal,
-          "none (beside a thread spinning on recv)"});
+          {"BareTickRecvPolling", "median_ns"},
+          1.25,
+          "<= 1.25x thread waiting in ppoll, then recv"});
   addRow({"tick -> onBookUpdate, default configuration: median",
           {"TickToOnBookUpdateDefault", "median_ns"},
           {"BareTickRecvBlocked", "median_ns"},
-          kNoGoal,
-          "none (beside a thread blocked in recv)"});
+          2.0,
+          "<= 2x thread blocked in recv"});
   addRow({"report -> onOrder, our work from the receive, WIN_TCP_INTERVAL 0: median",
           {"ReportToOnOrderSpinning", "work_median_ns"},
           {},

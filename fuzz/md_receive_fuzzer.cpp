@@ -1,7 +1,9 @@
 // Feeds the market-data link of a logged-in API object with what the fuzzer makes: broken
 // bytes, or frames of any message. Each input is followed by a tick of a price no input
-// carries; when the program does not hear it, the link is gone and a fresh trading system and
-// API object are logged in for the next input.
+// carries. When the program does not hear it at once, the input left the link unusable (half a
+// frame, or a link the receiver dropped): the trading system drops it, and the receiver's own
+// repair brings a fresh one, where a second tick must be heard. Only when that fails are a fresh
+// trading system and API object logged in for the next input.
 #include <chrono>
 
 #include "fuzz_input.h"
@@ -29,33 +31,39 @@ class MarketDataLink {
       frame.fields = input.fields;
       session_.standIn().sendMdBytes(standin::encode(frame));
     }
-    if (!tickHeard()) {
-      session_.connect(true);
-      seqNo_ = 0;
-    }
+    if (tickHeard(kQuickWait)) return;
+    if (relinked() && tickHeard(kBookWait)) return;
+    session_.connect(true);
+    seqNo_ = 0;
   }
 
  private:
-  /// A tick of the day's first future at a price that grows with every input.
-  bool tickHeard() {
+  /// Sends a tick of the day's first future at a price that grows with every tick, and waits up
+  /// to `limit` for the program to hear it.
+  bool tickHeard(std::chrono::milliseconds limit) {
     const standin::TradingDay day = standin::TradingDay::sample();
     const auto future = day.instrument(kFutureIndex);
     if (!future) return false;
     const double price = 10'000'000 + static_cast<double>(++ticks_);
     session_.standIn().pushMarketData({standin::marketData(*future, price, 1)});
-    // A link the program dropped is gone at the stand-in a moment later: waiting out the
-    // whole wait for its tick would cost more than all the rest of the input.
-    for (auto waited = 0ms; waited < kBookWait; waited += kBookSlice) {
-      if (session_.spi().awaitBook(price, kBookSlice)) return true;
-      if (!session_.standIn().mdLoggedIn()) return false;
-    }
-    return false;
+    return session_.spi().awaitBook(price, limit);
   }
 
-  /// A tick on a live link arrives within microseconds; one not heard by then costs a fresh
-  /// login, which is cheaper than waiting longer on a link that is gone.
+  /// Drops the market-data link and waits for the receiver to connect and log in anew.
+  bool relinked() {
+    standin::TradingSystemStandIn& standIn = session_.standIn();
+    const size_t links = standIn.mdConnections();
+    standIn.dropMdConnection();
+    return standIn.await([&] { return standIn.mdConnections() > links && standIn.mdLoggedIn(); },
+                         kRelinkWait);
+  }
+
+  /// A tick on a live link arrives within microseconds, so one not heard in this long means
+  /// the link is unusable; a needless relink costs only a few milliseconds.
+  static constexpr std::chrono::milliseconds kQuickWait{5};
   static constexpr std::chrono::milliseconds kBookWait{200};
-  static constexpr std::chrono::milliseconds kBookSlice{5};
+  /// A receiver that lost a link reconnects at once.
+  static constexpr std::chrono::milliseconds kRelinkWait{2000};
 
   static constexpr uint32_t kFutureIndex = 101;
   FuzzSession session_;

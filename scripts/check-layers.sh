@@ -15,7 +15,7 @@ declare -A allowed=(
   [protocol]="protocol mirror calc model session wire foundation kvt"
   [api]="api protocol mirror calc model session wire foundation kvt"
 )
-system_headers='<(sys/socket|sys/ioctl|sys/epoll|netinet/[a-z_]+|arpa/inet|netdb|ifaddrs|net/if|pthread|sched|signal|poll|sys/utsname|unistd|fcntl)\.h>'
+system_headers='<(sys/socket|sys/eventfd|sys/ioctl|sys/epoll|netinet/[a-z_]+|arpa/inet|netdb|ifaddrs|net/if|pthread|sched|signal|poll|sys/utsname|unistd|fcntl)\.h>'
 listed=$(scripts/list-files.sh 'src/*.h' 'src/*.cpp' 'include/kvt/*.h') || exit 1
 status=0
 while IFS= read -r file; do

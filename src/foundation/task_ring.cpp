@@ -19,29 +19,35 @@ TaskRing::~TaskRing() {
 void TaskRing::post(Task* task) {
   if (task == nullptr) return;
   for (;;) {
+    bool posted = false;
     {
       std::lock_guard<std::mutex> guard(lock_);
-      // Once tasks wait in the overflow list, later ones queue behind them to keep the order.
-      if (!overflow_.empty()) {
-        overflow_.push_back(task);
-        return;
-      }
-      if (producer_.credit == 1) {
+      if (producer_.credit == 1 && overflow_.empty()) {
         producer_.credit =
             ((consumer_.readIndex + kSlots - 1 - producer_.writeIndex) & kIndexMask) + 1;
       }
-      if (producer_.credit > 1) {
+      // Once tasks wait in the overflow list, later ones queue behind them to keep the order.
+      if (!overflow_.empty() || (producer_.credit == 1 && !waitCanEnd())) {
+        overflow_.push_back(task);
+        posted = true;
+      } else if (producer_.credit > 1) {
         Slot& slot = slots_[producer_.writeIndex];
         slot.task = task;
         slot.ready = true;
         producer_.writeIndex = (producer_.writeIndex + 1) & kIndexMask;
         --producer_.credit;
-        return;
+        posted = true;
       }
-      if (!waitCanEnd()) {
-        overflow_.push_back(task);
-        return;
+      if (posted) {
+        // The consumer said it waits only after its last look, under this lock: it sees this
+        // task, or this post sees it waiting.
+        if (!consumerWaiting_.load(std::memory_order_relaxed)) return;
+        consumerWaiting_.store(false, std::memory_order_relaxed);
       }
+    }
+    if (posted) {
+      wake_.signal();
+      return;
     }
     std::this_thread::yield();
   }
@@ -98,6 +104,33 @@ void TaskRing::attachConsumer() {
 void TaskRing::detachConsumer() {
   std::lock_guard<std::mutex> guard(lock_);
   consumerThread_ = std::thread::id();
+}
+
+bool TaskRing::holdsTask() const {
+  return slots_[consumer_.readIndex].ready || !overflow_.empty() || unlockedInOrder_ != nullptr ||
+         unlocked_.load(std::memory_order_relaxed) != nullptr;
+}
+
+bool TaskRing::beginWait() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (holdsTask()) return false;
+  consumerWaiting_.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+void TaskRing::endWait(bool signalled) {
+  consumerWaiting_.store(false, std::memory_order_relaxed);
+  if (signalled) wake_.drain();
+}
+
+std::optional<platform::WakeEvent::Seen> TaskRing::awaitPost(std::chrono::microseconds interval,
+                                                             const platform::Socket* socket) {
+  if (!beginWait()) return std::nullopt;
+  const platform::WakeEvent::Seen seen =
+      socket != nullptr ? wake_.waitBeside(*socket, interval)
+                        : platform::WakeEvent::Seen{false, wake_.wait(interval)};
+  endWait(seen.signalled);
+  return seen;
 }
 
 bool TaskRing::waitCanEnd() const {

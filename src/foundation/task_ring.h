@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "foundation/platform/wake_event.h"
 #include "foundation/task.h"
 
 namespace kvt {
@@ -23,6 +26,12 @@ namespace kvt {
 /// A producer that must never lock, wait or allocate (an order that wakes its trade log's
 /// writer) posts with `postWithoutLock` instead: the task is linked into a list of its own by
 /// one compare-and-swap. The consumer takes those tasks first, in their posting order.
+///
+/// A consumer with nothing to do waits in `awaitPost`, on the ring's wake event and, if it has
+/// one, its socket. It says under the ring's lock that it is about to wait, after its last look
+/// at the ring; the first post that finds it so signals the event. So a post wakes
+/// the consumer at once, and costs no system call while the consumer is awake. A task posted
+/// without a lock does not wake it: it runs after the wait.
 class TaskRing {
  public:
   static constexpr uint32_t kSlots = 65536;
@@ -47,6 +56,19 @@ class TaskRing {
   void attachConsumer();
   void detachConsumer();
 
+  /// The consumer is about to wait: false when a task waits already; else true, and the first
+  /// post from now signals the wake event. `endWait` follows, with whether the wait saw the
+  /// signal. Only the consumer calls them.
+  bool beginWait();
+  void endWait(bool signalled);
+  /// The consumer waits until a task is posted, the socket (when given) is readable, the wake
+  /// event is signalled or the interval has passed, and says what it saw; nothing, at once, when
+  /// a task waits already. Only the consumer calls it.
+  std::optional<platform::WakeEvent::Seen> awaitPost(std::chrono::microseconds interval,
+                                                     const platform::Socket* socket = nullptr);
+  /// What ends the consumer's current or next wait when signalled, whatever the ring holds.
+  const platform::WakeEvent& wakeEvent() const { return wake_; }
+
  private:
   struct alignas(64) Slot {
     bool ready = false;
@@ -63,6 +85,8 @@ class TaskRing {
   static constexpr uint32_t kIndexMask = kSlots - 1;
 
   bool waitCanEnd() const;
+  /// Under the lock: whether a task waits for the consumer.
+  bool holdsTask() const;
   /// The oldest task posted without a lock, or null; the consumer only.
   Task* takeUnlocked();
 
@@ -75,6 +99,10 @@ class TaskRing {
   // Posted without a lock, newest first; the consumer moves them to its own list, oldest first.
   alignas(64) std::atomic<Task*> unlocked_{nullptr};
   Task* unlockedInOrder_ = nullptr;
+  // Set under the lock by a consumer about to wait; the first post after it clears it and
+  // signals the event.
+  std::atomic<bool> consumerWaiting_{false};
+  platform::WakeEvent wake_;
 };
 
 }  // namespace kvt

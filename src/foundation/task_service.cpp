@@ -30,6 +30,9 @@ class MachineClock final : public ServiceClock {
   void sleepMicros(uint32_t micros) const override {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
   }
+  bool waitMicros(uint32_t micros, const platform::WakeEvent& wake) const override {
+    return wake.wait(std::chrono::microseconds(micros));
+  }
 };
 
 int64_t monotonicOf(const ServiceClock& clock) {
@@ -44,7 +47,9 @@ TaskService* TaskService::getInstance() {
   return instance;
 }
 
-TaskService::TaskService(const ServiceClock& clock) : clock_(clock) {}
+TaskService::TaskService(const ServiceClock& clock) : clock_(clock) {
+  runner_.setExitWake(&ring_.wakeEvent());
+}
 
 TaskService::~TaskService() {
   runner_.exit();
@@ -122,9 +127,11 @@ void TaskService::runTasks(ThreadRunner& runner) {
     }
     if (isCheckDue()) {
       doPeriodicCheck();
-    } else {
-      clock_.sleepMicros(idleSleepMicros_.load());
-      clock_.sleepMicros(kShortestSleepMicros);
+    } else if (ring_.beginWait()) {
+      // A post ends the sleep: the task runs now, not at the end of the idle time.
+      const bool woken = clock_.waitMicros(idleSleepMicros_.load(), ring_.wakeEvent());
+      ring_.endWait(woken);
+      if (!woken) clock_.sleepMicros(kShortestSleepMicros);
     }
     lastEmpty = now;
   }

@@ -27,11 +27,19 @@ class PeriodicCheck {
 class ServiceClock : public Clock {
  public:
   virtual void sleepMicros(uint32_t micros) const = 0;
+  /// Sleeps up to `micros`, and says whether `wake` ended the sleep early; the machine's clock
+  /// ends it once `wake` is signalled, this default only sleeps.
+  virtual bool waitMicros(uint32_t micros, const platform::WakeEvent& wake) const {
+    (void)wake;
+    sleepMicros(micros);
+    return false;
+  }
 };
 
 /// The process's thread for work that must not run where it arises (closing and deleting
 /// sessions, storage events): it runs posted tasks in posting order, and while idle runs the
-/// periodic check and a watchdog over other workers' heartbeat flags.
+/// periodic check and a watchdog over other workers' heartbeat flags. An idle service sleeps
+/// between looks at its ring, and a task posted with `postTask` ends that sleep at once.
 class TaskService {
  public:
   static constexpr int64_t kBusyThresholdSeconds = 3;
@@ -88,7 +96,7 @@ class TaskService {
 
   /// The service thread; its core id takes effect at the next start.
   ThreadRunner& runner() { return runner_; }
-  /// How long an idle service sleeps between looks at its ring; read on every idle round.
+  /// The longest an idle service sleeps between looks at its ring; read on every idle round.
   void setIdleSleepMicros(uint32_t micros) { idleSleepMicros_.store(micros); }
 
  private:

@@ -46,6 +46,7 @@ int ThreadRunner::exit() {
   } else if (thread_.joinable()) {
     joiner_.store(std::this_thread::get_id());
     exitRequested_.store(true);
+    if (exitWake_ != nullptr) exitWake_->signal();
     thread_.join();
     exitRequested_.store(false);
     joiner_.store(std::thread::id());

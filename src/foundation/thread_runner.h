@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "foundation/platform/wake_event.h"
+
 namespace kvt {
 
 /// A named worker thread that runs one loop function, optionally bound to one core. The loop
@@ -36,6 +38,10 @@ class ThreadRunner {
   /// True only while `exit` waits for the thread.
   bool isExitRequested() const { return exitRequested_.load(std::memory_order_relaxed); }
 
+  /// Signalled by `exit` once the exit is asked for, so that a loop waiting on it ends its wait.
+  /// Borrowed; set before `run`.
+  void setExitWake(const platform::WakeEvent* wake) { exitWake_ = wake; }
+
   /// Printed in every line of the runner; set before `run`.
   void setName(const std::string& name) { name_ = name; }
   const std::string& getName() const { return name_; }
@@ -58,6 +64,7 @@ class ThreadRunner {
   std::thread thread_;
   Body body_;
   void* argument_ = nullptr;
+  const platform::WakeEvent* exitWake_ = nullptr;
   std::recursive_mutex lock_;
   std::atomic<std::thread::id> joiner_{};
 };

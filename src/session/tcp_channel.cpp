@@ -49,14 +49,6 @@ uint64_t monotonicNanos() {
 
 }  // namespace
 
-std::chrono::microseconds workerReceiveTimeout(std::chrono::microseconds idle,
-                                               std::chrono::microseconds step) {
-  constexpr int64_t kLateSteps = 2;
-  if (step.count() <= 0) return {};
-  const int64_t steps = idle / step - kLateSteps;
-  return steps > 0 ? steps * step : std::chrono::microseconds{};
-}
-
 const char* tcpStateName(uint32_t id) {
   return id < std::size(kStateNames) ? kStateNames[id] : "TCP_UNKNOWN";
 }
@@ -71,8 +63,9 @@ TcpChannel::Phase TcpChannel::unpack(uint64_t word) {
 
 TcpChannel::TcpChannel()
     : phase_(pack({0, TcpChannelState::Init})),
-      buffer_(std::make_unique<char[]>(kReceiveBufferSize)),
-      receiveTimeoutStep_(platform::receiveTimeoutStep()) {}
+      buffer_(std::make_unique<char[]>(kReceiveBufferSize)) {
+  worker_.setExitWake(&ring_.wakeEvent());
+}
 
 TcpChannel::~TcpChannel() {
   stop();
@@ -276,7 +269,6 @@ TcpChannel::Outcome TcpChannel::doOpen() {
     case TcpConnectStep::NonBlocking:
       return failed(kErrNonBlocking);
   }
-  appliedReceiveTimeout_ = {};
   if (connected.local) {
     const std::lock_guard lock(localMutex_);
     localIp_ = platform::ipv4ToText(connected.local->address);
@@ -332,21 +324,17 @@ TcpChannel::Outcome TcpChannel::doRecvData() {
 
 TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
   // One pass makes one receive, which takes what arrived; the worker's round (its tasks) comes
-  // straight back to the next. With an idle time the pass waits for data up to that time: in
-  // the receive itself where the system's receive timeout keeps to it, else just before it.
+  // straight back to the next. With an idle time the pass first waits for data up to that
+  // time, and a task posted meanwhile ends the wait: the worker goes back to run it. Tasks left
+  // over from the last round skip the wait, not the receive, so that data never wait for a ring
+  // that does not empty.
   if (worker_.isExitRequested()) return {};
   const std::chrono::microseconds idle(idleSleepMicros_.load());
-  ReceiveMode mode = ReceiveMode::Now;
   if (idle.count() > 0) {
-    const std::chrono::microseconds timeout = workerReceiveTimeout(idle, receiveTimeoutStep_);
-    if (timeout.count() > 0 && applyReceiveTimeout(timeout)) {
-      mode = ReceiveMode::WithinTimeout;
-    } else {
-      const SysResult ready = socket_.wait(Readiness::Readable, idle);
-      if (!ready.ok() || ready.value <= 0) return {};
-    }
+    const auto seen = ring_.awaitPost(idle, &socket_);
+    if (seen && !seen->socketReady) return {};
   }
-  const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize, mode);
+  const SysResult result = socket_.receive(buffer_.get(), kReceiveBufferSize, ReceiveMode::Now);
   if (!result.ok()) {
     if (!platform::wouldBlock(result.error)) return {kErrReceive, FailureKind::None};
     return {};
@@ -366,13 +354,6 @@ TcpChannel::Outcome TcpChannel::doRecvDataDontWait() {
     return {handled, FailureKind::None};
   }
   return {1};
-}
-
-bool TcpChannel::applyReceiveTimeout(std::chrono::microseconds timeout) {
-  if (timeout == appliedReceiveTimeout_) return true;
-  if (!socket_.setReceiveTimeout(timeout).ok()) return false;
-  appliedReceiveTimeout_ = timeout;
-  return true;
 }
 
 TcpChannel::Outcome TcpChannel::receiveExactly(char* buffer, size_t length) {
@@ -491,7 +472,8 @@ void TcpChannel::serve(ThreadRunner& runner) {
       if (state() != TcpChannelState::Openned) break;
       continue;  // reopened from inside the failure's callbacks
     }
-    if (result == 0 && !busyLoop_.load()) pause(kYieldMicros);
+    // A pass that did not wait yields, unless the worker spins.
+    if (result == 0 && !busyLoop_.load() && idleSleepMicros_.load() == 0) pause(kYieldMicros);
     service->touchFlag(flag);
   }
   service->releaseFlag(flag);
@@ -515,8 +497,11 @@ void TcpChannel::runTasks() {
   }
 }
 
-void TcpChannel::idle() const {
-  pause(std::max<uint32_t>(idleSleepMicros_.load(), kYieldMicros));
+void TcpChannel::idle() {
+  // The wait of this round's receive may have taken the wake of an exit already.
+  if (worker_.isExitRequested()) return;
+  ring_.awaitPost(
+      std::chrono::microseconds(std::max<uint32_t>(idleSleepMicros_.load(), kYieldMicros)));
 }
 
 }  // namespace kvt

@@ -43,14 +43,10 @@ enum TcpCloseReason : int32_t {
   kClosePeerClosedOther = KVT_CLOSE_PEER_CLOSED_OTHER,
 };
 
-/// The receive timeout that keeps a waiting receive of the worker within its idle time, where
-/// the system counts timeouts in `step` and ends a timed receive up to two steps late; 0 where
-/// none can, and the worker waits for data before a receive that does not wait.
-std::chrono::microseconds workerReceiveTimeout(std::chrono::microseconds idle,
-                                               std::chrono::microseconds step);
-
 /// One client TCP connection with its receive worker. The worker hands every received chunk
-/// to the callback object and runs the tasks posted to the channel's ring.
+/// to the callback object and runs the tasks posted to the channel's ring. With an idle time it
+/// waits for its socket and its ring together: a posted task ends the wait at once, and costs
+/// the poster a system call only when the worker has said it is about to wait.
 ///
 /// Each action changes the state atomically from the state that accepted it; an action that
 /// finds the state moved by another thread is refused. The first failure of a connection
@@ -118,7 +114,7 @@ class TcpChannel {
   /// Selects the framed receive, which hands over one whole frame at a time.
   void setBlocking(bool blocking) { blocking_ = blocking; }
   void setBusyLoop(bool busy) { busyLoop_.store(busy); }
-  /// How long an empty receive waits for data before the worker's next round; 0 spins.
+  /// The longest an idle worker waits for data or a task before its next round; 0 spins.
   void setIdleSleepMicros(uint32_t micros) { idleSleepMicros_.store(micros); }
   /// How long a send waits for the socket to take more bytes before it fails.
   void setSendStallLimitMs(uint32_t ms) { sendStallLimitMs_.store(ms); }
@@ -168,10 +164,9 @@ class TcpChannel {
   static void workerLoop(ThreadRunner* runner, void* argument);
   void serve(ThreadRunner& runner);
   void runTasks();
-  void idle() const;
+  /// Waits for a task, up to the idle time, while the connection is being opened or closed.
+  void idle();
   Outcome doRecvDataDontWait();
-  /// Puts `timeout` on the socket unless it is there already; false when the socket refuses it.
-  bool applyReceiveTimeout(std::chrono::microseconds timeout);
   Outcome doRecvDataWait();
   /// Fills the buffer from the socket; result 1 when full, 0 when asked to exit.
   Outcome receiveExactly(char* buffer, size_t length);
@@ -193,10 +188,6 @@ class TcpChannel {
   // Serialises sends, and keeps the descriptor from being closed under a sender.
   std::mutex sendMutex_;
   bool refusedReceiveLogged_ = false;  // the worker's own
-  const std::chrono::microseconds receiveTimeoutStep_;
-  // The receive timeout on the connection's socket, 0 for none; the worker's own, reset by
-  // each open before the worker serves it.
-  std::chrono::microseconds appliedReceiveTimeout_{0};
   TaskRing ring_;
   std::atomic<std::thread::id> workerThread_{};
   ThreadRunner worker_;

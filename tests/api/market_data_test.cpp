@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ class MarketData : public FastApiAgainstStandIn {
     program = std::make_unique<MarketUser>();
     api = std::make_unique<FastApiUnderTest>();
     SessionConfig values = config();
+    if (tcpInterval) values.winTcpInterval = *tcpInterval;
     values.queryServerPort = front.tcpPort();
     values.tradeServerPort = front.udpPort();
     api->applyConfig(values);
@@ -121,6 +123,8 @@ class MarketData : public FastApiAgainstStandIn {
   }
 
   std::unique_ptr<MarketUser> program;
+  /// The session's WIN_TCP_INTERVAL, when not the fixture's.
+  std::optional<uint32_t> tcpInterval;
 };
 
 TEST_F(MarketData, ATickReachesTheSubscribedInstrumentAndValuesItsPositions) {
@@ -160,6 +164,29 @@ TEST_F(MarketData, ATickReachesTheSubscribedInstrumentAndValuesItsPositions) {
   EXPECT_NEAR(valueOf(held->positionProfit), -2'000, 1e-6);
   EXPECT_NEAR(valueOf(api->getAccount()->positionProfit) - accountAtFirst, -9'000, 1e-6);
   EXPECT_EQ(program->books(), (std::vector<std::string>{"book cu2606 70500", "book cu2606 69900"}));
+}
+
+// The TCP worker's longest idle wait bounds only a wait with nothing to do: a tick from the
+// market-data link and the program's own update of the book end it.
+TEST_F(MarketData, ATickAndAnUpdateOfTheBookEndTheWorkersLongestIdleWait) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kWellWithin = std::chrono::seconds(1);
+  tcpInterval = 10'000'000;  // ten seconds
+  ready();
+  ASSERT_TRUE(awaitMdLogin());
+  const KVTInstrument* copper = api->getInstrumentByID("cu2606");
+  ASSERT_NE(copper, nullptr);
+  ASSERT_EQ(api->subscribe(copper), 0);
+
+  Clock::time_point sent = Clock::now();
+  standIn.pushMarketData({tick(kCopperIndex, 70'500, 10)});
+  ASSERT_TRUE(program->await("book cu2606 70500"));
+  EXPECT_LT(Clock::now() - sent, kWellWithin);
+
+  sent = Clock::now();
+  ASSERT_EQ(api->updateBook(copper, 70'600, 70'590, 3, 70'610, 4), 0);
+  ASSERT_TRUE(program->await("book cu2606 70600"));
+  EXPECT_LT(Clock::now() - sent, kWellWithin);
 }
 
 TEST_F(MarketData, ACompressedBurstOfTicksArrivesInOrder) {

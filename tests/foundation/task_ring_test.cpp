@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -228,6 +229,84 @@ TEST(TaskRing, PostsWithoutALockRunOnceInOrderAheadOfTheRingsAndAreDeletedWithIt
     delete first;
   }
   EXPECT_EQ(deleted, 3);
+}
+
+/// Counts its runs on the consumer.
+class CountingTask : public Task {
+ public:
+  explicit CountingTask(std::atomic<int>& runs) : runs_(runs) {}
+  int doTask() override {
+    runs_.fetch_add(1, std::memory_order_release);
+    return 0;
+  }
+
+ private:
+  std::atomic<int>& runs_;
+};
+
+constexpr auto kAnHour = std::chrono::hours(1);
+
+TEST(TaskRingWake, APostEndsTheConsumersWaitWhereverItMeetsItsLastLookAtTheRing) {
+  // Each task is posted once the consumer has run the one before, after a pause that moves
+  // through the consumer's way from its last look at the ring into its wait. A lost wake leaves
+  // the consumer waiting an hour, and the task past its deadline.
+  constexpr int kTasks = 20'000;
+  TaskRing ring;
+  std::atomic<int> runs{0};
+  std::atomic<bool> done{false};
+  std::thread consumer([&] {
+    ring.attachConsumer();
+    while (!done.load()) {
+      while (Task* task = ring.take()) {
+        task->doTask();
+        delete task;
+      }
+      ring.awaitPost(kAnHour);
+    }
+    ring.detachConsumer();
+  });
+  int lost = -1;
+  for (int task = 0; task < kTasks && lost < 0; ++task) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (runs.load(std::memory_order_acquire) < task) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        lost = task - 1;
+        break;
+      }
+      std::this_thread::yield();
+    }
+    for (volatile int spin = 0; spin < (task % 97) * 8;) spin = spin + 1;
+    ring.post(new CountingTask(runs));
+  }
+  EXPECT_EQ(lost, -1) << "the wake for task " << lost << " was lost";
+  EXPECT_TRUE(eventually([&] { return runs.load() == kTasks; }));
+  done.store(true);
+  ring.wakeEvent().signal();
+  consumer.join();
+}
+
+TEST(TaskRingWake, OnlyAPostToAWaitingConsumerSignals) {
+  TaskRing ring;
+  std::atomic<int> runs{0};
+  ring.attachConsumer();
+  // Awake: the post leaves the event alone, and the task is there to take.
+  ring.post(new CountingTask(runs));
+  EXPECT_FALSE(ring.beginWait());
+  delete ring.take();
+  const auto seen = ring.awaitPost(std::chrono::microseconds(1));
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->signalled);
+
+  // About to wait: the first post signals, once.
+  ASSERT_TRUE(ring.beginWait());
+  ring.post(new CountingTask(runs));
+  ring.post(new CountingTask(runs));
+  EXPECT_TRUE(ring.wakeEvent().wait(std::chrono::microseconds(0)));
+  ring.endWait(true);
+  EXPECT_FALSE(ring.wakeEvent().wait(std::chrono::microseconds(0)));
+  delete ring.take();
+  delete ring.take();
+  ring.detachConsumer();
 }
 
 }  // namespace

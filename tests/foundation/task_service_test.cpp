@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -371,6 +372,32 @@ TEST(TaskService, AProcessExitsCleanlyWhileItsServiceIsLogging) {
   ASSERT_TRUE(child.exited) << child.output;
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+/// Notes that it ran.
+class MarkTask final : public Task {
+ public:
+  explicit MarkTask(std::atomic<int>& runs) : runs_(runs) {}
+  int doTask() override {
+    ++runs_;
+    return 0;
+  }
+
+ private:
+  std::atomic<int>& runs_;
+};
+
+TEST(TaskServiceWake, APostAndAStopEndTheIdleSleepOfTheProcesssServiceAtOnce) {
+  TaskService* service = TaskService::getInstance();
+  service->setIdleSleepMicros(60'000'000);  // a minute, far past every deadline here
+  ASSERT_EQ(service->start(), 0);
+  std::atomic<int> runs{0};
+  for (int post = 1; post <= 3; ++post) {
+    service->postTask(std::make_unique<MarkTask>(runs));
+    ASSERT_TRUE(eventually([&] { return runs == post; })) << "post " << post;
+  }
+  auto stopped = std::async(std::launch::async, [&] { return service->stop(); });
+  EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

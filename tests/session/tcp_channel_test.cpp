@@ -102,8 +102,8 @@ class Channel : public testing::Test {
   TcpChannel channel;
 };
 
-/// Idle times of the worker: one it waits for before a receive that does not wait, one it waits
-/// for in the receive itself, whatever the system's tick.
+/// Idle times of the worker, which waits for its socket and its ring before a receive that does
+/// not wait: a short one, and one longer than many of the system's ticks.
 constexpr uint32_t kWaitsBeforeItsReceive = 1'000;
 constexpr uint32_t kWaitsInItsReceive = 200'000;
 
@@ -297,31 +297,6 @@ TEST_P(ChannelOfEachWait, ABlockedSendFailsWhenTheChannelCloses) {
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "disconnected 1001"}));
 }
 
-TEST(WorkerReceiveTimeout, KeepsAReceiveThatEndsUpToTwoTicksLateWithinTheIdleTime) {
-  using std::chrono::microseconds;
-  struct Case {
-    uint32_t idle;
-    uint32_t tick;
-    uint32_t timeout;
-  };
-  const Case cases[] = {
-      {5'000, 1'000, 3'000},   // a 1000 Hz system's default
-      {5'000, 4'000, 0},       // 250 Hz: no tick count keeps within 5 ms
-      {12'000, 4'000, 4'000},  // three ticks leave one
-      {13'999, 4'000, 4'000},  // whole ticks only
-      {200'000, 10'000, 180'000},
-      {3'000, 1'000, 1'000},
-      {2'999, 1'000, 0},
-      {0, 1'000, 0},  // spinning: never waits
-      {5'000, 0, 0},  // a system that does not say its tick
-  };
-  for (const Case& each : cases) {
-    EXPECT_EQ(workerReceiveTimeout(microseconds(each.idle), microseconds(each.tick)),
-              microseconds(each.timeout))
-        << each.idle << " us idle, " << each.tick << " us tick";
-  }
-}
-
 /// Logs its mark when it runs on the worker.
 struct MarkTask final : Task {
   MarkTask(EventLog& log, TcpChannel& channel, std::string mark)
@@ -457,14 +432,9 @@ TEST_P(ChannelOfEachWait, EachChunkCostsOneReceiveAndNoReceiveFindsTheSocketEmpt
   const SocketCalls after = SocketCallCount::counts();
   EXPECT_EQ(after.dataReceives - before.dataReceives, kChunks);
   EXPECT_EQ(after.emptyChecks - before.emptyChecks, 0u);
-  const bool inTheReceive =
-      workerReceiveTimeout(std::chrono::microseconds(GetParam()), platform::receiveTimeoutStep())
-          .count() > 0;
-  if (inTheReceive) {
-    EXPECT_EQ(after.waits - before.waits, 0u);
-  } else {
-    EXPECT_GE(after.waits - before.waits, kChunks);
-  }
+  EXPECT_EQ(after.timedReceives - before.timedReceives, 0u);
+  // The worker waits for its socket and its ring together, and receives only what is there.
+  EXPECT_GE(after.waits - before.waits, kChunks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, ChannelOfEachWait,
@@ -474,6 +444,64 @@ INSTANTIATE_TEST_SUITE_P(Waits, ChannelOfEachWait,
                                                   ? "BeforeItsReceive"
                                                   : "InItsReceive");
                          });
+
+/// A worker whose idle time is far longer than every deadline of the tests.
+class ChannelWake : public Channel {
+ protected:
+  ChannelWake() { channel.setIdleSleepMicros(60'000'000); }
+};
+
+TEST_F(ChannelWake, ATaskPostedToTheWaitingWorkerRunsAtOnceAndDataStillComes) {
+  openAndAccept();
+  for (int round = 1; round <= 3; ++round) {
+    const std::string mark = "ran " + std::to_string(round);
+    channel.postTask(std::make_unique<MarkTask>(spy.log, channel, mark));
+    ASSERT_TRUE(spy.log.await(mark));
+    front.send("tick " + std::to_string(round));
+    ASSERT_TRUE(eventually([&] { return spy.chunks().size() == size_t(round); }));
+  }
+}
+
+TEST_F(ChannelWake, ACloseAndAStopEndTheWaitingWorkerAtOnce) {
+  for (const Ending ending : {Ending::Close, Ending::Stop}) {
+    openAndAccept();
+    front.send("tick");
+    ASSERT_TRUE(eventually([&] { return !spy.chunks().empty(); }));
+    auto ended = std::async(std::launch::async, [&] {
+      if (ending == Ending::Close) {
+        channel.close(1001);
+      } else {
+        channel.stop();
+      }
+    });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(channel.state(), TcpChannelState::Closed);
+  }
+}
+
+TEST_F(ChannelWake, DataStillComeWhileTheRingNeverEmpties) {
+  // Each run posts the next, so the worker always finds a task left when its round ends.
+  struct Repost final : Task {
+    Repost(TcpChannel& channel, std::atomic<int>& runs, std::atomic<bool>& done)
+        : channel(channel), runs(runs), done(done) {}
+    int doTask() override {
+      ++runs;
+      if (!done.load()) channel.postTask(std::make_unique<Repost>(channel, runs, done));
+      return 0;
+    }
+    TcpChannel& channel;
+    std::atomic<int>& runs;
+    std::atomic<bool>& done;
+  };
+  std::atomic<int> runs{0};
+  std::atomic<bool> done{false};
+  openAndAccept();
+  channel.postTask(std::make_unique<Repost>(channel, runs, done));
+  ASSERT_TRUE(eventually([&] { return runs.load() > 1'000; }));
+  front.send("tick");
+  EXPECT_TRUE(eventually([&] { return !spy.chunks().empty(); }));
+  done.store(true);
+}
 
 }  // namespace
 }  // namespace kvt

@@ -1,11 +1,12 @@
 #include "foundation/platform/socket.h"
 
+#include "foundation/platform/poll_until.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -43,34 +44,30 @@ SysResult setIntOption(int descriptor, int level, int name, int value) {
   return fromCall(setsockopt(descriptor, level, name, &value, sizeof(value)));
 }
 
-/// ppoll bounded by the time left until the deadline, again after an interrupting signal.
-SysResult pollUntil(int descriptor, short events, std::chrono::steady_clock::time_point deadline) {
+/// Waits for the events of one descriptor until the deadline: 1 when ready, else 0.
+SysResult pollOne(int descriptor, short events, std::chrono::steady_clock::time_point deadline) {
   pollfd entry{descriptor, events, 0};
+  const SysResult result = fromCall(pollUntil(&entry, 1, deadline));
+  if (!result.ok()) return result;
+  return {result.value > 0 ? 1 : 0, 0};
+}
+
+}  // namespace
+
+int pollUntil(pollfd* entries, nfds_t count, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
         deadline - std::chrono::steady_clock::now());
     const int64_t nanos = left.count() > 0 ? left.count() : 0;
     const timespec timeout{static_cast<time_t>(nanos / 1'000'000'000),
                            static_cast<long>(nanos % 1'000'000'000)};
-    const SysResult result = fromCall(ppoll(&entry, 1, &timeout, nullptr));
-    if (result.error == EINTR) continue;
-    if (!result.ok()) return result;
-    return {result.value > 0 ? 1 : 0, 0};
+    const int ready = ppoll(entries, count, &timeout, nullptr);
+    if (ready >= 0 || errno != EINTR) return ready;
   }
 }
 
-}  // namespace
-
 bool wouldBlock(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-std::chrono::microseconds receiveTimeoutStep() {
-  // The coarse clock advances once a tick, and says so as its resolution.
-  timespec resolution{};
-  if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0) return {};
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec));
 }
 
 Socket::~Socket() {
@@ -130,13 +127,6 @@ SysResult Socket::setNonBlocking(bool on) {
   return fromCall(fcntl(descriptor_, F_SETFL, wanted));
 }
 
-SysResult Socket::setReceiveTimeout(std::chrono::microseconds interval) {
-  const int64_t micros = interval.count() > 0 ? interval.count() : 0;
-  const timeval value{static_cast<time_t>(micros / 1'000'000),
-                      static_cast<suseconds_t>(micros % 1'000'000)};
-  return fromCall(setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value)));
-}
-
 SysResult Socket::bind(Ipv4Endpoint local) {
   const sockaddr_in address = toSockaddr(local);
   return fromCall(
@@ -157,7 +147,7 @@ SysResult Socket::connect(Ipv4Endpoint remote, std::chrono::milliseconds timeout
       ::connect(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
   // An interrupted connect goes on in the background, like one in progress.
   if (result.error == EINPROGRESS || result.error == EINTR) {
-    const SysResult ready = pollUntil(descriptor_, POLLOUT, deadline);
+    const SysResult ready = pollOne(descriptor_, POLLOUT, deadline);
     if (!ready.ok()) {
       result = ready;
     } else if (ready.value == 0) {
@@ -198,10 +188,6 @@ SysResult Socket::sendDatagram(const void* data, size_t length) {
 }
 
 SysResult Socket::receive(void* buffer, size_t capacity, ReceiveMode mode) {
-  if (mode == ReceiveMode::WithinTimeout) {
-    const SysResult result = fromCall(::recv(descriptor_, buffer, capacity, 0));
-    return result.error == EINTR ? SysResult{-1, EAGAIN} : result;
-  }
   if (mode != ReceiveMode::WaitAll) {
     const int flags = mode == ReceiveMode::Now ? MSG_DONTWAIT : 0;
     return retried([&] { return ::recv(descriptor_, buffer, capacity, flags); });
@@ -222,7 +208,7 @@ SysResult Socket::receive(void* buffer, size_t capacity, ReceiveMode mode) {
 SysResult Socket::wait(Readiness readiness, std::chrono::microseconds interval) const {
   if (interval.count() <= 0) return {0, 0};
   const short events = readiness == Readiness::Readable ? POLLIN : POLLOUT;
-  return pollUntil(descriptor_, events, std::chrono::steady_clock::now() + interval);
+  return pollOne(descriptor_, events, std::chrono::steady_clock::now() + interval);
 }
 
 }  // namespace kvt::platform

@@ -26,17 +26,11 @@ constexpr int failureCode(int base, int error) {
 /// True for the errors of a non-blocking call that found nothing to do yet.
 bool wouldBlock(int error);
 
-/// The system's clock tick, in which it counts a receive timeout: a timed receive ends on a
-/// tick, up to two ticks after its interval. 0 when the system does not say.
-std::chrono::microseconds receiveTimeoutStep();
-
 enum class SocketKind { Stream, Datagram };
 
-/// How a receive waits: for whatever has arrived, as long as the socket's mode lets it; for
-/// whatever arrives within the socket's receive timeout, which a signal ends as the timeout would
-/// (a retry would start the whole interval again); not at all, whatever the socket's mode; or
-/// until the buffer is full.
-enum class ReceiveMode { Available, WithinTimeout, Now, WaitAll };
+/// How a receive waits: for whatever has arrived, as long as the socket's mode lets it; not at
+/// all, whatever the socket's mode; or until the buffer is full.
+enum class ReceiveMode { Available, Now, WaitAll };
 
 /// How a send waits for room: as the socket's mode lets it, or not at all.
 enum class SendMode { AsSocket, Now };
@@ -46,7 +40,7 @@ enum class Readiness { Readable, Writable };
 
 /// One IPv4 socket and the descriptor it owns. The descriptor is close-on-exec, so a child
 /// process never keeps a connection of the library open; 0 is a valid descriptor. Every call
-/// but a receive within a timeout retries when a signal interrupts it, and every send suppresses
+/// retries when a signal interrupts it, and every send suppresses
 /// SIGPIPE on the call itself, so the process's signal dispositions stay the user's.
 class Socket {
  public:
@@ -74,10 +68,6 @@ class Socket {
   /// Makes a later close reset the connection at once instead of lingering over unsent data.
   SysResult setResetOnClose();
   SysResult setNonBlocking(bool on);
-  /// Bounds a receive that waits on a blocking socket: it fails with EAGAIN once the interval
-  /// passed with nothing arrived. The system counts it in steps of `receiveTimeoutStep()`; an
-  /// interval of 0 lets a receive wait without end.
-  SysResult setReceiveTimeout(std::chrono::microseconds interval);
 
   SysResult bind(Ipv4Endpoint local);
   /// Connects to the peer, waiting at most `timeout` for a stream connection to complete;
