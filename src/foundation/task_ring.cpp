@@ -100,6 +100,11 @@ void TaskRing::detachConsumer() {
   consumerThread_ = std::thread::id();
 }
 
+bool TaskRing::waitForConsumerCanEnd() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return waitCanEnd();
+}
+
 bool TaskRing::waitCanEnd() const {
   const std::thread::id self = std::this_thread::get_id();
   return consumerThread_ != std::thread::id() && consumerThread_ != self &&
