@@ -97,9 +97,10 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
 
 /// The trade log of one session: when enabled, one line per order-entry request, fast-path
 /// message, response and report. The calling thread only copies the record into a slot of the
-/// logger's ring; a write task on the task-service thread formats the lines and appends them
-/// to the file, so lines appear in the order they were logged. With the log off a call costs
-/// one flag test; with it on, nothing is allocated where the line is logged.
+/// logger's ring, waiting for room when the ring is full; a write task on the task-service thread
+/// formats the lines and appends them to the file, so lines appear in the order they were logged.
+/// With the log off a call costs one flag test; with it on, nothing is allocated where the line is
+/// logged.
 ///
 /// The file is made, with its directory, at the first line written, and opened for appending:
 /// two sessions made in the same second share one file name and write to one file, line by
