@@ -233,7 +233,8 @@ KvtOrderHandle* KvtOrderHandle::fillFromExecOrderRequest(const KVTExecOrderReque
   return write([&request](KVTOrderInternal& o) {
     o.kind = kKindFromRequest;
     o.insertType = kUnknownCode;
-    if (request.hedgeFlag < kHedgeIndexCount) o.hedgeFlag = request.hedgeFlag;
+    // As sent: the answers bring the same digit back, and the order keeps one flag throughout.
+    o.hedgeFlag = request.hedgeFlag;
     o.localOrderID = request.localOrderID;
     o.direction = request.direction;
     o.offsetFlag = request.offsetFlag;

@@ -334,8 +334,8 @@ TEST(ExecOrders, AnswersKeepTheResultsStatusAndAnErrorReportRejects) {
   EXPECT_EQ(+order->errorID, -22001);
 }
 
-// The wire's hedge digit is kept less '0', whatever it is; the request's flag, the program's
-// own, falls back to speculation outside 0 to 3.
+// The wire's hedge digit is kept less '0', whatever it is, and the request's flag as the
+// program gave it: an order's answers bring back the digit its request sent.
 TEST(ExecOrders, TheHedgeCharacterIsKeptLessZeroWhateverItIs) {
   TradingDay day;
   const struct {
@@ -349,7 +349,7 @@ TEST(ExecOrders, TheHedgeCharacterIsKeptLessZeroWhateverItIs) {
   }
   KVTExecOrderRequest request{};
   request.hedgeFlag = 9;
-  EXPECT_EQ(day.orders.addOrder(0, request)->record()->getHedgeFlag(), KVT_HEDGE_FLAG_SPECULATION);
+  EXPECT_EQ(day.orders.addOrder(0, request)->record()->getHedgeFlag(), 9);
 }
 
 TEST(Orders, TradedVolumeOfExtremeReportsWrapsWithoutOverflow) {
