@@ -23,12 +23,12 @@ TEST(HedgeFlags, AFlagOutsideTheTablesBooksNoMoneyOnAnyExchange) {
       d.report(order);
       d.trade(order, 2, 1000);
       EXPECT_EQ(+future->longPosition->position, 2);
-      EXPECT_DOUBLE_EQ(d.account().frozenMargin, 0);
+      EXPECT_DOUBLE_EQ(+d.account().frozenMargin, 0);
       if (hedge == 1) {
-        EXPECT_GT(d.account().margin, 0);  // the flag the rates were given for
+        EXPECT_GT(+d.account().margin, 0);  // the flag the rates were given for
       } else {
-        EXPECT_DOUBLE_EQ(d.account().margin, 0);
-        EXPECT_DOUBLE_EQ(d.account().commission, 0);
+        EXPECT_DOUBLE_EQ(+d.account().margin, 0);
+        EXPECT_DOUBLE_EQ(+d.account().commission, 0);
       }
     }
   }
