@@ -70,6 +70,16 @@ bool insideAnyCallback() {
   return KVTMMTraderSpi::insideCallback() || CallbackGate::insideCallback();
 }
 
+/// The filter of the session whose onStop runs on this thread. The object forgets its session
+/// before that callback, so that a program may delete the object inside it; the filter the
+/// callback reads is still the session's. Kept off the object, which may be gone once the
+/// callback returns.
+struct StoppingSessionFilter {
+  const KVTMMDaveriRer* owner = nullptr;
+  KVTReportFilter filter{};
+};
+thread_local StoppingSessionFilter tStoppingFilter;
+
 KvtTradeSessionImp* tradeSessionOf(TradeSession* session) {
   return session == nullptr ? nullptr
                             : dynamic_cast<KvtTradeSessionImp*>(session->getImplementation());
@@ -423,6 +433,10 @@ int KVTMMDaveriRer::getReportFilter(KVTReportFilter* filter) {
     trade->getReportFilter(filter);
     return 0;
   }
+  if (tStoppingFilter.owner == this) {
+    *filter = tStoppingFilter.filter;
+    return 0;
+  }
   const std::lock_guard lock(filterMutex_);
   *filter = reportFilter_;
   return 0;
@@ -460,8 +474,14 @@ void KVTMMDaveriRer::onSessionClose(int result, int reason) {
   orderEntryOpen_.store(false);
   loggedIn_.store(false);
   dataReady_.store(false);
-  trade_.store(nullptr);
+  KvtTradeSessionImp* trade = trade_.exchange(nullptr);
+  const StoppingSessionFilter outer = tStoppingFilter;
+  if (trade != nullptr) {
+    trade->getReportFilter(&tStoppingFilter.filter);
+    tStoppingFilter.owner = this;
+  }
   spiAdapter_.load()->onStop(result != 0 ? result : reason);
+  tStoppingFilter = outer;
 }
 
 void KVTMMDaveriRer::onSessionLogin(int) {

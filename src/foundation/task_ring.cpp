@@ -133,6 +133,11 @@ std::optional<platform::WakeEvent::Seen> TaskRing::awaitPost(std::chrono::micros
   return seen;
 }
 
+bool TaskRing::waitForConsumerCanEnd() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return waitCanEnd();
+}
+
 bool TaskRing::waitCanEnd() const {
   const std::thread::id self = std::this_thread::get_id();
   return consumerThread_ != std::thread::id() && consumerThread_ != self &&

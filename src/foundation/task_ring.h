@@ -51,6 +51,10 @@ class TaskRing {
   /// calls it.
   Task* take();
 
+  /// Whether the calling thread may wait for the consumer to take a task: false on the consumer
+  /// itself, on a thread the consumer is waiting for, and while no consumer is attached.
+  bool waitForConsumerCanEnd();
+
   /// The calling thread is the consumer from now on, until it detaches. The consumer's loop
   /// attaches when it starts and detaches when it ends.
   void attachConsumer();

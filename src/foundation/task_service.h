@@ -74,6 +74,10 @@ class TaskService {
   /// Such tasks run before those posted with postTask, in their own posting order.
   void postTaskWithoutLock(std::unique_ptr<Task> task);
 
+  /// Whether the calling thread may wait for the service thread to run a task it posts: false
+  /// on that thread, on one it is waiting for, and while it does not run.
+  bool waitForServiceCanEnd() { return ring_.waitForConsumerCanEnd(); }
+
   /// True once 20 ms have passed since the last check, which is then now.
   bool isCheckDue();
   /// The installed periodic check, then the watchdog pass.

@@ -14,10 +14,10 @@ namespace kvt {
 
 namespace {
 
-/// A byte that would break the line or the terminal shows as a blank.
+/// A record's byte as it came, but a NUL (a code the trading system left empty) shows as a
+/// blank: it would end the line for every reader and make the log a binary file.
 char printable(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7f ? ' ' : c;
+  return c == '\0' ? ' ' : c;
 }
 
 /// Builds one line: the header, then key=value fields, ": " before the first and ", " before

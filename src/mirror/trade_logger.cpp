@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "foundation/task_service.h"
@@ -18,6 +19,7 @@ class TaskServiceQueue final : public TradeLogQueue {
   void post(std::unique_ptr<Task> task) override {
     TaskService::getInstance()->postTaskWithoutLock(std::move(task));
   }
+  bool waitCanEnd() override { return TaskService::getInstance()->waitForServiceCanEnd(); }
 };
 
 /// A file name has at most 31 characters.
@@ -81,9 +83,13 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
     if (ahead == 0) {
       if (head_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) break;
     } else if (ahead < 0) {
-      lost_.fetch_add(1, std::memory_order_relaxed);
-      wake();
-      return false;
+      // Full: the line waits for the writer, unless no writer could ever come.
+      if (!wake() || !queue_.waitCanEnd()) {
+        lost_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+      }
+      std::this_thread::yield();
+      position = head_.load(std::memory_order_relaxed);
     } else {
       position = head_.load(std::memory_order_relaxed);
     }
@@ -99,16 +105,17 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
   return true;
 }
 
-void TradeLogRing::wake() {
-  if (writerQueued_.exchange(true, std::memory_order_acq_rel)) return;
+bool TradeLogRing::wake() {
+  if (writerQueued_.exchange(true, std::memory_order_acq_rel)) return true;
   KvtTradeLogTask* writer = spareWriter_.exchange(nullptr, std::memory_order_acq_rel);
   if (writer == nullptr) {
     // No task could be made: the lines wait for a later wake.
     writerQueued_.store(false, std::memory_order_release);
-    return;
+    return false;
   }
   writer->keep(shared_from_this());
   queue_.post(std::unique_ptr<Task>(writer));
+  return true;
 }
 
 void TradeLogRing::write() {

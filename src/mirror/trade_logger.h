@@ -22,6 +22,9 @@ class TradeLogQueue {
   /// Takes the task; it is run once on the queue's thread and then deleted. Called on the
   /// order path: it takes no lock, waits for nothing and allocates nothing.
   virtual void post(std::unique_ptr<Task> task) = 0;
+  /// Whether the calling thread may wait for a posted task to run: never on the queue's own
+  /// thread, nor on one that thread is waiting for.
+  virtual bool waitCanEnd() = 0;
 
   /// The process's task service (TaskService::getInstance).
   static TradeLogQueue& taskService();
@@ -32,7 +35,9 @@ class KvtTradeLogTask;
 /// The lines a logger has queued and not yet written: a ring of fixed slots made when the log
 /// is first switched on, so that logging on the order path allocates nothing. Any thread puts
 /// a line in a slot of its own; one write task on the queue's thread takes them out in order.
-/// A line that finds the ring full is counted, and the next write says how many were lost.
+/// A line that finds the ring full waits for the write task to free a slot, so that the record
+/// of the day loses nothing. Only where that wait could never end (on the queue's own thread,
+/// or one it is waiting for) is the line counted as lost, and the next write says how many.
 class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
  public:
   static constexpr size_t kSlots = 8192;
@@ -50,8 +55,8 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
   TradeLogRing(const TradeLogRing&) = delete;
   TradeLogRing& operator=(const TradeLogRing&) = delete;
 
-  /// Queues one line and makes sure a write task is on its way; false, counted, when the ring
-  /// is full or the record larger than a slot.
+  /// Queues one line and makes sure a write task is on its way, waiting while the ring is full;
+  /// false, counted, when the wait could never end or the record is larger than a slot.
   bool push(uint32_t eventID, uint32_t requestID, const void* data, uint64_t length,
             const FtdRspInfo* errorInfo);
   /// Writes every line queued, oldest first, then the count of lines lost since the last
@@ -73,8 +78,9 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
   static constexpr uint64_t kIndexMask = kSlots - 1;
   static_assert((kSlots & kIndexMask) == 0, "a power of two");
 
-  /// Hands the prepared write task to the queue unless one is on its way.
-  void wake();
+  /// Hands the prepared write task to the queue unless one is on its way; false when none is
+  /// and none could be made.
+  bool wake();
   /// A write task for the next wake, made here, off the order path.
   void prepareWriter();
 
@@ -91,9 +97,10 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
 
 /// The trade log of one session: when enabled, one line per order-entry request, fast-path
 /// message, response and report. The calling thread only copies the record into a slot of the
-/// logger's ring; a write task on the task-service thread formats the lines and appends them
-/// to the file, so lines appear in the order they were logged. With the log off a call costs
-/// one flag test; with it on, nothing is allocated where the line is logged.
+/// logger's ring, waiting for room when the ring is full; a write task on the task-service thread
+/// formats the lines and appends them to the file, so lines appear in the order they were logged.
+/// With the log off a call costs one flag test; with it on, nothing is allocated where the line is
+/// logged.
 ///
 /// The file is made, with its directory, at the first line written, and opened for appending:
 /// two sessions made in the same second share one file name and write to one file, line by

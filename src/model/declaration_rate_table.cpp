@@ -61,19 +61,16 @@ int32_t KvtDeclarationRateTable::addRates(const FtdInstrumentDeclarationRate& fi
     KVT_LOG_ERROR("declaration rate rows too many: rows=%u", rowCount);
     return kErrInvalidArgument;
   }
-  const int64_t capacity = field.levelCapacity;
-  if (const int32_t refused = checkCapacity(capacity, capacity); refused != kModelOk) {
-    return refused;
-  }
+  // The table grows to the field's capacity, never shrinks; a capacity it cannot take is
+  // refused by setCapacity and the rows go into the table as it stands.
+  const auto capacity = static_cast<int32_t>(field.levelCapacity);
   int32_t amountCapacity, otrCapacity;
   {
     SpinGuard guard(lock_);
     amountCapacity = amountCapacity_;
     otrCapacity = otrCapacity_;
   }
-  if (amountCapacity < capacity || otrCapacity < capacity) {
-    setCapacity(static_cast<int32_t>(capacity), static_cast<int32_t>(capacity));
-  }
+  if (amountCapacity < capacity || otrCapacity < capacity) setCapacity(capacity, capacity);
   for (uint32_t i = 0; i < rowCount; ++i) {
     FtdDeclarationRateRow row;
     std::memcpy(&row, &field.rows[i], sizeof row);
@@ -84,18 +81,9 @@ int32_t KvtDeclarationRateTable::addRates(const FtdInstrumentDeclarationRate& fi
 }
 
 void KvtDeclarationRateTable::addRow(const FtdDeclarationRateRow& row) {
-  const bool holdsValues = row.amountLowerBound <= row.amountUpperBound &&
-                           !std::isnan(row.ratioLowerBound) && !std::isnan(row.ratioUpperBound) &&
-                           row.ratioLowerBound <= row.ratioUpperBound;
-  if (!holdsValues) {
-    KVT_LOG_WARN("declaration rate row skipped, bands hold nothing: amount=%u-%u, otr=%.2f-%.2f",
-                 row.amountLowerBound, row.amountUpperBound, row.ratioLowerBound,
-                 row.ratioUpperBound);
-    return;
-  }
   const uint64_t otrLower = ratioKey(row.ratioLowerBound);
   const uint64_t otrUpper = ratioKey(row.ratioUpperBound);
-
+  // A table never sized has no cell to write to.
   if (!placeRow(row, otrLower, otrUpper)) {
     KVT_LOG_WARN(
         "declaration rate row skipped, more bands than levels: amount=%u-%u, otr=%.2f-%.2f",
@@ -125,7 +113,8 @@ bool KvtDeclarationRateTable::placeRow(const FtdDeclarationRateRow& row, uint64_
     const KVTOrderCommissionRatio* below =
         amountLevel > 0 ? cellAt(amountLevel - 1, otrLevel) : nullptr;
     if (below != nullptr) {
-      const uint32_t belowWidth = below->amountUpper - below->amountLower;
+      // Signed: a band published upside down carries a negative width, not a wrapped one.
+      const double belowWidth = double(below->amountUpper) - double(below->amountLower);
       cell->baseFee = belowWidth * below->rate + below->baseFee;
     }
   }

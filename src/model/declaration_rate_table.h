@@ -43,9 +43,11 @@ class KvtDeclarationRateTable {
   /// the size is unchanged. 0; -10001 for a count below 1; -23031 for one above 100.
   int32_t setCapacity(int32_t amountLevels, int32_t otrLevels);
 
-  /// Loads the rows of a published field. A field with more rows than it can hold, or a level
-  /// capacity outside 1 to 100, is refused whole (-10001 or -23031); a row whose bands do not
-  /// fit the table or cannot hold a value is skipped. 0 otherwise.
+  /// Loads the rows of a published field, first sizing the table to the field's level capacity
+  /// when that is larger (a capacity setCapacity refuses leaves the table as it is). A field
+  /// with more rows than it can hold is refused whole (-10001); a row whose new band finds no
+  /// free level, as in a table never sized, is skipped with a warning. Rows are loaded as
+  /// published, bands upside down or NaN included. 0 otherwise.
   int32_t addRates(const FtdInstrumentDeclarationRate& field);
 
   /// The cell whose bands hold `amount` and `ratio`; null without one.

@@ -37,6 +37,12 @@ constexpr std::optional<uint8_t> hedgeIndexOf(char digit) {
   return h;
 }
 
+/// The hedge flag an order or trade keeps from its wire digit: the character less '0', whatever
+/// it is. Every lookup by hedge flag finds nothing outside 0 to 3: no ratio, no margin.
+constexpr uint8_t hedgeFlagOf(char digit) {
+  return static_cast<uint8_t>(digit - '0');
+}
+
 /// Combination hedge flags run 0 to 4.
 inline constexpr uint8_t kCombHedgeFlagCount = 5;
 

@@ -20,11 +20,6 @@ void setChannels(KVTOrderInternal& order, const uint8_t (&front)[3]) {
   order.frontNo = channels.frontNo;
 }
 
-/// A hedge character outside '0' to '3' leaves the record's flag as it is.
-void setHedgeFrom(KVTOrderInternal& order, char digit) {
-  if (const auto hedge = hedgeIndexOf(digit)) order.hedgeFlag = *hedge;
-}
-
 int32_t tradedVolume(int32_t original, int32_t remaining) {
   return static_cast<int32_t>(int64_t{original} - int64_t{remaining});
 }
@@ -238,7 +233,8 @@ KvtOrderHandle* KvtOrderHandle::fillFromExecOrderRequest(const KVTExecOrderReque
   return write([&request](KVTOrderInternal& o) {
     o.kind = kKindFromRequest;
     o.insertType = kUnknownCode;
-    if (request.hedgeFlag < kHedgeIndexCount) o.hedgeFlag = request.hedgeFlag;
+    // As sent: the answers bring the same digit back, and the order keeps one flag throughout.
+    o.hedgeFlag = request.hedgeFlag;
     o.localOrderID = request.localOrderID;
     o.direction = request.direction;
     o.offsetFlag = request.offsetFlag;
@@ -279,7 +275,7 @@ KvtOrderHandle* KvtOrderHandle::fillFromInputExecOrder(const FtdInputExecOrder& 
   return write([&field](KVTOrderInternal& o) {
     o.kind = kKindFromInputField;
     o.insertType = kUnknownCode;
-    setHedgeFrom(o, field.hedgeFlag);
+    o.hedgeFlag = hedgeFlagOf(field.hedgeFlag);
     o.execResult = static_cast<uint8_t>(field.execResult);
     o.execMinProfit = field.minProfit;
     o.sysOrderID = static_cast<int32_t>(field.systemOrderNo);
@@ -299,7 +295,7 @@ KvtOrderHandle* KvtOrderHandle::fillFromExecOrder(const FtdExecOrder& field) {
   return write([&field](KVTOrderInternal& o) {
     o.kind = kKindFromReport;
     o.insertType = kUnknownCode;
-    setHedgeFrom(o, field.hedgeFlag);
+    o.hedgeFlag = hedgeFlagOf(field.hedgeFlag);
     o.execMinProfit = field.minProfit;
     o.sysOrderID = static_cast<int32_t>(field.systemOrderNo);
     o.localOrderID = static_cast<int32_t>(field.localOrderNo);

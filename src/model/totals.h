@@ -8,7 +8,9 @@ namespace kvt {
 
 /// Totals of an instrument, a product, a product group or an exchange. Money is booked as
 /// deltas; volumes change with wrap-around unsigned arithmetic (a release adds the negated
-/// volume). The options parts are kept on the instrument only.
+/// volume). The per-side volumes roll up to every level like the totals of both sides, though
+/// the calculators read them on the instrument only; the options parts are kept on the
+/// instrument alone.
 struct Totals {
   // Money.
   double chargedMargin = 0;  // after netting the sides (single-side rule: the larger side)

@@ -38,7 +38,7 @@ void KVTTradeInternal::setFromTradeField(const FtdTrade& field) {
   sysOrderID = field.OrderSystemNo.value;
   exchangeOrderID = identifierOf(field.ExchangeOrderSysID);
   tradeID = identifierOf(field.TradeID);
-  if (const auto hedge = hedgeIndexOf(field.HedgeFlag)) hedgeFlag = *hedge;
+  hedgeFlag = hedgeFlagOf(field.HedgeFlag);
   price = field.Price;
   volume = static_cast<uint32_t>(field.Volume);
   margin = 0;

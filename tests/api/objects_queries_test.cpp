@@ -2,6 +2,7 @@
 // sample day: SHFE and CFFEX, instruments cu2606, cu2606C72000 and IF2606.
 #include <kvt/kvt_api.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -231,6 +232,31 @@ TEST_F(Configuration, TheReportFilterPassesAllUntilSetAndReachesTheSession) {
   ASSERT_EQ(api->getReportFilter(&inForce), 0);
   EXPECT_EQ(inForce.productFilter, 3);
   EXPECT_STREQ(inForce.instrumentFilter, "cu");
+}
+
+// Inside onStop the filter is still the session's, as the trading system answered it at login
+// (an order-group switch of 5 answers as 1); once onStop has returned it is the one set.
+TEST_F(Configuration, InsideOnStopTheReportFilterIsStillTheSessions) {
+  make();
+  KVTReportFilter wanted{};
+  wanted.productFilter = 3;
+  wanted.orderGroupEnabled = 5;
+  ASSERT_EQ(api->setReportFilter(wanted), 0);
+  std::atomic<int> insideOnStop{-1};
+  spi.stopHook = [&] {
+    KVTReportFilter heard{};
+    if (api->getReportFilter(&heard) == 0) insideOnStop = heard.orderGroupEnabled;
+  };
+  ready();
+  KVTReportFilter inForce{};
+  ASSERT_EQ(api->getReportFilter(&inForce), 0);
+  EXPECT_EQ(inForce.orderGroupEnabled, 1);
+  standIn.dropConnection();
+  ASSERT_TRUE(spi.await("stop 1004"));
+  EXPECT_EQ(insideOnStop.load(), 1);
+  ASSERT_EQ(api->getReportFilter(&inForce), 0);
+  EXPECT_EQ(inForce.orderGroupEnabled, 5);
+  EXPECT_EQ(inForce.productFilter, 3);
 }
 
 TEST_F(Configuration, TheFactoryNeedsAReadableFile) {

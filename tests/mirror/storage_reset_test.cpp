@@ -26,6 +26,7 @@ class KeptLogQueue : public TradeLogQueue {
   void post(std::unique_ptr<Task> task) override {
     tasks.emplace_back(static_cast<KvtStorageTask*>(task.release()));
   }
+  bool waitCanEnd() override { return false; }  // nothing runs the tasks
   std::vector<std::unique_ptr<KvtStorageTask>> tasks;
 };
 

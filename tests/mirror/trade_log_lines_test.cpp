@@ -181,7 +181,8 @@ FtdOrderAction orderAction() {
   return r;
 }
 
-// With a NUL order source and a tab inside a text: both print as blanks.
+// A NUL order source prints as a blank; a tab inside a text and a control code print as they
+// came.
 FtdOrder orderReport() {
   FtdOrder r{};
   put(r.TradingDay, "20260319");
@@ -204,7 +205,7 @@ FtdOrder orderReport() {
   r.MinVolume = 2;
   r.ContingentCondition = '1';
   r.StopPrice = 0;
-  r.ForceCloseReason = '0';
+  r.ForceCloseReason = '\x7f';
   r.OrderLocalNo.value = 1001;
   r.IsAutoSuspend = 0;
   r.OrderSource = '\0';
@@ -689,9 +690,9 @@ const LineCase kLines[] = {
      "volumeTotalOriginal=3, minVolume=2, insertTime=21:00:01, exchangeFront=1/4/9, "
      "combHedgeFlag=1, timeCondition=3, volumeCondition=1, contingentCondition=1, userRef=-5, "
      "orderGroupID=3, tradingDay=20260319, participantID=P01, clientID=C0001, userID=trader1, "
-     "orderPriceType=2, gtdDate=, stopPrice=0.000000, forceCloseReason=0, isAutoSuspend=0, "
+     "orderPriceType=2, gtdDate=, stopPrice=0.000000, forceCloseReason=\x7f, isAutoSuspend=0, "
      "orderSource= , insertDate=20260318, activeTime=21:00:02, suspendTime=, "
-     "updateTime=21:00:03, cancelTime=, activeUserID=tra der2, priority=9, timeSortID=44"},
+     "updateTime=21:00:03, cancelTime=, activeUserID=tra\tder2, priority=9, timeSortID=44"},
     {"TRADE-REPORT", [](KvtTradeLogger& l) { logEvent(l, ev::kTradeReport, 21, tradeReport()); },
      "[requestID=21] HH:MM:SS.uuuuuu TRADE-REPORT: instrumentID=rb2605, tradeID=4400000001, "
      "systemOrderNo=5002, localOrderNo=1002, exchangeOrderID=777, orderType=1, direction=1, "

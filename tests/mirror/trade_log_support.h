@@ -21,6 +21,8 @@ class HeldQueue : public TradeLogQueue {
   // Room made up front, so that a post allocates nothing of the test's own.
   HeldQueue() { tasks_.reserve(64); }
   void post(std::unique_ptr<Task> task) override { tasks_.push_back(std::move(task)); }
+  /// The test's own thread runs the tasks: a wait for them would never end.
+  bool waitCanEnd() override { return false; }
   size_t size() const { return tasks_.size(); }
   void runAll() {
     for (auto& task : tasks_) task->doTask();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -219,8 +220,69 @@ TEST(TradeLogger, LinesReachTheFileThroughTheTaskServiceInOrder) {
   service->stop();
 }
 
-// A burst longer than the ring loses the lines that find it full, and says how many; the
-// lines after the write go through again.
+// A burst longer than the ring waits for the writer to make room: the trade log is the user's
+// record of the day and loses no line of it.
+TEST(TradeLogger, ABurstLongerThanTheRingWaitsForTheWriterAndLosesNothing) {
+  TaskService* service = TaskService::getInstance();
+  service->init();
+  service->start();
+  KvtTradeLogger logger("burst/", "burst.log");
+  logger.setEnabled(true);
+  const auto count = static_cast<uint32_t>(3 * TradeLogRing::kSlots);
+  for (uint32_t id = 1; id <= count; ++id) logger.logOrderInsert(insertMessage(id));
+  EXPECT_EQ(logger.lostCount(), 0u);
+  EXPECT_TRUE(
+      testing_support::eventually([&] { return requestIDs("burst/burst.log").size() >= count; }));
+  std::vector<std::string> expected;
+  for (uint32_t id = 1; id <= count; ++id) expected.push_back(std::to_string(id));
+  EXPECT_EQ(requestIDs("burst/burst.log"), expected);
+  service->stop();
+}
+
+namespace {
+
+/// Logs a burst longer than the ring from inside a task of the service, whose writer can only
+/// run after it.
+class BurstOnTheWritersThread : public Task {
+ public:
+  BurstOnTheWritersThread(KvtTradeLogger& logger, uint32_t count, std::atomic<bool>& done)
+      : logger_(logger), count_(count), done_(done) {}
+  int doTask() override {
+    for (uint32_t id = 1; id <= count_; ++id) logger_.logOrderInsert(insertMessage(id));
+    done_.store(true);
+    return 0;
+  }
+
+ private:
+  KvtTradeLogger& logger_;
+  uint32_t count_;
+  std::atomic<bool>& done_;
+};
+
+}  // namespace
+
+// On the writer's own thread a wait for room would wait for itself: the lines that find the
+// ring full are counted instead, and the write says how many.
+TEST(TradeLogger, OnTheWritersOwnThreadAFullRingCountsWhatItCannotWait) {
+  const testing_support::LogWatch watch;
+  TaskService* service = TaskService::getInstance();
+  service->init();
+  service->start();
+  KvtTradeLogger logger("own/", "own.log");
+  logger.setEnabled(true);
+  constexpr uint32_t kLost = 8;
+  const auto kept = static_cast<uint32_t>(TradeLogRing::kSlots);
+  std::atomic<bool> done{false};
+  service->postTask(std::make_unique<BurstOnTheWritersThread>(logger, kept + kLost, done));
+  EXPECT_TRUE(testing_support::eventually([&] {
+    return done.load() && watch.count("trade log queue full: 8 lines not written.") == 1;
+  }));
+  EXPECT_EQ(requestIDs("own/own.log").size(), kept);
+  service->stop();
+}
+
+// Where the test runs the writer itself, a line that finds the ring full cannot wait for it:
+// it is counted, the write says how many, and the lines after it go through again.
 TEST(TradeLogger, AFullRingCountsTheLinesItLosesAndTheWriteLogsThem) {
   const testing_support::LogWatch watch;
   HeldQueue queue;

@@ -227,42 +227,76 @@ TEST_F(DeclarationFee, ALargerCapacityDropsTheRowsLoadedBefore) {
   EXPECT_EQ(before->amountUpper, 200u);
 }
 
-TEST_F(DeclarationFee, RefusesFieldsAndRowsThatDoNotFit) {
+TEST_F(DeclarationFee, RefusesFieldsOfTooManyRowsAndSkipsRowsThatFindNoLevel) {
   const struct {
     uint32_t capacity;
     uint32_t rowCount;
     int32_t result;
     const char* line;
-  } refused[] = {
+  } cases[] = {
       {4, 13, -10001, "declaration rate rows too many: rows=13"},
       {4, 0xFFFFFFFF, -10001, "declaration rate rows too many: rows=4294967295"},
-      {0, 1, -10001, "amount or otr level invalid: amoutLevel=0, otrLevel=0"},
-      {101, 1, -23031, "amount or otr level too many: amoutLevel=101, otrLevel=101"},
-      {0xFFFFFFFF, 1, -23031,
-       "amount or otr level too many: amoutLevel=4294967295, otrLevel=4294967295"},
+      // A capacity the table cannot take leaves it unsized: its rows find no cell to go to.
+      {0, 2, 0, "declaration rate row skipped, more bands than levels: amount=1-100"},
+      {101, 2, 0, "amount or otr level too many: amoutLevel=101, otrLevel=101"},
+      {0xFFFFFFFF, 2, 0, "declaration rate row skipped, more bands than levels: amount=100-200"},
   };
-  for (const auto& c : refused) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
+    const testing_support::LogWatch watch;
     FtdInstrumentDeclarationRate field = rateField(c.capacity, kTwoBands);
     field.rowCount = c.rowCount;
     EXPECT_EQ(fee->addDeclarationRate(field), c.result);
-    EXPECT_EQ(logCount(c.line), 1u);
+    EXPECT_EQ(watch.count(c.line), 1u);
     EXPECT_TRUE(fee->rateTable().isEmpty());
+    EXPECT_EQ(watch.count("amount or otr level invalid"), 0u);
   }
 
-  // Rows: a third amount band beyond a capacity of 2, bands that hold nothing.
-  const double nan = std::nan("");
-  ASSERT_EQ(fee->addDeclarationRate(rateField(2, {{1, 100, 0, 10, 1, 1},
-                                                  {100, 200, 0, 10, 2, 1},
-                                                  {200, 300, 0, 10, 3, 1},
-                                                  {300, 200, 0, 10, 4, 1},
-                                                  {1, 100, nan, 10, 5, 1},
-                                                  {1, 100, 20, 10, 6, 1}})),
+  // Sized for two bands: a third finds no level.
+  ASSERT_EQ(fee->addDeclarationRate(rateField(
+                2, {{1, 100, 0, 10, 1, 1}, {100, 200, 0, 10, 2, 1}, {200, 300, 0, 10, 3, 1}})),
             0);
   EXPECT_EQ(fee->rateTable().amountLevelCount(), 2);
-  EXPECT_EQ(fee->rateTable().otrLevelCount(), 1);
   EXPECT_EQ(logCount("declaration rate row skipped, more bands than levels: amount=200-300"), 1u);
-  EXPECT_EQ(logCount("declaration rate row skipped, bands hold nothing"), 3u);
+}
+
+// A later field only adds to a table at least as large as it asks for, whatever capacity it
+// gives: 0, or one above 100, keeps the table and its rows.
+TEST_F(DeclarationFee, AFieldOfASmallerOrRefusedCapacityAddsToTheTable) {
+  ASSERT_EQ(fee->addDeclarationRate(rateField(2, {{1, 100, 0, 10, 1, 1}})), 0);
+  ASSERT_EQ(fee->addDeclarationRate(rateField(0, {{100, 200, 0, 10, 2, 1}})), 0);
+  EXPECT_EQ(fee->rateTable().amountLevelCount(), 2);
+  ASSERT_EQ(fee->addDeclarationRate(rateField(101, {{1, 100, 10, 20, 3, 1}})), 0);
+  EXPECT_EQ(logCount("amount or otr level too many: amoutLevel=101, otrLevel=101"), 1u);
+  EXPECT_EQ(fee->rateTable().otrLevelCount(), 2);
+  const KVTOrderCommissionRatio* second = fee->rateTable().getDeclarationRateByPos(1, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(second->baseFee, 9.9);  // (100 - 1) x 0.1
+}
+
+// Bands published upside down, or with a ratio that is no number, are loaded as they stand: a
+// band that holds no value prices nothing, and the fee above it runs on by its signed width.
+TEST_F(DeclarationFee, RowsAreLoadedAsPublishedEvenWithBandsThatHoldNothing) {
+  const double nan = std::nan("");
+  ASSERT_EQ(fee->addDeclarationRate(rateField(4, {{1, 100, 0, 10, 1, 1},
+                                                  {300, 200, 0, 10, 4, 1},
+                                                  {400, 500, 0, 10, 1, 0},
+                                                  {1, 100, nan, 30, 5, 1},
+                                                  {1, 100, 20, 10, 6, 1}})),
+            0);
+  const KvtDeclarationRateTable& table = fee->rateTable();
+  EXPECT_EQ(table.amountLevelCount(), 3);
+  EXPECT_EQ(table.otrLevelCount(), 3);
+  const KVTOrderCommissionRatio* upsideDown = table.getDeclarationRateByPos(1, 0);
+  ASSERT_NE(upsideDown, nullptr);
+  EXPECT_EQ(upsideDown->amountLower, 300u);
+  EXPECT_EQ(upsideDown->amountUpper, 200u);
+  EXPECT_DOUBLE_EQ(upsideDown->baseFee, 9.9);
+  // (200 - 300) x 0.4 + 9.9
+  EXPECT_DOUBLE_EQ(table.getDeclarationRateByPos(2, 0)->baseFee, -30.1);
+  EXPECT_TRUE(std::isnan(table.getDeclarationRateByPos(0, 1)->otrLower));
+  EXPECT_DOUBLE_EQ(table.getDeclarationRateByPos(0, 2)->rate, 0.6);
+  EXPECT_EQ(table.getDeclarationRate(250, 0.5), nullptr);  // no band holds 250
 }
 
 TEST_F(DeclarationFee, AReaderWalksTheTableWhileRatesAndCountsArrive) {

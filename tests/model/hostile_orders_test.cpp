@@ -1,6 +1,7 @@
 // Order, trade and quote records as a broken or hostile trading system may send them: random
 // bytes through every filler, answer and search, then the reset (run under the address
-// sanitizer). Codes that index tables stay inside them.
+// sanitizer). Codes that index tables stay inside them; a hedge flag is kept as it came, and the
+// tables kept by hedge flag check it themselves.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,7 +15,6 @@ namespace {
 using testing_support::randomRecord;
 
 void expectCodesInRange(const KVTOrderInternal& order) {
-  EXPECT_LE(order.getHedgeFlag(), 3);
   EXPECT_TRUE(order.offsetFlag <= KVT_OFFSET_FLAG_CLOSE_YESTERDAY ||
               order.offsetFlag == KVT_OFFSET_FLAG_INVALID);
 }
@@ -64,7 +64,7 @@ TEST(HostileOrders, RandomBytesThroughEveryFillerAnswerAndSearchThenTheReset) {
     day.orders.applyInputExecOrderErrorReport(execInput, -1);
 
     KVTTradeInternal* added = day.trades.addTrade(trade);
-    EXPECT_LE(+added->hedgeFlag, 3);
+    EXPECT_EQ(+added->hedgeFlag, static_cast<uint8_t>(trade.HedgeFlag - '0'));
     if (KvtOrderHandle* order = day.orders.findBySysID(static_cast<int32_t>(added->sysOrderID))) {
       added->setOrder(order);
       order->addTrade(added);

@@ -334,16 +334,22 @@ TEST(ExecOrders, AnswersKeepTheResultsStatusAndAnErrorReportRejects) {
   EXPECT_EQ(+order->errorID, -22001);
 }
 
-TEST(ExecOrders, AHedgeCharacterOutsideZeroToThreeKeepsSpeculation) {
+// The wire's hedge digit is kept less '0', whatever it is, and the request's flag as the
+// program gave it: an order's answers bring back the digit its request sent.
+TEST(ExecOrders, TheHedgeCharacterIsKeptLessZeroWhateverItIs) {
   TradingDay day;
-  for (char hedge : {'4', 'x', '\0', '/'}) {
+  const struct {
+    char digit;
+    uint8_t kept;
+  } cases[] = {{'4', 4}, {'x', 72}, {'\0', 208}, {'/', 255}};
+  for (const auto& c : cases) {
     FtdInputExecOrder field = inputExecOrder(80, 8, "cu2603");
-    field.hedgeFlag = hedge;
-    EXPECT_EQ(day.orders.addOrder(0, field)->record()->getHedgeFlag(), KVT_HEDGE_FLAG_SPECULATION);
+    field.hedgeFlag = c.digit;
+    EXPECT_EQ(day.orders.addOrder(0, field)->record()->getHedgeFlag(), c.kept) << +c.digit;
   }
   KVTExecOrderRequest request{};
   request.hedgeFlag = 9;
-  EXPECT_EQ(day.orders.addOrder(0, request)->record()->getHedgeFlag(), KVT_HEDGE_FLAG_SPECULATION);
+  EXPECT_EQ(day.orders.addOrder(0, request)->record()->getHedgeFlag(), 9);
 }
 
 TEST(Orders, TradedVolumeOfExtremeReportsWrapsWithoutOverflow) {

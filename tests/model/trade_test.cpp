@@ -44,7 +44,7 @@ TEST(Trades, AReportFillsTheTrade) {
   odd.Direction = '7';
   KVTTradeInternal* second = day.trades.addTrade(odd);
   EXPECT_EQ(+second->offsetFlag, KVT_OFFSET_FLAG_INVALID);
-  EXPECT_EQ(+second->hedgeFlag, KVT_HEDGE_FLAG_SPECULATION);
+  EXPECT_EQ(+second->hedgeFlag, 'h' - '0');  // kept as it came, less '0'
   EXPECT_EQ(+second->direction, 0);
   EXPECT_EQ(+second->index, 1u);
 }

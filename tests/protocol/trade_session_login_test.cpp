@@ -32,6 +32,7 @@ using standin::OutFrame;
 using standin::Reply;
 using standin::TradingDay;
 using standin::TradingSystemStandIn;
+using standin::WireField;
 namespace tid = standin::tid;
 
 void putU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
@@ -312,6 +313,29 @@ TEST_F(TradeSessionLogin, AnIncompleteLoginAnswerClosesTheSessionWith1010) {
   session->setSpi(&owner, false);
   ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
   EXPECT_TRUE(owner.await("close 1010"));
+}
+
+// Extensions of the login answer that come short read as absent, since their values would be
+// guesses; an exchange count above the two the answer holds is taken as two.
+TEST_F(TradeSessionLogin, ShortExtensionsOfTheLoginAnswerAreAbsentAndTheExchangeCountIsCapped) {
+  standIn.scriptRequest(tid::kLogin, [](TradingSystemStandIn& s, const ClientPacket& p, Reply& r) {
+    s.answerByDefault(p, r);
+    OutFrame* answer = r.find(tid::kLoginAnswer);
+    answer->find(FieldId::InvestorFeatures)->data.pop_back();
+    answer->find(FieldId::SystemFeatures)->data.pop_back();
+    answer->find(FieldId::ReportFilter)->data.resize(offsetof(FtdReportFilter, orderGroupEnabled));
+    WireField* login = answer->find(FieldId::RspUserLogin);
+    auto record = login->as<FtdRspUserLogin>();
+    record.ExchangeNum = 9;
+    login->set(record);
+  });
+  const LogWatch watch;
+  open();
+  ASSERT_EQ(session->login("880001", "Trade1234", 1), 0);
+  EXPECT_TRUE(user.await("login 0 2"));
+  EXPECT_FALSE(storage->investorFeatures().has_value());
+  EXPECT_FALSE(storage->systemFeatures().errorMessageEnabled);  // the day has them on
+  EXPECT_EQ(watch.count("report filter: "), 0u);
 }
 
 TEST_F(TradeSessionLogin, AnIncompleteLogoutAnswerClosesTheSessionWith1011) {

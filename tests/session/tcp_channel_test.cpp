@@ -297,6 +297,45 @@ TEST_P(ChannelOfEachWait, ABlockedSendFailsWhenTheChannelCloses) {
   EXPECT_EQ(spy.log.events(), (std::vector<std::string>{"connected", "disconnected 1001"}));
 }
 
+// --- What a send and a peer's close give the caller ---
+
+using ChannelSendArguments = Channel;
+
+// A negative length or a missing buffer is the caller's mistake: refused before the socket is
+// touched, and the connection goes on.
+TEST_F(ChannelSendArguments, ANegativeLengthOrANullBufferIsRefusedAndTheLinkStays) {
+  openAndAccept();
+  EXPECT_EQ(channel.sendData("abc", -1), kErrInvalidArgument);
+  EXPECT_EQ(channel.sendData(nullptr, 4), kErrInvalidArgument);
+  EXPECT_EQ(channel.sendData(nullptr, 0), 0);
+  EXPECT_EQ(channel.state(), TcpChannelState::Openned);
+  EXPECT_EQ(channel.sendData("ping", 4), 4);
+  EXPECT_EQ(front.receiveUntil("ping"), "ping");
+  EXPECT_EQ(spy.log.events(), std::vector<std::string>{"connected"});
+}
+
+/// Chunked and framed receives.
+class ChannelPeerClose : public Channel, public testing::WithParamInterface<bool> {
+ protected:
+  ChannelPeerClose() { channel.setBlocking(GetParam()); }
+};
+
+// A peer's close has one code, whatever errno the receive left behind.
+TEST_P(ChannelPeerClose, ThePeerClosedCodeIsAlways12700) {
+  const testing_support::LogWatch watch;
+  openAndAccept();
+  front.closePeer();
+  ASSERT_TRUE(spy.log.await("disconnected 1004"));
+  EXPECT_TRUE(eventually([&] {
+    return watch.count("tcp channel recv failed, error code: " +
+                       std::to_string(kErrTcpPeerClosed)) == 1;
+  }));
+  EXPECT_EQ(kErrTcpPeerClosed, -12700);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receives, ChannelPeerClose, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Framed" : "Chunked"; });
+
 /// Logs its mark when it runs on the worker.
 struct MarkTask final : Task {
   MarkTask(EventLog& log, TcpChannel& channel, std::string mark)
