@@ -22,6 +22,12 @@ class TaskServiceQueue final : public TradeLogQueue {
   bool waitCanEnd() override { return TaskService::getInstance()->waitForServiceCanEnd(); }
 };
 
+uint64_t steadyNanos() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 /// A file name has at most 31 characters.
 constexpr size_t kFileNameRoom = 32;
 
@@ -75,6 +81,7 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
   // Each producer claims the slot at the head; a slot still holding an unwritten line means
   // the ring is full.
   uint64_t position = head_.load(std::memory_order_relaxed);
+  uint64_t waitingSince = 0;
   Slot* slot = nullptr;
   for (;;) {
     slot = &slots_[position & kIndexMask];
@@ -84,7 +91,7 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
       if (head_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) break;
     } else if (ahead < 0) {
       // Full: the line waits for the writer, unless no writer could ever come.
-      if (!wake() || !queue_.waitCanEnd()) {
+      if (!mayWaitForRoom(waitingSince)) {
         lost_.fetch_add(1, std::memory_order_relaxed);
         return false;
       }
@@ -105,6 +112,18 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
   return true;
 }
 
+bool TradeLogRing::mayWaitForRoom(uint64_t& since) {
+  if (heldUp_.load(std::memory_order_relaxed) || !wake() || !queue_.waitCanEnd()) return false;
+  const uint64_t now = steadyNanos();
+  if (since == 0) {
+    since = now;
+  } else if (now - since > static_cast<uint64_t>(queue_.longestWaitForRoom().count())) {
+    heldUp_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  return true;
+}
+
 bool TradeLogRing::wake() {
   if (writerQueued_.exchange(true, std::memory_order_acq_rel)) return true;
   KvtTradeLogTask* writer = spareWriter_.exchange(nullptr, std::memory_order_acq_rel);
@@ -122,6 +141,7 @@ void TradeLogRing::write() {
   // The next wake needs a task of its own; a line queued from here on wakes it.
   prepareWriter();
   writerQueued_.store(false, std::memory_order_release);
+  heldUp_.store(false, std::memory_order_relaxed);
   char line[kTradeLogLineSize + 1];
   for (;;) {
     Slot& slot = slots_[tail_ & kIndexMask];

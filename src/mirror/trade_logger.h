@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class TradeLogQueue {
   /// Whether the calling thread may wait for a posted task to run: never on the queue's own
   /// thread, nor on one that thread is waiting for.
   virtual bool waitCanEnd() = 0;
+  /// The longest a line waits for room before the queue's thread is taken to be held up (by a
+  /// thread that itself waits for the line's thread, say).
+  virtual std::chrono::nanoseconds longestWaitForRoom() const { return std::chrono::seconds(2); }
 
   /// The process's task service (TaskService::getInstance).
   static TradeLogQueue& taskService();
@@ -38,6 +42,9 @@ class KvtTradeLogTask;
 /// A line that finds the ring full waits for the write task to free a slot, so that the record
 /// of the day loses nothing. Only where that wait could never end (on the queue's own thread,
 /// or one it is waiting for) is the line counted as lost, and the next write says how many.
+/// A wait that outlasts the queue's longest wait for room is given up the same way, and until
+/// the write task runs again the lines that find the ring full are counted at once: the queue's
+/// thread may be held up by the very thread that waits, and the order path never hangs on it.
 class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
  public:
   static constexpr size_t kSlots = 8192;
@@ -81,6 +88,9 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
   /// Hands the prepared write task to the queue unless one is on its way; false when none is
   /// and none could be made.
   bool wake();
+  /// Whether a line that found the ring full may wait on; `since` holds when its wait began,
+  /// 0 before the first look.
+  bool mayWaitForRoom(uint64_t& since);
   /// A write task for the next wake, made here, off the order path.
   void prepareWriter();
 
@@ -91,6 +101,8 @@ class TradeLogRing : public std::enable_shared_from_this<TradeLogRing> {
   alignas(64) uint64_t tail_ = 0;              // next slot the write task takes
   std::atomic<uint64_t> lost_{0};
   std::atomic<bool> writerQueued_{false};
+  // Set when a wait for room was given up; the write task clears it.
+  std::atomic<bool> heldUp_{false};
   // Owned by the ring until a wake hands it to the queue.
   std::atomic<KvtTradeLogTask*> spareWriter_{nullptr};
 };

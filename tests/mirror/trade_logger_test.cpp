@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -303,6 +305,63 @@ TEST(TradeLogger, AFullRingCountsTheLinesItLosesAndTheWriteLogsThem) {
   for (uint32_t id = 1; id <= kept; ++id) expected.push_back(std::to_string(id));
   expected.push_back(std::to_string(kept + kLost + 1));
   EXPECT_EQ(requestIDs("full/full.log"), expected);
+}
+
+namespace {
+
+/// A queue whose thread is held up until the test runs its tasks: a wait for it could end, but
+/// does not come to an end by itself.
+class HeldUpQueue final : public TradeLogQueue {
+ public:
+  void post(std::unique_ptr<Task> task) override {
+    const std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  bool waitCanEnd() override { return true; }
+  std::chrono::nanoseconds longestWaitForRoom() const override {
+    return std::chrono::milliseconds(20);
+  }
+  void runAll() {
+    std::vector<std::unique_ptr<Task>> tasks;
+    {
+      const std::lock_guard lock(mutex_);
+      tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) task->doTask();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Task>> tasks_;
+};
+
+}  // namespace
+
+// A writer held up past the longest wait (by a thread waiting for the one that logs, say) costs
+// the lines that find the ring full, counted, and never hangs the thread that logs them.
+TEST(TradeLogger, AWriterHeldUpPastTheLongestWaitCostsTheLinesButHangsNoThread) {
+  const testing_support::LogWatch watch;
+  HeldUpQueue queue;
+  KvtTradeLogger logger("held/", "held.log", &queue);
+  logger.setEnabled(true);
+  const auto kept = static_cast<uint32_t>(TradeLogRing::kSlots);
+  for (uint32_t id = 1; id <= kept; ++id) logger.logOrderInsert(insertMessage(id));
+  constexpr uint32_t kLost = 3;
+  std::atomic<bool> done{false};
+  std::thread orders([&] {
+    for (uint32_t id = kept + 1; id <= kept + kLost; ++id) logger.logOrderInsert(insertMessage(id));
+    done.store(true);
+  });
+  const bool ended = testing_support::eventually([&] { return done.load(); });
+  queue.runAll();  // frees a thread that would otherwise wait for ever
+  orders.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(watch.count("trade log queue full: 3 lines not written."), 1u);
+  // Once the writer has run, a line waits for room again.
+  logger.logOrderInsert(insertMessage(kept + kLost + 1));
+  queue.runAll();
+  EXPECT_EQ(requestIDs("held/held.log").size(), kept + 1);
+  EXPECT_EQ(requestIDs("held/held.log").back(), std::to_string(kept + kLost + 1));
 }
 
 // The user's threads and the worker log at once while the service writes: every line arrives.
