@@ -519,27 +519,31 @@ TEST_F(ChannelWake, ACloseAndAStopEndTheWaitingWorkerAtOnce) {
 }
 
 TEST_F(ChannelWake, DataStillComeWhileTheRingNeverEmpties) {
-  // Each run posts the next, so the worker always finds a task left when its round ends.
+  // Each run posts the next, so the worker always finds a task left when its round ends. The
+  // tasks share what they count: the last of them may run after the test's body has ended.
+  struct Counts {
+    std::atomic<int> runs{0};
+    std::atomic<bool> done{false};
+  };
   struct Repost final : Task {
-    Repost(TcpChannel& channel, std::atomic<int>& runs, std::atomic<bool>& done)
-        : channel(channel), runs(runs), done(done) {}
+    Repost(TcpChannel& channel, std::shared_ptr<Counts> counts)
+        : channel(channel), counts(std::move(counts)) {}
     int doTask() override {
-      ++runs;
-      if (!done.load()) channel.postTask(std::make_unique<Repost>(channel, runs, done));
+      ++counts->runs;
+      if (!counts->done.load()) channel.postTask(std::make_unique<Repost>(channel, counts));
       return 0;
     }
     TcpChannel& channel;
-    std::atomic<int>& runs;
-    std::atomic<bool>& done;
+    std::shared_ptr<Counts> counts;
   };
-  std::atomic<int> runs{0};
-  std::atomic<bool> done{false};
+  const auto counts = std::make_shared<Counts>();
   openAndAccept();
-  channel.postTask(std::make_unique<Repost>(channel, runs, done));
-  ASSERT_TRUE(eventually([&] { return runs.load() > 1'000; }));
+  channel.postTask(std::make_unique<Repost>(channel, counts));
+  ASSERT_TRUE(eventually([&] { return counts->runs.load() > 1'000; }));
   front.send("tick");
   EXPECT_TRUE(eventually([&] { return !spy.chunks().empty(); }));
-  done.store(true);
+  counts->done.store(true);
+  channel.stop();
 }
 
 }  // namespace
