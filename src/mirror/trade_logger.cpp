@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/clock.h"
 #include "foundation/task_service.h"
 #include "mirror/trade_log_line.h"
 
@@ -21,12 +22,6 @@ class TaskServiceQueue final : public TradeLogQueue {
   }
   bool waitCanEnd() override { return TaskService::getInstance()->waitForServiceCanEnd(); }
 };
-
-uint64_t steadyNanos() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
 
 /// A file name has at most 31 characters.
 constexpr size_t kFileNameRoom = 32;
@@ -114,7 +109,7 @@ bool TradeLogRing::push(uint32_t eventID, uint32_t requestID, const void* data, 
 
 bool TradeLogRing::mayWaitForRoom(uint64_t& since) {
   if (heldUp_.load(std::memory_order_relaxed) || !wake() || !queue_.waitCanEnd()) return false;
-  const uint64_t now = steadyNanos();
+  const uint64_t now = Clock::system().monotonicNs();
   if (since == 0) {
     since = now;
   } else if (now - since > static_cast<uint64_t>(queue_.longestWaitForRoom().count())) {
