@@ -97,7 +97,7 @@
   ROW(SESSION_INITIALIZED, SessionInitialized, -20006, "the session is set up already")           \
   ROW(REPEAT_START, RepeatStart, -20007, "the API object is started already")                     \
   ROW(SESSION_CLOSED, SessionClosed, -20008,                                                      \
-      "the session is closed or failed, or the call came from one of its own threads")            \
+      "the session is closed, failed or waiting to reconnect")                                    \
   ROW(REPEAT_LOGIN, RepeatLogin, -20009, "the session is logged in already")                      \
   ROW(COUNT_SIZE_WRONG, CountSizeWrong, -20011, "a count or size does not fit the request")       \
   ROW(STATE_UNCHANGED, StateUnchanged, -20012, "the session stands in that state already")        \
