@@ -17,9 +17,6 @@ namespace kvt {
 /// cut to the field's 40 characters.
 inline constexpr const char* kLoginBanner = "Lnx64 Orvik-VovariDOZ-EZ v4.1.1360-c492dfca x64";
 
-/// Size of the frame the trade session's login sends.
-inline constexpr uint16_t kLoginRequestSize = 942;
-
 /// What the login field says of the client and the account.
 struct LoginValues {
   std::string accountId;

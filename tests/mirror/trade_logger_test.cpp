@@ -348,14 +348,25 @@ TEST(TradeLogger, AWriterHeldUpPastTheLongestWaitCostsTheLinesButHangsNoThread) 
   for (uint32_t id = 1; id <= kept; ++id) logger.logOrderInsert(insertMessage(id));
   constexpr uint32_t kLost = 3;
   std::atomic<bool> done{false};
+  std::atomic<uint64_t> allocations{0};
   std::thread orders([&] {
-    for (uint32_t id = kept + 1; id <= kept + kLost; ++id) logger.logOrderInsert(insertMessage(id));
+    {
+      // Waiting for room, and giving the wait up, allocate nothing on the order path.
+      const AllocationCount count;
+      for (uint32_t id = kept + 1; id <= kept + kLost; ++id) {
+        logger.logOrderInsert(insertMessage(id));
+      }
+      allocations = count.count();
+    }
     done.store(true);
   });
   const bool ended = testing_support::eventually([&] { return done.load(); });
   queue.runAll();  // frees a thread that would otherwise wait for ever
   orders.join();
   ASSERT_TRUE(ended);
+  if (AllocationCount::available()) {
+    EXPECT_EQ(allocations.load(), 0u);
+  }
   EXPECT_EQ(watch.count("trade log queue full: 3 lines not written."), 1u);
   // Once the writer has run, a line waits for room again.
   logger.logOrderInsert(insertMessage(kept + kLost + 1));
