@@ -440,9 +440,9 @@ class KVT_EXPORT KVTApi {
   virtual const char* getConfig(const char* name) = 0;
   /// Sets the report filter; it is sent with the next login. No state checks; 0.
   virtual int setReportFilter(const KVTReportFilter& filter) = 0;
-  /// Copies the report filter in force into *filter: the session's while it is open, onStop
-  /// included (once a login is answered, the filter the trading system answered), else the
-  /// one last set. No state checks; -10001 filter null, else 0.
+  /// Copies the report filter in force into *filter: the session's while it is open, and on
+  /// onStop's own thread while onStop runs (once a login is answered, the filter the trading
+  /// system answered), else the one last set. No state checks; -10001 filter null, else 0.
   virtual int getReportFilter(KVTReportFilter* filter) = 0;
   /// Sets the priorities of exchange's front channels: priorities[i] for its i-th channel,
   /// 0 for channels beyond count; priorities beyond its channels (and beyond 16) are ignored.
