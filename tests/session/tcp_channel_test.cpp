@@ -400,7 +400,7 @@ TEST_F(Channel, SignalsThatKeepInterruptingTheWorkersReceiveHoldUpNoTask) {
   };
   channel.postTask(std::make_unique<Learn>(worker));
   const pthread_t thread = worker.get_future().get();
-  // Each signal comes before the receive's interval is over: retried, it would wait on forever.
+  // Signals interrupt the worker's wait all along; none may hold up the task.
   channel.postTask(std::make_unique<MarkTask>(spy.log, channel, "ran"));
   EXPECT_TRUE(eventually([&] {
     pthread_kill(thread, SIGUSR1);
@@ -415,8 +415,6 @@ class ChannelEnding : public Channel, public testing::WithParamInterface<Ending>
 
 TEST_P(ChannelEnding, EndsAWorkerWaitingInItsReceiveAtOnce) {
   openWithTheWorkerWaitingAMinute();
-  // Once woken the worker pauses for the idle time while the close goes on: made short.
-  channel.setIdleSleepMicros(kWaitsBeforeItsReceive);
   testing_support::LogWatch watch;
   auto ended = std::async(std::launch::async, [&] {
     if (GetParam() == Ending::Close) {
