@@ -225,8 +225,9 @@ int KVTMMDaveriRer::destroy() {
   TradeSessionImp* implementation = session->getImplementation();
   if (implementation != nullptr && hasLink(implementation->state())) {
     if (inside) {
-      // The close runs on the task service before the session's deletion; the callbacks are
-      // shut by then, so it reports nothing.
+      // The close runs on the task service before the session's deletion, and may run at once:
+      // the callbacks are shut first, so that it reports nothing.
+      implementation->cutCallbacks();
       session->activeCloseAsync(kCloseApiStop);
     } else {
       // Waits for the TCP worker, and with it for a callback under way there; onStop(1001)

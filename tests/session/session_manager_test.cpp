@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "foundation/task_service.h"
 #include "session/session_result.h"
 #include "session/session_task.h"
 #include "session_fixtures.h"
@@ -171,7 +173,22 @@ TEST_F(Manager, ASessionReleasedInsideItsOpenCallbackIsDeletedOnceOpenReturns) {
   SessionSpy spy;
   TradeSession* session = create(spy);
   spy.onOpen = [&] {
+    // As a stop from inside a callback does it: the callbacks are shut before the close, which
+    // the task service may run before the release, as it does here.
+    session->getImplementation()->cutCallbacks();
     session->activeCloseAsync(kCloseApiStop);
+    // The close has run, callbacks and all, once a task posted after it has.
+    struct Marker final : Task {
+      explicit Marker(std::shared_ptr<std::atomic<bool>> ran) : ran(std::move(ran)) {}
+      int doTask() override {
+        ran->store(true);
+        return 0;
+      }
+      std::shared_ptr<std::atomic<bool>> ran;
+    };
+    const auto closed = std::make_shared<std::atomic<bool>>(false);
+    TaskService::getInstance()->postTask(std::make_unique<Marker>(closed));
+    EXPECT_TRUE(eventually([&] { return closed->load(); }));
     release(session, spy);
     // The deletion waits for this call to leave the session.
     EXPECT_EQ(destroyed, 0);
