@@ -37,8 +37,10 @@ TEST(GlobalFunctions, TimeStampsMoveForwardInNanoseconds) {
   const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now() - wallStart)
                         .count();
-  // At least 20 ms of waiting, measured within a generous band: the counter's rate is estimated.
-  EXPECT_GT(elapsed, 15'000'000u);
+  // At least 20 ms of waiting, measured within a generous band: the counter's rate is estimated
+  // over a tenth of a millisecond, which a busy machine can throw off by a third. A stamp in
+  // microseconds or cycles lies far outside either bound.
+  EXPECT_GT(elapsed, 5'000'000u);
   EXPECT_LT(elapsed, 10 * static_cast<uint64_t>(wall));
 }
 
