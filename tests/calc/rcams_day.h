@@ -57,6 +57,16 @@ struct RcamsDay {
     sendParameters();
   }
 
+  /// A second IF month in the IF family, its short lots at 12 % of `preSettlement` x 300, with
+  /// its parameters.
+  KVTInstrumentInternal* secondIfMonth(double preSettlement) {
+    KVTInstrumentInternal* month = d.day.instrument("IF2509", "IF", KVT_PRODUCT_CLASS_FUTURES, 300);
+    month->marketData.preSettlementPrice = preSettlement;
+    month->marginRatios[1].exchangeShortMarginRatio = 0.12;
+    parameters(month, 0, 0);
+    return month;
+  }
+
   /// The parameters of hedge flag 1 as the trading system sends them; they also give every
   /// instrument and family its accumulator.
   void sendParameters() {

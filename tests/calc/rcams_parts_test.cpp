@@ -120,10 +120,7 @@ TEST(RcamsMss, AnInstrumentWithoutItsAccumulatorsIsLoggedAndBooksNoMargin) {
 
 TEST(RcamsOpenFrozen, OrdersFreezeWhatTheyAddToTheFamilysLargerSide) {
   RcamsDay r;
-  KVTInstrumentInternal* far = r.d.day.instrument("IF2509", "IF", KVT_PRODUCT_CLASS_FUTURES, 300);
-  far->marketData.preSettlementPrice = 4000;
-  far->marginRatios[1].exchangeShortMarginRatio = 0.12;
-  r.parameters(far, 0, 0);
+  KVTInstrumentInternal* far = r.secondIfMonth(4000);
   // Family net long 240,000 (IF) and net short 144,000 (IF2509).
   r.trade(r.IF, {kBuy, kOpen, 2, 4000});
   r.trade(far, {kSell, kOpen, 1, 4000});
@@ -172,10 +169,7 @@ TEST(RcamsCloseFrozen, ARoundingRemainderOfLockedRiskIsNoFreeRisk) {
   RcamsDay r;
   // A second IF month whose short lot, 0.12 x 4,123.4 x 300, has no exact binary form; one
   // IH lot long is 0.10 x 4,800 x 300 = 144,000, as much as one IF lot short.
-  KVTInstrumentInternal* far = r.d.day.instrument("IF2509", "IF", KVT_PRODUCT_CLASS_FUTURES, 300);
-  far->marketData.preSettlementPrice = 4123.4;
-  far->marginRatios[1].exchangeShortMarginRatio = 0.12;
-  r.parameters(far, 0, 0);
+  KVTInstrumentInternal* far = r.secondIfMonth(4123.4);
   r.IH->marketData.preSettlementPrice = 4800;
   r.trade(r.IF, {kSell, kOpen, 1, 4000});
   r.trade(far, {kSell, kOpen, 1, 4123});
@@ -253,12 +247,9 @@ TEST_F(NoOffsets, OptionsSellersAndExercisesFreezeInFull) {
 
 TEST(RcamsComb, CombiningThenSplittingRestoresEveryFigure) {
   RcamsDay r;
-  KVTInstrumentInternal* far = r.d.day.instrument("IF2509", "IF", KVT_PRODUCT_CLASS_FUTURES, 300);
-  far->marketData.preSettlementPrice = 4000;
-  far->marginRatios[1].exchangeShortMarginRatio = 0.12;
+  KVTInstrumentInternal* far = r.secondIfMonth(4000);
   far->marginRatios[1].shortMarginRatioByMoney = 0.12;
   r.IF->marginRatios[1].longMarginRatioByMoney = 0.10;
-  r.parameters(far, 0, 0);
   r.trade(r.IF, {kBuy, kOpen, 4, 4000});
   r.trade(far, {kSell, kOpen, 4, 4000});
   KvtOrderHandle* close = r.order(r.IF, {kSell, kClose, 1, 4000});
